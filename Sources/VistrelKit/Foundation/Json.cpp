@@ -1,0 +1,154 @@
+#include "VistrelKit/Foundation/Json.h"
+
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace vistrel {
+
+namespace {
+
+// 2001-01-01 00:00:00 UTC in seconds since the Unix epoch.
+constexpr qint64 referenceDateUnixSeconds = 978307200;
+
+template <class J>
+Result<J, JsonError> parseAs(QByteArrayView bytes)
+{
+    try {
+        J value = J::parse(bytes.begin(), bytes.end(), nullptr, true, false);
+        if (!JsonText::isFinite(value))
+            return failure(JsonError{"number out of range"});
+        return value;
+    } catch (const nlohmann::json::exception& error) {
+        return failure(JsonError{error.what()});
+    }
+}
+
+template <class J>
+bool allFinite(const J& value)
+{
+    if (value.is_number_float())
+        return std::isfinite(value.template get<double>());
+    if (value.is_structured()) {
+        for (const auto& element : value)
+            if (!allFinite(element))
+                return false;
+    }
+    return true;
+}
+
+template <class J>
+Result<QByteArray, JsonError> serializeAs(const J& value)
+{
+    if (!allFinite(value))
+        return failure(JsonError{"non-finite number"});
+    try {
+        const std::string text = value.dump();
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    } catch (const nlohmann::json::exception& error) {
+        return failure(JsonError{error.what()});
+    }
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool isBase64Symbol(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '+' || c == '/';
+}
+
+} // namespace
+
+namespace JsonText {
+
+Result<Json, JsonError> parse(QByteArrayView bytes)
+{
+    return parseAs<Json>(bytes);
+}
+
+Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes)
+{
+    return parseAs<OrderedJson>(bytes);
+}
+
+Result<QByteArray, JsonError> serialize(const Json& value)
+{
+    return serializeAs(value);
+}
+
+Result<QByteArray, JsonError> serialize(const OrderedJson& value)
+{
+    return serializeAs(value);
+}
+
+bool isFinite(const Json& value)
+{
+    return allFinite(value);
+}
+
+bool isFinite(const OrderedJson& value)
+{
+    return allFinite(value);
+}
+
+} // namespace JsonText
+
+double encodeDate(const QDateTime& date)
+{
+    return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0 -
+           static_cast<double>(referenceDateUnixSeconds);
+}
+
+QDateTime decodeDate(double secondsSinceReferenceDate)
+{
+    if (!std::isfinite(secondsSinceReferenceDate))
+        return {};
+    const double milliseconds =
+        std::round((secondsSinceReferenceDate + static_cast<double>(referenceDateUnixSeconds)) *
+                   1000.0);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds), Qt::UTC);
+}
+
+std::string encodeUuid(const QUuid& uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper().toStdString();
+}
+
+std::optional<QUuid> decodeUuid(std::string_view text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const bool hyphenPlace = index == 8 || index == 13 || index == 18 || index == 23;
+        if (hyphenPlace ? text[index] != '-' : !isHexDigit(text[index]))
+            return std::nullopt;
+    }
+    return QUuid::fromString(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::string encodeBase64(const QByteArray& bytes)
+{
+    return bytes.toBase64().toStdString();
+}
+
+std::optional<QByteArray> decodeBase64(std::string_view text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    for (std::size_t index = 0; index < text.size() - padding; ++index)
+        if (!isBase64Symbol(text[index]))
+            return std::nullopt;
+    const QByteArray encoded(text.data(), static_cast<qsizetype>(text.size()));
+    QByteArray decoded = QByteArray::fromBase64(encoded);
+    // Refuse encodings with stray bits in the last symbol: only the canonical text is accepted.
+    if (decoded.toBase64() != encoded)
+        return std::nullopt;
+    return decoded;
+}
+
+} // namespace vistrel
