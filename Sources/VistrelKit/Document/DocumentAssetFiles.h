@@ -1,0 +1,53 @@
+#pragma once
+
+#include "VistrelKit/Document/DocumentAssetReference.h"
+#include "VistrelKit/Document/DocumentAssets.h"
+#include "VistrelKit/Document/DocumentFailure.h"
+#include "VistrelKit/Document/ImageFailure.h"
+#include "VistrelKit/Foundation/FileError.h"
+#include "VistrelKit/Runtime/Result.h"
+
+#include <QSet>
+#include <QString>
+
+#include <variant>
+#include <vector>
+
+namespace vistrel {
+
+// Why an asset file operation failed: refused data, an unreadable file, or the file system.
+using AssetFileError = std::variant<DocumentFailure, ImageFailure, FileError>;
+
+// The embedded pictures of one folder, one file each in its "assets" sub-folder, named by the
+// digest of the content ("assets/<digest>.png"). A file is given its final name only after
+// its bytes were written under a staged name, flushed and read back identical; every read
+// refuses links, non-regular files and files of the wrong length. Operations block on file
+// I/O and throw CancellationError between files and chunks; callers serialise them per folder.
+class DocumentAssetFiles {
+public:
+    explicit DocumentAssetFiles(QString folder);
+
+    const QString& folder() const { return m_folder; }
+
+    // Puts every referenced picture on disk under its digest. A file already there with other
+    // bytes (a crash may leave one damaged) is replaced from the verified bytes.
+    Result<void, AssetFileError> prepare(const std::vector<DocumentAssetReference>& references,
+                                         const DocumentAssets& assets) const;
+
+    // Reads and verifies the referenced pictures; a digest named twice is read once and keeps
+    // the first reference's id.
+    Result<DocumentAssets, AssetFileError>
+    load(const std::vector<DocumentAssetReference>& references) const;
+
+    // Removes every regular file named like a picture whose digest is not retained; staged
+    // files, foreign names, folders and links are left alone.
+    Result<void, AssetFileError> prune(const QSet<QString>& retainedDigests) const;
+
+private:
+    Result<QString, AssetFileError> checkedDirectory(bool create) const;
+    Result<void, AssetFileError> store(const DocumentAsset& asset, const QString& directory) const;
+
+    QString m_folder;
+};
+
+} // namespace vistrel

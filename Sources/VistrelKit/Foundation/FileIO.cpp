@@ -1,0 +1,200 @@
+#include "VistrelKit/Foundation/FileIO.h"
+
+#include "VistrelKit/Runtime/Cancellation.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vistrel::FileIO {
+
+namespace {
+
+constexpr qint64 chunkBytes = 1 << 20;
+
+// Closes the descriptor on every path.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool isOpen() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+
+    // Closes now, so that a failing close can be reported.
+    int close() {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+FileError fileError(FileFailure failure, const QString& path, int code = errno) {
+    return FileError{failure, path, code};
+}
+
+Descriptor openPath(const QString& path, int flags, mode_t mode = 0) {
+    return Descriptor(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode));
+}
+
+// Reads up to `count` bytes, repeating a read interrupted by a signal.
+ssize_t readSome(int fd, char* buffer, qint64 count) {
+    ssize_t result;
+    do {
+        result = ::read(fd, buffer, static_cast<size_t>(count));
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+Result<void, FileError> writeAll(int fd, QByteArrayView bytes, const QString& path) {
+    const char* next = bytes.data();
+    qint64 remaining = bytes.size();
+    while (remaining > 0) {
+        const ssize_t written = ::write(fd, next, static_cast<size_t>(remaining));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return failure(fileError(FileFailure::writeFailed, path));
+        next += written;
+        remaining -= written;
+    }
+    return {};
+}
+
+Result<QByteArray, FileError> readSized(const QString& path, qint64 minimumBytes,
+                                        qint64 maximumBytes, SymbolicLink link) {
+    const int noFollow = link == SymbolicLink::refused ? O_NOFOLLOW : 0;
+    Descriptor file = openPath(path, O_RDONLY | O_NONBLOCK | noFollow);
+    if (!file.isOpen())
+        return failure(fileError(FileFailure::cannotOpen, path));
+
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return failure(fileError(FileFailure::readFailed, path));
+    if (!S_ISREG(status.st_mode))
+        return failure(fileError(FileFailure::notRegularFile, path, 0));
+    const qint64 size = status.st_size;
+    if (size < minimumBytes || size > maximumBytes)
+        return failure(fileError(FileFailure::unexpectedSize, path, 0));
+
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size;) {
+        checkCancellation();
+        const ssize_t count =
+            readSome(file.get(), bytes.data() + offset, std::min(chunkBytes, size - offset));
+        if (count < 0)
+            return failure(fileError(FileFailure::readFailed, path));
+        if (count == 0)
+            return failure(fileError(FileFailure::readFailed, path, 0));
+        offset += count;
+    }
+
+    // One more byte must be the end: a file that grew since fstat is not the file we sized.
+    char extra;
+    const ssize_t beyond = readSome(file.get(), &extra, 1);
+    if (beyond != 0)
+        return failure(fileError(FileFailure::changedWhileReading, path, beyond < 0 ? errno : 0));
+    return bytes;
+}
+
+QString temporarySibling(const QString& path) {
+    const QFileInfo target(path);
+    return target.path() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+           QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp");
+}
+
+// Writes the whole file and flushes it to disk; the file is left in place on failure.
+Result<void, FileError> writeFlushed(const QString& temporary, QByteArrayView bytes,
+                                     const QString& path) {
+    // Mode 0666 lets the umask decide, as for any new file of the user's.
+    Descriptor file = openPath(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (!file.isOpen())
+        return failure(fileError(FileFailure::writeFailed, path));
+    if (auto written = writeAll(file.get(), bytes, path); !written)
+        return written;
+    if (::fsync(file.get()) != 0 || file.close() != 0)
+        return failure(fileError(FileFailure::writeFailed, path));
+    return {};
+}
+
+// The rename is durable only once the folder's entry is on disk. By now the new content is in
+// place, so a folder that cannot be flushed does not turn the write into a failure.
+void flushFolder(const QString& path) {
+    Descriptor folder = openPath(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY);
+    if (folder.isOpen())
+        ::fsync(folder.get());
+}
+
+} // namespace
+
+Result<QByteArray, FileError> readBounded(const QString& path, qint64 maximumBytes,
+                                          SymbolicLink link) {
+    return readSized(path, 0, maximumBytes, link);
+}
+
+Result<QByteArray, FileError> readExactly(const QString& path, qint64 byteCount) {
+    return readSized(path, byteCount, byteCount, SymbolicLink::refused);
+}
+
+Result<void, FileError> writeAtomically(const QString& path, QByteArrayView bytes) {
+    const QString temporary = temporarySibling(path);
+    if (auto written = writeFlushed(temporary, bytes, path); !written) {
+        removeBestEffort(temporary);
+        return written;
+    }
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) !=
+        0) {
+        const FileError error = fileError(FileFailure::writeFailed, path);
+        removeBestEffort(temporary);
+        return failure(error);
+    }
+    flushFolder(path);
+    return {};
+}
+
+Result<void, FileError> writeNew(const QString& path, QByteArrayView bytes) {
+    Descriptor file = openPath(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (!file.isOpen())
+        return failure(fileError(FileFailure::writeFailed, path));
+    if (auto written = writeAll(file.get(), bytes, path); !written)
+        return written;
+    if (file.close() != 0)
+        return failure(fileError(FileFailure::writeFailed, path));
+    return {};
+}
+
+Result<void, FileError> moveWithoutReplacing(const QString& source, const QString& target) {
+    if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
+                    QFile::encodeName(target).constData(), RENAME_NOREPLACE) != 0)
+        return failure(fileError(FileFailure::moveFailed, target));
+    return {};
+}
+
+Result<void, FileError> removeFile(const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        return failure(fileError(FileFailure::removeFailed, path));
+    return {};
+}
+
+void removeBestEffort(const QString& path) {
+    (void)removeFile(path);
+}
+
+} // namespace vistrel::FileIO

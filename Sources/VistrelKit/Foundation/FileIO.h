@@ -1,0 +1,43 @@
+#pragma once
+
+#include "VistrelKit/Foundation/FileError.h"
+#include "VistrelKit/Runtime/Result.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace vistrel::FileIO {
+
+enum class SymbolicLink { refused, followed };
+
+// Reads a whole regular file whose size, checked before anything is read, is at most
+// `maximumBytes`. The open never blocks, so a named pipe is refused at once instead of waiting
+// for a writer. Reads go in chunks of at most 1 MiB with a cancellation check before each; a
+// file that grows while it is read is refused. Throws CancellationError when cancelled.
+Result<QByteArray, FileError> readBounded(const QString& path, qint64 maximumBytes,
+                                          SymbolicLink link = SymbolicLink::refused);
+
+// The same read for a file that must be exactly `byteCount` bytes long; links are refused.
+Result<QByteArray, FileError> readExactly(const QString& path, qint64 byteCount);
+
+// Replaces the file whole or not at all: the bytes go to a temporary file in the same folder,
+// which is flushed to disk and then renamed over the target; the folder is flushed last. A
+// reader sees the old file or the new one, never a part. The folder must exist.
+Result<void, FileError> writeAtomically(const QString& path, QByteArrayView bytes);
+
+// Writes a new file and fails when anything exists at the path, a link included; not atomic
+// and not flushed.
+Result<void, FileError> writeNew(const QString& path, QByteArrayView bytes);
+
+// Renames a file or folder and fails, with EEXIST, when anything exists at the target: a plain
+// rename would silently replace a file or an empty folder there.
+Result<void, FileError> moveWithoutReplacing(const QString& source, const QString& target);
+
+// Removes one file or link (never a folder).
+Result<void, FileError> removeFile(const QString& path);
+
+// Removes one file or link when it can, for clean-up on paths that have already failed.
+void removeBestEffort(const QString& path);
+
+} // namespace vistrel::FileIO

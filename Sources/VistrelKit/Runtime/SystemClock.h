@@ -1,0 +1,36 @@
+#pragma once
+
+// The real clocks. Their sleeps are timers of the kernel clock itself, watched by the main
+// event loop, so a sleep on the ContinuousClock also ends on time across a suspend.
+
+#include "VistrelKit/Runtime/Clock.h"
+
+#include <time.h>
+
+namespace vistrel {
+
+class SystemClock : public Clock {
+public:
+    Nanoseconds now() const override;
+    Task<void> sleepUntil(Nanoseconds deadline) override;
+
+protected:
+    explicit SystemClock(clockid_t clock);
+
+private:
+    clockid_t m_clock;
+};
+
+// Time since boot, without the time suspended (CLOCK_MONOTONIC).
+class MonotonicClock final : public SystemClock {
+public:
+    MonotonicClock();
+};
+
+// Time since boot, counting the time suspended (CLOCK_BOOTTIME).
+class ContinuousClock final : public SystemClock {
+public:
+    ContinuousClock();
+};
+
+} // namespace vistrel

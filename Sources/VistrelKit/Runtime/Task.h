@@ -1,0 +1,180 @@
+#pragma once
+
+// The one coroutine type of the project. A Task is lazy and move-only: it starts when it is
+// awaited, as a child that shares its caller's cancellation, or when it is spawned (TaskHandle.h).
+// Its value or exception reaches whoever awaits it:
+//
+//     Task<QImage> renderedShot(ShotId id)
+//     {
+//         const Shot shot = co_await m_store.load(id);   // exceptions propagate
+//         co_await resumeOn(ThreadPool::shared());
+//         co_return render(shot);
+//     }
+//
+// The caller continues on the executor it awaited from, wherever the child ended.
+
+#include "VistrelKit/Runtime/Cancellation.h"
+#include "VistrelKit/Runtime/Executor.h"
+#include "VistrelKit/Runtime/Outcome.h"
+
+#include <cassert>
+#include <coroutine>
+#include <stop_token>
+#include <utility>
+
+namespace vistrel {
+
+namespace detail {
+
+template <class Awaitable>
+decltype(auto) awaiterOf(Awaitable&& awaitable)
+{
+    if constexpr (requires { std::forward<Awaitable>(awaitable).operator co_await(); })
+        return std::forward<Awaitable>(awaitable).operator co_await();
+    else
+        return std::forward<Awaitable>(awaitable);
+}
+
+// Wraps every wait of a task so that the task is current again on the thread it resumes on.
+template <class Awaiter>
+struct InTask {
+    Awaiter awaiter;
+    const std::stop_token* cancellation;
+
+    bool await_ready() { return awaiter.await_ready(); }
+    template <class Promise>
+    decltype(auto) await_suspend(std::coroutine_handle<Promise> coroutine)
+    {
+        return awaiter.await_suspend(coroutine);
+    }
+    decltype(auto) await_resume()
+    {
+        setCurrentCancellation(cancellation);
+        return awaiter.await_resume();
+    }
+};
+
+template <class T>
+class TaskPromiseBase {
+public:
+    struct InitialAwaiter {
+        TaskPromiseBase& promise;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<>) const noexcept {}
+        void await_resume() const noexcept { setCurrentCancellation(&promise.m_cancellation); }
+    };
+    struct FinalAwaiter {
+        bool await_ready() const noexcept { return false; }
+        template <class Promise>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> self) const noexcept
+        {
+            return self.promise().m_caller.transfer();
+        }
+        void await_resume() const noexcept {}
+    };
+
+    InitialAwaiter initial_suspend() noexcept { return {*this}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void unhandled_exception() { m_outcome.setException(std::current_exception()); }
+
+    template <class Awaitable>
+    auto await_transform(Awaitable&& awaitable)
+    {
+        using Awaiter = decltype(awaiterOf(std::forward<Awaitable>(awaitable)));
+        return InTask<Awaiter>{awaiterOf(std::forward<Awaitable>(awaitable)), &m_cancellation};
+    }
+
+    const std::stop_token& cancellation() const { return m_cancellation; }
+
+    // Called by the awaiting coroutine just before this task starts.
+    void start(Continuation caller, std::stop_token cancellation)
+    {
+        m_caller = caller;
+        m_cancellation = std::move(cancellation);
+    }
+
+    T takeOutcome() { return m_outcome.take(); }
+
+protected:
+    Outcome<T> m_outcome;
+
+private:
+    Continuation m_caller;
+    std::stop_token m_cancellation;
+};
+
+template <class T>
+struct TaskPromise : TaskPromiseBase<T> {
+    template <class Value = T>
+    void return_value(Value&& value)
+    {
+        this->m_outcome.setValue(std::forward<Value>(value));
+    }
+};
+
+template <>
+struct TaskPromise<void> : TaskPromiseBase<void> {
+    void return_void() { m_outcome.setValue(); }
+};
+
+} // namespace detail
+
+template <class T = void>
+class [[nodiscard]] Task {
+public:
+    struct promise_type : detail::TaskPromise<T> {
+        Task get_return_object()
+        {
+            return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+    };
+
+    struct Awaiter {
+        std::coroutine_handle<promise_type> task;
+
+        bool await_ready() const noexcept { return false; }
+        template <class Promise>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> caller) const
+        {
+            std::stop_token cancellation;
+            if constexpr (requires { caller.promise().cancellation(); })
+                cancellation = caller.promise().cancellation();
+            task.promise().start(detail::Continuation(caller), std::move(cancellation));
+            return task;
+        }
+        T await_resume() const { return task.promise().takeOutcome(); }
+    };
+
+    Task(Task&& other) noexcept
+        : m_coroutine(std::exchange(other.m_coroutine, {}))
+    {
+    }
+    Task& operator=(Task other) noexcept
+    {
+        std::swap(m_coroutine, other.m_coroutine);
+        return *this;
+    }
+    // A task that never ran is destroyed unstarted.
+    ~Task()
+    {
+        if (m_coroutine)
+            m_coroutine.destroy();
+    }
+
+    // Each task is awaited once.
+    Awaiter operator co_await() const noexcept
+    {
+        assert(m_coroutine);
+        return {m_coroutine};
+    }
+
+private:
+    explicit Task(std::coroutine_handle<promise_type> coroutine)
+        : m_coroutine(coroutine)
+    {
+    }
+
+    std::coroutine_handle<promise_type> m_coroutine;
+};
+
+} // namespace vistrel

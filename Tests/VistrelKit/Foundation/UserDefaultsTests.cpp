@@ -1,0 +1,262 @@
+#include "VistrelKit/Foundation/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace vistrel {
+namespace {
+
+class UserDefaultsTest : public testing::Test {
+protected:
+    QString path(const QString& name = QStringLiteral("defaults.json")) const {
+        return folder.filePath(name);
+    }
+
+    void writeFile(const QByteArray& bytes, const QString& name = "defaults.json") const {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray contents(const QString& name = "defaults.json") const {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir temporary;
+    QDir folder{temporary.path()};
+};
+
+const UserDefaultsObject frame{{"x", 10.5}, {"y", -20.0}, {"w", 300.0}, {"h", 200.0}};
+
+TEST_F(UserDefaultsTest, EveryKindSurvivesTheFileUnchanged) {
+    const struct {
+        const char* key;
+        UserDefaultsValue value;
+    } cases[] = {
+        {"flag", false},
+        {"count", qint64(9007199254740993)}, // 2^53 + 1: not exact as a double
+        {"negative", -3},
+        {"whole double", 2.0},
+        {"fraction", 0.9},
+        {"text", QString::fromUtf8("캡처 \"one\"")},
+        {"one text", QStringList{"only"}},
+        {"no texts", QStringList{}},
+        {"data", QByteArray("\x00\xff\x01", 3)},
+        {"data like text", QByteArray("AAE=")},
+        {"frame", frame},
+        {"nested", UserDefaultsObject{{"list", QStringList{"a"}}, {"inner", frame}}},
+    };
+    {
+        const auto defaults = UserDefaults::open(path());
+        for (const auto& c : cases)
+            ASSERT_TRUE(defaults->set(c.key, c.value)) << c.key;
+    }
+    const auto reopened = UserDefaults::open(path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(reopened->value(c.key), c.value);
+    }
+}
+
+TEST_F(UserDefaultsTest, TypedReadsAnswerOnlyForTheirKind) {
+    const auto defaults = UserDefaults::inMemory();
+    ASSERT_TRUE(defaults->set("list", QStringList{"one"}));
+    ASSERT_TRUE(defaults->set("double", 1.0));
+    ASSERT_TRUE(defaults->set("text", "true"));
+
+    EXPECT_EQ(defaults->stringList("list"), QStringList{"one"});
+    EXPECT_EQ(defaults->string("list"), std::nullopt);
+    EXPECT_EQ(defaults->doubleValue("double"), 1.0);
+    EXPECT_EQ(defaults->integer("double"), std::nullopt);
+    EXPECT_EQ(defaults->boolValue("text"), std::nullopt);
+    EXPECT_EQ(defaults->data("text"), std::nullopt);
+    EXPECT_EQ(defaults->object("missing"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, ReadsTheStoredForm) {
+    writeFile(R"({"values":{"choice":{"integer":1},"folder":{"data":"AAE="},)"
+              R"("ink":{"stringList":["#FF0000"]},"frame":{"object":{"x":{"double":1}}}},)"
+              R"("version":1})");
+
+    const auto defaults = UserDefaults::open(path());
+    EXPECT_EQ(defaults->integer("choice"), 1);
+    EXPECT_EQ(defaults->data("folder"), QByteArray("\x00\x01", 2));
+    EXPECT_EQ(defaults->stringList("ink"), QStringList{"#FF0000"});
+    EXPECT_EQ(defaults->object("frame"), (UserDefaultsObject{{"x", 1.0}}));
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerWithoutStoredValueAndAreNeverWritten) {
+    {
+        const auto defaults = UserDefaults::open(path());
+        defaults->registerDefaults({{"automaticCopy", true}, {"closeAfterDragOut", true}});
+        EXPECT_EQ(defaults->boolValue("automaticCopy"), true);
+
+        ASSERT_TRUE(defaults->set("automaticCopy", false));
+        defaults->registerDefaults({{"automaticCopy", true}});
+        EXPECT_EQ(defaults->boolValue("automaticCopy"), false);
+    }
+    const auto reopened = UserDefaults::open(path());
+    EXPECT_EQ(reopened->boolValue("automaticCopy"), false);
+    EXPECT_EQ(reopened->value("closeAfterDragOut"), std::nullopt);
+
+    reopened->registerDefaults({{"automaticCopy", true}});
+    ASSERT_TRUE(reopened->remove("automaticCopy"));
+    EXPECT_EQ(reopened->boolValue("automaticCopy"), true);
+}
+
+TEST_F(UserDefaultsTest, CreatesTheMissingConfigurationFolder) {
+    const QString nested = path("config/Vistrel/defaults.json");
+    ASSERT_TRUE(UserDefaults::open(nested)->set("key", 1));
+    EXPECT_EQ(UserDefaults::open(nested)->integer("key"), 1);
+}
+
+TEST_F(UserDefaultsTest, ReadsThroughALinkedFile) {
+    ASSERT_TRUE(UserDefaults::open(path("real.json"))->set("key", "value"));
+    QFile::link(path("real.json"), path());
+
+    EXPECT_EQ(UserDefaults::open(path())->string("key"), "value");
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileIsSetAsideAndTheSettingsStartEmpty) {
+    const QByteArray damaged[] = {
+        "{\"version\":1,\"values\":{\"k\":{\"bool\":tru",
+        R"({"values":{}})",
+        R"({"version":"1","values":{}})",
+        R"({"version":0,"values":{}})",
+        R"({"version":1,"values":{"k":true}})",
+        R"({"version":1,"values":{"k":{"colour":"red"}}})",
+        R"({"version":1,"values":{"k":{"bool":true,"integer":1}}})",
+        R"({"version":1,"values":{"k":{"data":"not base64!"}}})",
+        R"([1,2,3])",
+    };
+    for (const QByteArray& bytes : damaged) {
+        SCOPED_TRACE(bytes.toStdString());
+        writeFile(bytes);
+
+        const auto defaults = UserDefaults::open(path());
+        EXPECT_EQ(defaults->value("k"), std::nullopt);
+        EXPECT_EQ(contents("defaults.json.corrupt"), bytes);
+        EXPECT_FALSE(QFile::exists(path()));
+
+        ASSERT_TRUE(defaults->set("k", true));
+        EXPECT_EQ(UserDefaults::open(path())->boolValue("k"), true);
+    }
+}
+
+TEST_F(UserDefaultsTest, AFileOfANewerVersionIsNeverOverwritten) {
+    const QByteArray newer = R"({"version":2,"values":{"k":{"bool":true}}})";
+    writeFile(newer);
+
+    const auto defaults = UserDefaults::open(path());
+    EXPECT_EQ(defaults->value("k"), std::nullopt);
+    const auto saved = defaults->set("k", false);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().failure, UserDefaultsFailure::unsupportedVersion);
+    EXPECT_EQ(defaults->boolValue("k"), false); // in effect until the process ends
+    EXPECT_EQ(contents(), newer);
+}
+
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsLeftAlone) {
+    // A pipe in place of the file: opened without blocking and refused.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+
+    const auto defaults = UserDefaults::open(path());
+    const auto saved = defaults->set("k", 1);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().failure, UserDefaultsFailure::unreadable);
+    EXPECT_FALSE(QFile::exists(path("defaults.json.corrupt")));
+    EXPECT_FALSE(QFileInfo(path()).isFile());
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteIsReportedAndTheChangeKept) {
+    writeFile("not a folder", "blocker");
+    const QString blocked = path("blocker/defaults.json");
+
+    const auto defaults = UserDefaults::open(blocked);
+    const auto saved = defaults->set("k", 1);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().failure, UserDefaultsFailure::writeFailed);
+    ASSERT_TRUE(saved.error().file.has_value());
+    EXPECT_EQ(saved.error().file->code, ENOTDIR);
+    EXPECT_EQ(defaults->integer("k"), 1);
+}
+
+TEST_F(UserDefaultsTest, RefusedValuesChangeNothing) {
+    ASSERT_TRUE(UserDefaults::open(path())->set("k", 1));
+    const QByteArray before = contents();
+
+    const struct {
+        const char* name;
+        UserDefaultsValue value;
+        UserDefaultsFailure failure;
+    } cases[] = {
+        {"NaN", std::nan(""), UserDefaultsFailure::invalidValue},
+        {"infinity nested", UserDefaultsObject{{"w", std::numeric_limits<double>::infinity()}},
+         UserDefaultsFailure::invalidValue},
+        {"larger than the file may be", QByteArray(16 * 1024 * 1024, 'x'),
+         UserDefaultsFailure::tooLarge},
+    };
+    const auto defaults = UserDefaults::open(path());
+    QSignalSpy changes(defaults.get(), &UserDefaults::valueChanged);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto saved = defaults->set("k", c.value);
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().failure, c.failure);
+        EXPECT_EQ(defaults->integer("k"), 1);
+    }
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(UserDefaultsTest, AnnouncesOnlyRealChanges) {
+    const auto defaults = UserDefaults::inMemory();
+    QSignalSpy changes(defaults.get(), &UserDefaults::valueChanged);
+
+    ASSERT_TRUE(defaults->set("k", QStringList{"a"}));
+    ASSERT_TRUE(defaults->set("k", QStringList{"a"}));
+    ASSERT_TRUE(defaults->remove("k"));
+    ASSERT_TRUE(defaults->remove("k"));
+    ASSERT_TRUE(defaults->set("k", "a")); // another kind is a change
+
+    ASSERT_EQ(changes.count(), 3);
+    for (const auto& arguments : changes)
+        EXPECT_EQ(arguments.at(0).toString(), "k");
+}
+
+TEST_F(UserDefaultsTest, ConcurrentChangesAllReachTheFile) {
+    constexpr int threadCount = 4;
+    constexpr int keysPerThread = 25;
+    {
+        const auto defaults = UserDefaults::open(path());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&defaults, t] {
+                for (int k = 0; k < keysPerThread; ++k)
+                    EXPECT_TRUE(defaults->set(QStringLiteral("key.%1.%2").arg(t).arg(k), k));
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+    }
+    const auto reopened = UserDefaults::open(path());
+    for (int t = 0; t < threadCount; ++t) {
+        for (int k = 0; k < keysPerThread; ++k)
+            EXPECT_EQ(reopened->integer(QStringLiteral("key.%1.%2").arg(t).arg(k)), k);
+    }
+}
+
+} // namespace
+} // namespace vistrel
