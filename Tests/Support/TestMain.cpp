@@ -1,13 +1,15 @@
+#include "VistrelKit/Foundation/ImageLimits.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 // Tests run inside a Qt application so that the event loop, fonts and images are available.
 // The platform is offscreen unless a suite that needs a real X display asks for xcb.
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    vistrel::configureImageLimits();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,11 @@
 #include "VistrelKit/Diagnostics/PerformanceRecorder.h"
 
+#include "VistrelKit/Runtime/Clock.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <ctime>
 #include <string_view>
 
 namespace vistrel {
@@ -22,13 +23,11 @@ std::string_view formatted(char (&line)[lineCapacity], const char* format, Argum
 
 } // namespace
 
-std::uint64_t PerformanceRecorder::monotonicNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::uint64_t(now.tv_sec) * 1'000'000'000u + std::uint64_t(now.tv_nsec);
+PerformanceRecorder::PerformanceRecorder(LogSink& sink)
+    : PerformanceRecorder(sink, uptimeNanoseconds) {
 }
 
-PerformanceRecorder::PerformanceRecorder(LogSink& sink, Clock uptimeNanoseconds)
+PerformanceRecorder::PerformanceRecorder(LogSink& sink, UptimeClock uptimeNanoseconds)
     : m_log("Performance", sink)
     , m_clock(std::move(uptimeNanoseconds)) {
 }

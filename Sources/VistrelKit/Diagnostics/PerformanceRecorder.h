@@ -23,12 +23,11 @@ struct IntervalToken {
 class PerformanceRecorder {
 public:
     // Nanoseconds of uptime on a clock that never runs backwards.
-    using Clock = std::function<std::uint64_t()>;
+    using UptimeClock = std::function<std::uint64_t()>;
 
-    static std::uint64_t monotonicNanoseconds();
-
-    explicit PerformanceRecorder(LogSink& sink = LogSink::shared(),
-                                 Clock uptimeNanoseconds = monotonicNanoseconds);
+    // Times intervals on the system's uptime clock.
+    explicit PerformanceRecorder(LogSink& sink = LogSink::shared());
+    PerformanceRecorder(LogSink& sink, UptimeClock uptimeNanoseconds);
 
     // The recorder behind `Performance`, made once on first use from any thread.
     static PerformanceRecorder& shared();
@@ -39,7 +38,7 @@ public:
 
 private:
     Logger m_log;
-    Clock m_clock;
+    UptimeClock m_clock;
     std::atomic<std::uint64_t> m_nextIdentifier{1};
 };
 

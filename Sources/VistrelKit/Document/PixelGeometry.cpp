@@ -126,7 +126,7 @@ namespace DisplayGeometry {
 
 std::optional<PixelRect> pixels(const Rect& selection, const Rect& displayFrame,
                                 PixelSize imageSize) {
-    const Rect r = selection.standardized().intersection(displayFrame);
+    const Rect r = selection.intersection(displayFrame);
     if (r.isNull() || !(r.width() > 0) || !(r.height() > 0) || !(displayFrame.width() > 0) ||
         !(displayFrame.height() > 0))
         return std::nullopt;

@@ -12,8 +12,7 @@ namespace {
 constexpr qint64 referenceDateUnixSeconds = 978307200;
 
 template <class J>
-Result<J, JsonError> parseAs(QByteArrayView bytes)
-{
+Result<J, JsonError> parseAs(QByteArrayView bytes) {
     try {
         J value = J::parse(bytes.begin(), bytes.end(), nullptr, true, false);
         if (!JsonText::isFinite(value))
@@ -25,8 +24,7 @@ Result<J, JsonError> parseAs(QByteArrayView bytes)
 }
 
 template <class J>
-bool allFinite(const J& value)
-{
+bool allFinite(const J& value) {
     if (value.is_number_float())
         return std::isfinite(value.template get<double>());
     if (value.is_structured()) {
@@ -38,8 +36,7 @@ bool allFinite(const J& value)
 }
 
 template <class J>
-Result<QByteArray, JsonError> serializeAs(const J& value)
-{
+Result<QByteArray, JsonError> serializeAs(const J& value) {
     if (!allFinite(value))
         return failure(JsonError{"non-finite number"});
     try {
@@ -50,76 +47,63 @@ Result<QByteArray, JsonError> serializeAs(const J& value)
     }
 }
 
-bool isHexDigit(char c)
-{
+bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-bool isBase64Symbol(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '+' || c == '/';
+bool isBase64Symbol(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
 }
 
 } // namespace
 
 namespace JsonText {
 
-Result<Json, JsonError> parse(QByteArrayView bytes)
-{
+Result<Json, JsonError> parse(QByteArrayView bytes) {
     return parseAs<Json>(bytes);
 }
 
-Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes)
-{
+Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes) {
     return parseAs<OrderedJson>(bytes);
 }
 
-Result<QByteArray, JsonError> serialize(const Json& value)
-{
+Result<QByteArray, JsonError> serialize(const Json& value) {
     return serializeAs(value);
 }
 
-Result<QByteArray, JsonError> serialize(const OrderedJson& value)
-{
+Result<QByteArray, JsonError> serialize(const OrderedJson& value) {
     return serializeAs(value);
 }
 
-bool isFinite(const Json& value)
-{
+bool isFinite(const Json& value) {
     return allFinite(value);
 }
 
-bool isFinite(const OrderedJson& value)
-{
+bool isFinite(const OrderedJson& value) {
     return allFinite(value);
 }
 
 } // namespace JsonText
 
-double encodeDate(const QDateTime& date)
-{
+double encodeDate(const QDateTime& date) {
     return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0 -
            static_cast<double>(referenceDateUnixSeconds);
 }
 
-QDateTime decodeDate(double secondsSinceReferenceDate)
-{
+QDateTime decodeDate(double secondsSinceReferenceDate) {
     if (!std::isfinite(secondsSinceReferenceDate))
         return {};
-    const double milliseconds =
-        std::round((secondsSinceReferenceDate + static_cast<double>(referenceDateUnixSeconds)) *
-                   1000.0);
+    const double milliseconds = std::round(
+        (secondsSinceReferenceDate + static_cast<double>(referenceDateUnixSeconds)) * 1000.0);
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds), Qt::UTC);
 }
 
-std::string encodeUuid(const QUuid& uuid)
-{
+std::string encodeUuid(const QUuid& uuid) {
     return uuid.toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
-std::optional<QUuid> decodeUuid(std::string_view text)
-{
+std::optional<QUuid> decodeUuid(std::string_view text) {
     if (text.size() != 36)
         return std::nullopt;
     for (std::size_t index = 0; index < text.size(); ++index) {
@@ -130,13 +114,11 @@ std::optional<QUuid> decodeUuid(std::string_view text)
     return QUuid::fromString(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-std::string encodeBase64(const QByteArray& bytes)
-{
+std::string encodeBase64(const QByteArray& bytes) {
     return bytes.toBase64().toStdString();
 }
 
-std::optional<QByteArray> decodeBase64(std::string_view text)
-{
+std::optional<QByteArray> decodeBase64(std::string_view text) {
     if (text.size() % 4 != 0)
         return std::nullopt;
     const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;

@@ -89,8 +89,7 @@ QByteArray readBase64(const J& value);
 
 // Runs a decoder that uses the readers above and turns a throw into a JsonError.
 template <class F>
-auto decodeJson(F&& decoder) -> Result<decltype(decoder()), JsonError>
-{
+auto decodeJson(F&& decoder) -> Result<decltype(decoder()), JsonError> {
     try {
         return decoder();
     } catch (const JsonDecodeError& error) {

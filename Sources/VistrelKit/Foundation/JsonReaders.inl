@@ -8,14 +8,12 @@ namespace vistrel {
 
 namespace JsonReadersDetail {
 
-[[noreturn]] inline void refuse(std::string_view what)
-{
+[[noreturn]] inline void refuse(std::string_view what) {
     throw JsonDecodeError(std::string(what));
 }
 
 // An integral double within [minimum, maximum], or a throw.
-inline double integralNumber(double number, double minimum, double maximum)
-{
+inline double integralNumber(double number, double minimum, double maximum) {
     if (!std::isfinite(number) || std::trunc(number) != number || number < minimum ||
         number > maximum)
         refuse("number is not a whole number in range");
@@ -25,8 +23,7 @@ inline double integralNumber(double number, double minimum, double maximum)
 } // namespace JsonReadersDetail
 
 template <class J>
-const J& requiredField(const J& object, std::string_view key)
-{
+const J& requiredField(const J& object, std::string_view key) {
     const J* field = optionalField(object, key);
     if (field == nullptr)
         JsonReadersDetail::refuse("missing key \"" + std::string(key) + "\"");
@@ -34,8 +31,7 @@ const J& requiredField(const J& object, std::string_view key)
 }
 
 template <class J>
-const J* optionalField(const J& object, std::string_view key)
-{
+const J* optionalField(const J& object, std::string_view key) {
     if (!object.is_object())
         JsonReadersDetail::refuse("expected an object");
     const auto found = object.find(std::string(key));
@@ -43,16 +39,14 @@ const J* optionalField(const J& object, std::string_view key)
 }
 
 template <class J>
-double readDouble(const J& value)
-{
+double readDouble(const J& value) {
     if (!value.is_number())
         JsonReadersDetail::refuse("expected a number");
     return value.template get<double>();
 }
 
 template <class J>
-std::int64_t readInt64(const J& value)
-{
+std::int64_t readInt64(const J& value) {
     if (value.is_number_unsigned()) {
         const auto number = value.template get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
@@ -63,17 +57,15 @@ std::int64_t readInt64(const J& value)
         return value.template get<std::int64_t>();
     if (value.is_number_float()) {
         // 2^63 is the first double past the range; the lower bound -2^63 is exact.
-        const double number = JsonReadersDetail::integralNumber(value.template get<double>(),
-                                                                -9223372036854775808.0,
-                                                                9223372036854774784.0);
+        const double number = JsonReadersDetail::integralNumber(
+            value.template get<double>(), -9223372036854775808.0, 9223372036854774784.0);
         return static_cast<std::int64_t>(number);
     }
     JsonReadersDetail::refuse("expected an integer");
 }
 
 template <class J>
-std::uint64_t readUInt64(const J& value)
-{
+std::uint64_t readUInt64(const J& value) {
     if (value.is_number_unsigned())
         return value.template get<std::uint64_t>();
     if (value.is_number_integer())
@@ -87,24 +79,21 @@ std::uint64_t readUInt64(const J& value)
 }
 
 template <class J>
-bool readBool(const J& value)
-{
+bool readBool(const J& value) {
     if (!value.is_boolean())
         JsonReadersDetail::refuse("expected true or false");
     return value.template get<bool>();
 }
 
 template <class J>
-std::string readString(const J& value)
-{
+std::string readString(const J& value) {
     if (!value.is_string())
         JsonReadersDetail::refuse("expected a string");
     return value.template get<std::string>();
 }
 
 template <class J>
-QUuid readUuid(const J& value)
-{
+QUuid readUuid(const J& value) {
     const auto uuid = decodeUuid(readString(value));
     if (!uuid)
         JsonReadersDetail::refuse("expected a UUID");
@@ -112,8 +101,7 @@ QUuid readUuid(const J& value)
 }
 
 template <class J>
-QDateTime readDate(const J& value)
-{
+QDateTime readDate(const J& value) {
     const double seconds = readDouble(value);
     if (!std::isfinite(seconds))
         JsonReadersDetail::refuse("expected a finite date");
@@ -121,8 +109,7 @@ QDateTime readDate(const J& value)
 }
 
 template <class J>
-QByteArray readBase64(const J& value)
-{
+QByteArray readBase64(const J& value) {
     auto bytes = decodeBase64(readString(value));
     if (!bytes)
         JsonReadersDetail::refuse("expected Base64 data");

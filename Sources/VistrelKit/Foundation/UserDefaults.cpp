@@ -66,7 +66,9 @@ FileContents load(const QString& filePath) {
         FileIO::readBounded(filePath, maximumFileBytes, FileIO::SymbolicLink::followed);
     if (!bytes) {
         const FileError& error = bytes.error();
-        if (error.failure == FileFailure::cannotOpen && error.code == ENOENT)
+        // No file yet, or a path on which none can exist: nothing to keep.
+        if (error.failure == FileFailure::cannotOpen &&
+            (error.code == ENOENT || error.code == ENOTDIR))
             return {};
         if (error.failure == FileFailure::unexpectedSize)
             return setAside(filePath);

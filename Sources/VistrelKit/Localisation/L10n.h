@@ -10,7 +10,6 @@
 #include <charconv>
 #include <concepts>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace vistrel {

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace vistrel {
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 

@@ -1,5 +1,6 @@
 #include "VistrelKit/Localisation/Localizer.h"
 
+#include "VistrelKit/Diagnostics/Logger.h"
 #include "VistrelKit/Localisation/LanguagePreference.h"
 #include "VistrelKit/Localisation/PlaceholderFormatter.h"
 
@@ -41,10 +42,13 @@ Localizer::Localizer(ResourceBundle bundle, const QStringList& preferredLanguage
         LanguagePreference::bestMatch(preferredLanguages, localizations).value_or(fallbackLanguage);
     for (const QString& language : localizations) {
         const auto folder = m_bundle.localizationFolder(language);
-        if (auto table = StringTable::load(QDir(*folder).filePath(tableFileName)))
+        auto table =
+            folder ? StringTable::load(QDir(*folder).filePath(tableFileName)) : std::nullopt;
+        if (table)
             m_tables.insert(language, *std::move(table));
         else
-            qWarning("string table of \"%s\" cannot be read", qUtf8Printable(language));
+            Logger("Localisation")
+                .error("string table of \"" + language.toStdString() + "\" cannot be read");
     }
 }
 
@@ -79,12 +83,12 @@ QString Localizer::text(L10nKey key, const QString& language) const {
 }
 
 QString Localizer::render(L10nKey key, const QStringList& values) const {
-    const QString text = this->text(key);
+    const QString templateText = text(key);
     if (values.size() != argumentCount(key))
         return rawValue(key);
     if (values.isEmpty())
-        return text;
-    return PlaceholderFormatter::format(text, values);
+        return templateText;
+    return PlaceholderFormatter::format(templateText, values);
 }
 
 QString Localizer::lookUp(L10nKey key, const QString& language) const {

@@ -14,7 +14,6 @@ public:
     static std::optional<StringTable> load(const QString& filePath);
 
     std::optional<QString> text(const QString& key) const;
-    qsizetype size() const { return m_texts.size(); }
 
 private:
     explicit StringTable(QHash<QString, QString> texts);

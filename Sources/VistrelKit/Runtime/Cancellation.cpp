@@ -1,5 +1,7 @@
 #include "VistrelKit/Runtime/Cancellation.h"
 
+#include <utility>
+
 namespace vistrel {
 
 namespace {
@@ -8,47 +10,39 @@ thread_local const std::stop_token* t_currentCancellation = nullptr;
 
 } // namespace
 
-const char* CancellationError::what() const noexcept
-{
+const char* CancellationError::what() const noexcept {
     return "the task was cancelled";
 }
 
-bool isCancelled()
-{
+bool isCancelled() {
     return t_currentCancellation && t_currentCancellation->stop_requested();
 }
 
-void checkCancellation()
-{
+void checkCancellation() {
     if (isCancelled())
         throw CancellationError();
 }
 
-CancellationHandler::CancellationHandler(std::function<void()> handler)
-{
+CancellationHandler::CancellationHandler(std::function<void()> handler) {
     if (t_currentCancellation)
         m_callback.emplace(*t_currentCancellation, std::move(handler));
 }
 
 namespace detail {
 
-const std::stop_token* currentCancellation()
-{
+const std::stop_token* currentCancellation() {
     return t_currentCancellation;
 }
 
-void setCurrentCancellation(const std::stop_token* cancellation)
-{
+void setCurrentCancellation(const std::stop_token* cancellation) {
     t_currentCancellation = cancellation;
 }
 
 NoCurrentTask::NoCurrentTask()
-    : m_previous(std::exchange(t_currentCancellation, nullptr))
-{
+    : m_previous(std::exchange(t_currentCancellation, nullptr)) {
 }
 
-NoCurrentTask::~NoCurrentTask()
-{
+NoCurrentTask::~NoCurrentTask() {
     t_currentCancellation = m_previous;
 }
 

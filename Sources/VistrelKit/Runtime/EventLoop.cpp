@@ -5,8 +5,7 @@
 
 namespace vistrel {
 
-void runUntil(const std::function<bool()>& isDone)
-{
+void runUntil(const std::function<bool()>& isDone) {
     assertOnMainThread();
     QTimer wakeUp;
     wakeUp.start(1);

@@ -19,16 +19,14 @@ void runUntil(const std::function<bool()>& isDone);
 
 // Runs the events until the task has finished; returns its value or rethrows its exception.
 template <class T>
-T runUntilComplete(const TaskHandle<T>& handle)
-{
+T runUntilComplete(const TaskHandle<T>& handle) {
     runUntil([&] { return handle.isFinished(); });
     return handle.result();
 }
 
 // Runs `task` on the main executor until it has finished.
 template <class T>
-T runUntilComplete(Task<T> task)
-{
+T runUntilComplete(Task<T> task) {
     return runUntilComplete(spawn(MainExecutor::shared(), std::move(task)));
 }
 

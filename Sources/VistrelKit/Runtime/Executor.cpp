@@ -16,9 +16,7 @@ thread_local Executor* t_currentExecutor = nullptr;
 class CurrentExecutor {
 public:
     explicit CurrentExecutor(Executor* executor)
-        : m_previous(std::exchange(t_currentExecutor, executor))
-    {
-    }
+        : m_previous(std::exchange(t_currentExecutor, executor)) {}
     ~CurrentExecutor() { t_currentExecutor = m_previous; }
     CurrentExecutor(const CurrentExecutor&) = delete;
     CurrentExecutor& operator=(const CurrentExecutor&) = delete;
@@ -29,15 +27,13 @@ private:
 
 } // namespace
 
-void Executor::run(Executor* executor, const std::function<void()>& job)
-{
+void Executor::run(Executor* executor, const std::function<void()>& job) {
     const CurrentExecutor current(executor);
     const detail::NoCurrentTask noTask;
     job();
 }
 
-Executor* currentExecutor()
-{
+Executor* currentExecutor() {
     if (t_currentExecutor)
         return t_currentExecutor;
     return isOnMainThread() ? &MainExecutor::shared() : nullptr;
@@ -45,8 +41,7 @@ Executor* currentExecutor()
 
 namespace detail {
 
-void Continuation::resume() const
-{
+void Continuation::resume() const {
     if (m_executor) {
         m_executor->post([coroutine = m_coroutine] { coroutine.resume(); });
         return;
@@ -55,8 +50,7 @@ void Continuation::resume() const
     m_coroutine.resume();
 }
 
-std::coroutine_handle<> Continuation::transfer() const
-{
+std::coroutine_handle<> Continuation::transfer() const {
     if (!m_executor || m_executor == currentExecutor())
         return m_coroutine;
     m_executor->post([coroutine = m_coroutine] { coroutine.resume(); });

@@ -37,9 +37,7 @@ public:
     Continuation() = default;
     explicit Continuation(std::coroutine_handle<> coroutine)
         : m_coroutine(coroutine)
-        , m_executor(currentExecutor())
-    {
-    }
+        , m_executor(currentExecutor()) {}
 
     // Posts the coroutine to its executor; without one it continues inline on this thread.
     void resume() const;
@@ -55,8 +53,7 @@ private:
 struct ResumeOnAwaiter {
     Executor& executor;
     bool await_ready() const { return currentExecutor() == &executor; }
-    void await_suspend(std::coroutine_handle<> coroutine) const
-    {
+    void await_suspend(std::coroutine_handle<> coroutine) const {
         executor.post([coroutine] { coroutine.resume(); });
     }
     void await_resume() const {}
@@ -64,8 +61,7 @@ struct ResumeOnAwaiter {
 
 struct YieldAwaiter {
     bool await_ready() const { return currentExecutor() == nullptr; }
-    void await_suspend(std::coroutine_handle<> coroutine) const
-    {
+    void await_suspend(std::coroutine_handle<> coroutine) const {
         currentExecutor()->post([coroutine] { coroutine.resume(); });
     }
     void await_resume() const {}
@@ -74,14 +70,12 @@ struct YieldAwaiter {
 } // namespace detail
 
 // Continues the awaiting task on `executor`; no hop when it already runs there.
-inline detail::ResumeOnAwaiter resumeOn(Executor& executor)
-{
+inline detail::ResumeOnAwaiter resumeOn(Executor& executor) {
     return {executor};
 }
 
 // Lets the jobs already queued on the current executor run before the task continues.
-inline detail::YieldAwaiter yieldNow()
-{
+inline detail::YieldAwaiter yieldNow() {
     return {};
 }
 

@@ -27,8 +27,7 @@ bool isOnMainThread();
 void assertOnMainThread();
 
 // Continues the awaiting task on the main thread.
-inline detail::ResumeOnAwaiter resumeOnMainThread()
-{
+inline detail::ResumeOnAwaiter resumeOnMainThread() {
     return resumeOn(MainExecutor::shared());
 }
 

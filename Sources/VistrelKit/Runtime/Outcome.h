@@ -20,15 +20,13 @@ public:
     bool isSet() const { return m_state.index() != 0; }
 
     template <class... Value>
-    void setValue(Value&&... value)
-    {
+    void setValue(Value&&... value) {
         m_state.template emplace<1>(std::forward<Value>(value)...);
     }
     void setException(std::exception_ptr error) { m_state.template emplace<2>(std::move(error)); }
 
     // The value, moved out, or the exception rethrown.
-    T take()
-    {
+    T take() {
         assert(isSet());
         if (m_state.index() == 2)
             std::rethrow_exception(std::get<2>(m_state));

@@ -36,13 +36,11 @@ public:
     struct Awaiter {
         std::shared_ptr<State> state;
 
-        bool await_ready() const
-        {
+        bool await_ready() const {
             const std::lock_guard lock(state->mutex);
             return state->outcome.isSet();
         }
-        bool await_suspend(std::coroutine_handle<> coroutine) const
-        {
+        bool await_suspend(std::coroutine_handle<> coroutine) const {
             const std::lock_guard lock(state->mutex);
             assert(!state->isParked && "a continuation parks one task");
             if (state->outcome.isSet())
@@ -56,24 +54,21 @@ public:
 
     // Continues the parked task with `value` (nothing for void); false when already resumed.
     template <class... Value>
-    bool resume(Value&&... value) const
-    {
+    bool resume(Value&&... value) const {
         detail::Outcome<T> outcome;
         outcome.setValue(std::forward<Value>(value)...);
         return complete(std::move(outcome));
     }
 
     // Continues the parked task by throwing `error` in it; false when already resumed.
-    bool resumeThrowing(std::exception_ptr error) const
-    {
+    bool resumeThrowing(std::exception_ptr error) const {
         detail::Outcome<T> outcome;
         outcome.setException(std::move(error));
         return complete(std::move(outcome));
     }
 
     // Whether a task waits here now.
-    bool isParked() const
-    {
+    bool isParked() const {
         const std::lock_guard lock(m_state->mutex);
         return m_state->isParked && !m_state->outcome.isSet();
     }
@@ -81,8 +76,7 @@ public:
     Awaiter operator co_await() const { return {m_state}; }
 
     // Also ends, with CancellationError, as soon as the waiting task is cancelled.
-    Task<T> untilResumedOrCancelled() const
-    {
+    Task<T> untilResumedOrCancelled() const {
         const CancellationHandler onCancel([state = m_state] {
             ParkedContinuation(state).resumeThrowing(std::make_exception_ptr(CancellationError()));
         });
@@ -93,12 +87,9 @@ public:
 
 private:
     explicit ParkedContinuation(std::shared_ptr<State> state)
-        : m_state(std::move(state))
-    {
-    }
+        : m_state(std::move(state)) {}
 
-    bool complete(detail::Outcome<T> outcome) const
-    {
+    bool complete(detail::Outcome<T> outcome) const {
         detail::Continuation waiter;
         {
             const std::lock_guard lock(m_state->mutex);

@@ -15,8 +15,7 @@ struct Failure {
 };
 
 template <class E>
-Failure<std::decay_t<E>> failure(E&& error)
-{
+Failure<std::decay_t<E>> failure(E&& error) {
     return {std::forward<E>(error)};
 }
 
@@ -28,31 +27,23 @@ public:
     using ErrorType = E;
 
     Result(T value)
-        : m_storage(std::in_place_index<0>, std::move(value))
-    {
-    }
+        : m_storage(std::in_place_index<0>, std::move(value)) {}
     template <class F>
-        requires std::is_convertible_v<F, E>
-    Result(Failure<F> failed)
-        : m_storage(std::in_place_index<1>, std::move(failed.error))
-    {
-    }
+    requires std::is_convertible_v<F, E> Result(Failure<F> failed)
+        : m_storage(std::in_place_index<1>, std::move(failed.error)) {}
 
     bool hasValue() const { return m_storage.index() == 0; }
     explicit operator bool() const { return hasValue(); }
 
-    const T& value() const&
-    {
+    const T& value() const& {
         assert(hasValue());
         return std::get<0>(m_storage);
     }
-    T& value() &
-    {
+    T& value() & {
         assert(hasValue());
         return std::get<0>(m_storage);
     }
-    T&& value() &&
-    {
+    T&& value() && {
         assert(hasValue());
         return std::get<0>(std::move(m_storage));
     }
@@ -62,20 +53,17 @@ public:
     const T* operator->() const { return &value(); }
     T* operator->() { return &value(); }
 
-    const E& error() const
-    {
+    const E& error() const {
         assert(!hasValue());
         return std::get<1>(m_storage);
     }
 
     template <class U>
-    T valueOr(U&& fallback) const&
-    {
+    T valueOr(U&& fallback) const& {
         return hasValue() ? value() : static_cast<T>(std::forward<U>(fallback));
     }
 
-    std::optional<T> toOptional() const&
-    {
+    std::optional<T> toOptional() const& {
         return hasValue() ? std::optional<T>(value()) : std::nullopt;
     }
 
@@ -93,16 +81,12 @@ public:
 
     Result() = default;
     template <class F>
-        requires std::is_convertible_v<F, E>
-    Result(Failure<F> failed)
-        : m_error(std::move(failed.error))
-    {
-    }
+    requires std::is_convertible_v<F, E> Result(Failure<F> failed)
+        : m_error(std::move(failed.error)) {}
 
     bool hasValue() const { return !m_error.has_value(); }
     explicit operator bool() const { return hasValue(); }
-    const E& error() const
-    {
+    const E& error() const {
         assert(!hasValue());
         return *m_error;
     }

@@ -3,12 +3,10 @@
 namespace vistrel {
 
 SerialExecutor::SerialExecutor(Executor& target)
-    : m_target(target)
-{
+    : m_target(target) {
 }
 
-void SerialExecutor::post(std::function<void()> job)
-{
+void SerialExecutor::post(std::function<void()> job) {
     {
         const std::lock_guard lock(m_queue->mutex);
         m_queue->jobs.push_back(std::move(job));
@@ -18,8 +16,7 @@ void SerialExecutor::post(std::function<void()> job)
     m_target.post([self = this, queue = m_queue] { drain(self, *queue); });
 }
 
-void SerialExecutor::drain(Executor* self, Queue& queue)
-{
+void SerialExecutor::drain(Executor* self, Queue& queue) {
     for (;;) {
         std::function<void()> job;
         {

@@ -8,12 +8,10 @@ namespace vistrel::detail {
 
 SleeperQueue::SleeperQueue(std::function<Nanoseconds()> now, std::function<void()> added)
     : m_now(std::move(now))
-    , m_added(std::move(added))
-{
+    , m_added(std::move(added)) {
 }
 
-Task<void> SleeperQueue::sleepUntil(Nanoseconds deadline)
-{
+Task<void> SleeperQueue::sleepUntil(Nanoseconds deadline) {
     checkCancellation();
     if (deadline <= m_now())
         co_return;
@@ -29,8 +27,7 @@ Task<void> SleeperQueue::sleepUntil(Nanoseconds deadline)
     co_await sleeper.untilResumedOrCancelled();
 }
 
-void SleeperQueue::wakeExpired()
-{
+void SleeperQueue::wakeExpired() {
     std::vector<ParkedContinuation<>> expired;
     {
         const std::lock_guard lock(m_mutex);
@@ -43,22 +40,19 @@ void SleeperQueue::wakeExpired()
         sleeper.resume();
 }
 
-std::optional<Nanoseconds> SleeperQueue::earliestDeadline() const
-{
+std::optional<Nanoseconds> SleeperQueue::earliestDeadline() const {
     const std::lock_guard lock(m_mutex);
     if (m_sleepers.empty())
         return std::nullopt;
     return m_sleepers.begin()->first;
 }
 
-std::size_t SleeperQueue::size() const
-{
+std::size_t SleeperQueue::size() const {
     const std::lock_guard lock(m_mutex);
     return m_sleepers.size();
 }
 
-void SleeperQueue::remove(const ParkedContinuation<>& sleeper)
-{
+void SleeperQueue::remove(const ParkedContinuation<>& sleeper) {
     const std::lock_guard lock(m_mutex);
     std::erase_if(m_sleepers, [&](const auto& entry) { return entry.second == sleeper; });
 }

@@ -16,8 +16,7 @@ namespace vistrel {
 
 namespace {
 
-Nanoseconds timeOf(clockid_t clock)
-{
+Nanoseconds timeOf(clockid_t clock) {
     timespec time{};
     clock_gettime(clock, &time);
     return std::chrono::seconds(time.tv_sec) + Nanoseconds(time.tv_nsec);
@@ -27,8 +26,7 @@ Nanoseconds timeOf(clockid_t clock)
 // main event loop. Process-wide, so clocks may be made and dropped on any thread.
 class DeadlineTimer {
 public:
-    static DeadlineTimer& of(clockid_t clock)
-    {
+    static DeadlineTimer& of(clockid_t clock) {
         static DeadlineTimer monotonic(CLOCK_MONOTONIC);
         static DeadlineTimer boot(CLOCK_BOOTTIME);
         return clock == CLOCK_BOOTTIME ? boot : monotonic;
@@ -38,11 +36,9 @@ public:
 
 private:
     explicit DeadlineTimer(clockid_t clock)
-        : m_clock(clock)
-        , m_fd(timerfd_create(clock, TFD_NONBLOCK | TFD_CLOEXEC))
+        : m_fd(timerfd_create(clock, TFD_NONBLOCK | TFD_CLOEXEC))
         , m_sleepers([clock] { return timeOf(clock); },
-                     [this] { MainExecutor::shared().post([this] { arm(); }); })
-    {
+                     [this] { MainExecutor::shared().post([this] { arm(); }); }) {
         if (m_fd < 0)
             throw std::runtime_error("timerfd_create failed");
         MainExecutor::shared().post([this] { watch(); });
@@ -50,15 +46,13 @@ private:
     ~DeadlineTimer() { close(m_fd); }
 
     // Main thread only, like arm() and expire().
-    void watch()
-    {
+    void watch() {
         auto* notifier =
             new QSocketNotifier(m_fd, QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] { expire(); });
     }
 
-    void arm()
-    {
+    void arm() {
         itimerspec setting{};
         if (const auto deadline = m_sleepers.earliestDeadline()) {
             // A zero time would disarm the timer instead of firing it.
@@ -69,15 +63,13 @@ private:
         timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &setting, nullptr);
     }
 
-    void expire()
-    {
+    void expire() {
         std::uint64_t expirations = 0;
         [[maybe_unused]] const auto bytes = read(m_fd, &expirations, sizeof expirations);
         m_sleepers.wakeExpired();
         arm();
     }
 
-    clockid_t m_clock;
     int m_fd;
     detail::SleeperQueue m_sleepers;
 };
@@ -85,28 +77,23 @@ private:
 } // namespace
 
 SystemClock::SystemClock(clockid_t clock)
-    : m_clock(clock)
-{
+    : m_clock(clock) {
 }
 
-Nanoseconds SystemClock::now() const
-{
+Nanoseconds SystemClock::now() const {
     return timeOf(m_clock);
 }
 
-Task<void> SystemClock::sleepUntil(Nanoseconds deadline)
-{
+Task<void> SystemClock::sleepUntil(Nanoseconds deadline) {
     return DeadlineTimer::of(m_clock).sleepUntil(deadline);
 }
 
 MonotonicClock::MonotonicClock()
-    : SystemClock(CLOCK_MONOTONIC)
-{
+    : SystemClock(CLOCK_MONOTONIC) {
 }
 
 ContinuousClock::ContinuousClock()
-    : SystemClock(CLOCK_BOOTTIME)
-{
+    : SystemClock(CLOCK_BOOTTIME) {
 }
 
 } // namespace vistrel

@@ -17,6 +17,7 @@
 #include "VistrelKit/Runtime/Executor.h"
 #include "VistrelKit/Runtime/Outcome.h"
 
+#include <atomic>
 #include <cassert>
 #include <coroutine>
 #include <stop_token>
@@ -27,8 +28,7 @@ namespace vistrel {
 namespace detail {
 
 template <class Awaitable>
-decltype(auto) awaiterOf(Awaitable&& awaitable)
-{
+decltype(auto) awaiterOf(Awaitable&& awaitable) {
     if constexpr (requires { std::forward<Awaitable>(awaitable).operator co_await(); })
         return std::forward<Awaitable>(awaitable).operator co_await();
     else
@@ -43,12 +43,10 @@ struct InTask {
 
     bool await_ready() { return awaiter.await_ready(); }
     template <class Promise>
-    decltype(auto) await_suspend(std::coroutine_handle<Promise> coroutine)
-    {
+    decltype(auto) await_suspend(std::coroutine_handle<Promise> coroutine) {
         return awaiter.await_suspend(coroutine);
     }
-    decltype(auto) await_resume()
-    {
+    decltype(auto) await_resume() {
         setCurrentCancellation(cancellation);
         return awaiter.await_resume();
     }
@@ -66,9 +64,13 @@ public:
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
         template <class Promise>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> self) const noexcept
-        {
-            return self.promise().m_caller.transfer();
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> self) const noexcept {
+            TaskPromiseBase& promise = self.promise();
+            const Continuation caller = promise.m_caller;
+            // A caller that has not suspended yet goes on by itself, and may free this frame.
+            if (!promise.handOff())
+                return std::noop_coroutine();
+            return caller.transfer();
         }
         void await_resume() const noexcept {}
     };
@@ -78,8 +80,7 @@ public:
     void unhandled_exception() { m_outcome.setException(std::current_exception()); }
 
     template <class Awaitable>
-    auto await_transform(Awaitable&& awaitable)
-    {
+    auto await_transform(Awaitable&& awaitable) {
         using Awaiter = decltype(awaiterOf(std::forward<Awaitable>(awaitable)));
         return InTask<Awaiter>{awaiterOf(std::forward<Awaitable>(awaitable)), &m_cancellation};
     }
@@ -87,11 +88,14 @@ public:
     const std::stop_token& cancellation() const { return m_cancellation; }
 
     // Called by the awaiting coroutine just before this task starts.
-    void start(Continuation caller, std::stop_token cancellation)
-    {
+    void start(Continuation caller, std::stop_token cancellation) {
         m_caller = caller;
         m_cancellation = std::move(cancellation);
     }
+
+    // Where the caller, once it has started the task, and the task, once it has finished,
+    // meet: true for the second to arrive, which continues the caller.
+    bool handOff() { return m_handedOff.exchange(true, std::memory_order_acq_rel); }
 
     T takeOutcome() { return m_outcome.take(); }
 
@@ -101,13 +105,13 @@ protected:
 private:
     Continuation m_caller;
     std::stop_token m_cancellation;
+    std::atomic<bool> m_handedOff = false;
 };
 
 template <class T>
 struct TaskPromise : TaskPromiseBase<T> {
     template <class Value = T>
-    void return_value(Value&& value)
-    {
+    void return_value(Value&& value) {
         this->m_outcome.setValue(std::forward<Value>(value));
     }
 };
@@ -123,8 +127,7 @@ template <class T = void>
 class [[nodiscard]] Task {
 public:
     struct promise_type : detail::TaskPromise<T> {
-        Task get_return_object()
-        {
+        Task get_return_object() {
             return Task(std::coroutine_handle<promise_type>::from_promise(*this));
         }
     };
@@ -133,46 +136,42 @@ public:
         std::coroutine_handle<promise_type> task;
 
         bool await_ready() const noexcept { return false; }
+        // The task runs inline until it first waits; one that finishes without waiting lets
+        // the caller go on at once. So no resume nests per await and long loops of awaits keep
+        // the stack flat (g++ makes no tail call of a symmetric transfer at -O0).
         template <class Promise>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> caller) const
-        {
+        bool await_suspend(std::coroutine_handle<Promise> caller) const {
             std::stop_token cancellation;
             if constexpr (requires { caller.promise().cancellation(); })
                 cancellation = caller.promise().cancellation();
             task.promise().start(detail::Continuation(caller), std::move(cancellation));
-            return task;
+            task.resume();
+            return !task.promise().handOff();
         }
         T await_resume() const { return task.promise().takeOutcome(); }
     };
 
     Task(Task&& other) noexcept
-        : m_coroutine(std::exchange(other.m_coroutine, {}))
-    {
-    }
-    Task& operator=(Task other) noexcept
-    {
+        : m_coroutine(std::exchange(other.m_coroutine, {})) {}
+    Task& operator=(Task other) noexcept {
         std::swap(m_coroutine, other.m_coroutine);
         return *this;
     }
     // A task that never ran is destroyed unstarted.
-    ~Task()
-    {
+    ~Task() {
         if (m_coroutine)
             m_coroutine.destroy();
     }
 
     // Each task is awaited once.
-    Awaiter operator co_await() const noexcept
-    {
+    Awaiter operator co_await() const noexcept {
         assert(m_coroutine);
         return {m_coroutine};
     }
 
 private:
     explicit Task(std::coroutine_handle<promise_type> coroutine)
-        : m_coroutine(coroutine)
-    {
-    }
+        : m_coroutine(coroutine) {}
 
     std::coroutine_handle<promise_type> m_coroutine;
 };

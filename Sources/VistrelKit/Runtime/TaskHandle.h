@@ -3,7 +3,7 @@
 // Starting a task: `spawn` runs it on an executor, detached from the caller, and returns a
 // handle to cancel it or wait for it. Dropping the handle leaves the task running.
 //
-//     m_capture = spawn(MainExecutor::shared(), captureRegion(region));
+//     m_capture = spawn(MainExecutor::shared(), captureRegion(region));  // optional<TaskHandle>
 //     ...
 //     m_capture->cancel();              // its checks and waits now end it with CancellationError
 //     co_await m_capture->value();      // its value, or its exception rethrown
@@ -32,14 +32,12 @@ public:
     void cancel() { m_cancellation.request_stop(); }
     bool isCancelled() const { return m_cancellation.stop_requested(); }
 
-    bool isFinished() const
-    {
+    bool isFinished() const {
         const std::lock_guard lock(m_mutex);
         return m_outcome.isSet();
     }
 
-    void finish(Outcome<T> outcome)
-    {
+    void finish(Outcome<T> outcome) {
         std::vector<std::function<void()>> observers;
         {
             const std::lock_guard lock(m_mutex);
@@ -51,8 +49,7 @@ public:
     }
 
     // Calls `observer` once the task has finished, at once if it has.
-    void whenFinished(std::function<void()> observer)
-    {
+    void whenFinished(std::function<void()> observer) {
         {
             const std::lock_guard lock(m_mutex);
             if (!m_outcome.isSet()) {
@@ -63,8 +60,7 @@ public:
         observer();
     }
 
-    T result() const
-    {
+    T result() const {
         const std::lock_guard lock(m_mutex);
         assert(m_outcome.isSet());
         Outcome<T> copy = m_outcome;
@@ -84,11 +80,8 @@ struct Detached {
     struct promise_type {
         template <class State, class... Rest>
         explicit promise_type(const std::shared_ptr<State>& spawned, Rest&...)
-            : m_cancellation(spawned->cancellation())
-        {
-        }
-        Detached get_return_object()
-        {
+            : m_cancellation(spawned->cancellation()) {}
+        Detached get_return_object() {
             return {std::coroutine_handle<promise_type>::from_promise(*this)};
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -104,8 +97,7 @@ struct Detached {
 };
 
 template <class T>
-Detached runDetached(std::shared_ptr<SpawnedTask<T>> spawned, Task<T> task)
-{
+Detached runDetached(std::shared_ptr<SpawnedTask<T>> spawned, Task<T> task) {
     Outcome<T> outcome;
     try {
         if constexpr (std::is_void_v<T>) {
@@ -131,8 +123,7 @@ public:
     bool isFinished() const { return m_spawned->isFinished(); }
 
     // Waits for the task, without passing the waiter's cancellation on to it.
-    Task<T> value() const
-    {
+    Task<T> value() const {
         const auto spawned = m_spawned;
         ParkedContinuation<> finished;
         spawned->whenFinished([finished] { finished.resume(); });
@@ -145,9 +136,7 @@ public:
 
 private:
     explicit TaskHandle(std::shared_ptr<detail::SpawnedTask<T>> spawned)
-        : m_spawned(std::move(spawned))
-    {
-    }
+        : m_spawned(std::move(spawned)) {}
 
     template <class U>
     friend TaskHandle<U> spawn(Executor& executor, Task<U> task);
@@ -157,8 +146,7 @@ private:
 
 // Starts `task` on `executor` with a cancellation of its own.
 template <class T>
-TaskHandle<T> spawn(Executor& executor, Task<T> task)
-{
+TaskHandle<T> spawn(Executor& executor, Task<T> task) {
     auto spawned = std::make_shared<detail::SpawnedTask<T>>();
     const detail::Detached parent = detail::runDetached(spawned, std::move(task));
     executor.post([coroutine = parent.coroutine] { coroutine.resume(); });

@@ -2,24 +2,20 @@
 
 namespace vistrel {
 
-ThreadPool::ThreadPool(int maxThreadCount)
-{
+ThreadPool::ThreadPool(int maxThreadCount) {
     m_pool.setMaxThreadCount(maxThreadCount);
 }
 
-ThreadPool::~ThreadPool()
-{
+ThreadPool::~ThreadPool() {
     m_pool.waitForDone();
 }
 
-ThreadPool& ThreadPool::shared()
-{
+ThreadPool& ThreadPool::shared() {
     static ThreadPool pool;
     return pool;
 }
 
-void ThreadPool::post(std::function<void()> job)
-{
+void ThreadPool::post(std::function<void()> job) {
     m_pool.start([this, job = std::move(job)] { run(this, job); });
 }
 

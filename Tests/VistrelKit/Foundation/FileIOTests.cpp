@@ -1,5 +1,7 @@
 #include "VistrelKit/Foundation/FileIO.h"
 
+#include "VistrelKit/Runtime/Cancellation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <optional>
+#include <stop_token>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -107,6 +110,30 @@ TEST_F(FileIOTest, ReadRefusesAFileLongerThanItsReportedSize) {
     const auto read = FileIO::readBounded("/proc/self/status", 1024);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().failure, FileFailure::changedWhileReading);
+}
+
+// Runs the scope as a task that has been cancelled.
+class CancelledScope {
+public:
+    CancelledScope()
+        : m_previous(detail::currentCancellation()) {
+        m_source.request_stop();
+        detail::setCurrentCancellation(&m_token);
+    }
+    ~CancelledScope() { detail::setCurrentCancellation(m_previous); }
+
+private:
+    std::stop_source m_source;
+    std::stop_token m_token = m_source.get_token();
+    const std::stop_token* m_previous;
+};
+
+TEST_F(FileIOTest, ACancelledTaskStopsTheRead) {
+    writeFile("file", "bytes");
+
+    const CancelledScope cancelled;
+    EXPECT_THROW((void)FileIO::readBounded(path("file"), 10), CancellationError);
+    EXPECT_THROW((void)FileIO::readExactly(path("file"), 5), CancellationError);
 }
 
 TEST_F(FileIOTest, AtomicWriteCreatesAndReplacesWithNothingLeftBehind) {

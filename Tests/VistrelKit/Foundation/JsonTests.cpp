@@ -10,8 +10,7 @@ using namespace vistrel;
 
 namespace {
 
-QByteArray textOf(const Json& value)
-{
+QByteArray textOf(const Json& value) {
     auto text = JsonText::serialize(value);
     EXPECT_TRUE(text.hasValue());
     return text.hasValue() ? text.value() : QByteArray();
@@ -19,13 +18,13 @@ QByteArray textOf(const Json& value)
 
 } // namespace
 
-TEST(JsonTextTests, ExtremeNumbersRoundTripExactly)
-{
+TEST(JsonTextTests, ExtremeNumbersRoundTripExactly) {
     const auto parsed = JsonText::parse(R"({"revision":18446744073709551615,"tiny":5e-324})");
     ASSERT_TRUE(parsed.hasValue());
     EXPECT_EQ(readUInt64(requiredField(*parsed, "revision")),
               std::numeric_limits<std::uint64_t>::max());
-    EXPECT_EQ(readDouble(requiredField(*parsed, "tiny")), std::numeric_limits<double>::denorm_min());
+    EXPECT_EQ(readDouble(requiredField(*parsed, "tiny")),
+              std::numeric_limits<double>::denorm_min());
 
     const auto reparsed = JsonText::parse(textOf(*parsed));
     ASSERT_TRUE(reparsed.hasValue());
@@ -33,8 +32,7 @@ TEST(JsonTextTests, ExtremeNumbersRoundTripExactly)
     EXPECT_EQ(textOf(*parsed), QByteArray(R"({"revision":18446744073709551615,"tiny":5e-324})"));
 }
 
-TEST(JsonTextTests, NonFiniteNumbersAreRefusedBothWays)
-{
+TEST(JsonTextTests, NonFiniteNumbersAreRefusedBothWays) {
     for (const double number : {std::nan(""), std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity()}) {
         EXPECT_FALSE(JsonText::serialize(Json{{"nested", Json::array({1, number})}}).hasValue());
@@ -46,8 +44,7 @@ TEST(JsonTextTests, NonFiniteNumbersAreRefusedBothWays)
     }
 }
 
-TEST(JsonTextTests, OutputIsCompactWithKeysSortedOrInOrder)
-{
+TEST(JsonTextTests, OutputIsCompactWithKeysSortedOrInOrder) {
     EXPECT_EQ(textOf(Json{{"b", 1}, {"a", Json::array({true, nullptr})}}),
               QByteArray(R"({"a":[true,null],"b":1})"));
     OrderedJson ordered;
@@ -56,31 +53,28 @@ TEST(JsonTextTests, OutputIsCompactWithKeysSortedOrInOrder)
     EXPECT_EQ(JsonText::serialize(ordered).value(), QByteArray(R"({"b":1,"a":"x"})"));
 }
 
-TEST(JsonTextTests, MalformedTextIsAnError)
-{
+TEST(JsonTextTests, MalformedTextIsAnError) {
     for (const char* text : {"", "{", "{\"a\":1} trailing", "// comment\n{}", "{'a':1}"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(JsonText::parse(text).hasValue());
     }
 }
 
-TEST(JsonValueTests, UuidsAreUpperCaseAndReadInEitherCase)
-{
+TEST(JsonValueTests, UuidsAreUpperCaseAndReadInEitherCase) {
     const QUuid uuid = QUuid::fromString(QStringLiteral("6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"));
     EXPECT_EQ(encodeUuid(uuid), "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B");
     EXPECT_EQ(decodeUuid("6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"), uuid);
     EXPECT_EQ(decodeUuid("6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B"), uuid);
 
-    for (const char* text : {"{6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B}",
-                             "6F1C2A3B4D5E4F608A7B9C0D1E2F3A4B", "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4",
-                             "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4G", ""}) {
+    for (const char* text :
+         {"{6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B}", "6F1C2A3B4D5E4F608A7B9C0D1E2F3A4B",
+          "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4", "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4G", ""}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(decodeUuid(text).has_value());
     }
 }
 
-TEST(JsonValueTests, DatesCountSecondsFrom2001)
-{
+TEST(JsonValueTests, DatesCountSecondsFrom2001) {
     const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
     EXPECT_EQ(encodeDate(reference), 0.0);
     EXPECT_EQ(encodeDate(reference.addMSecs(1500)), 1.5);
@@ -89,20 +83,18 @@ TEST(JsonValueTests, DatesCountSecondsFrom2001)
     EXPECT_FALSE(decodeDate(std::nan("")).isValid());
 }
 
-TEST(JsonValueTests, Base64IsStrictAndPadded)
-{
+TEST(JsonValueTests, Base64IsStrictAndPadded) {
     EXPECT_EQ(encodeBase64("PNG!"), "UE5HIQ==");
     EXPECT_EQ(decodeBase64("UE5HIQ=="), QByteArray("PNG!"));
     EXPECT_EQ(decodeBase64(""), QByteArray());
-    for (const char* text : {"UE5HIQ", "UE5HIQ=", "UE5H IQ==", "UE5HIQ==\n", "UE5HIR==", "U===",
-                             "UE=5HIQ=", "UE5H-Q=="}) {
+    for (const char* text : {"UE5HIQ", "UE5HIQ=", "UE5H IQ==", "UE5HIQ==\n",
+                             "UE5HIR==", "U===", "UE=5HIQ=", "UE5H-Q=="}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(decodeBase64(text).has_value());
     }
 }
 
-TEST(JsonReaderTests, ReadersRefuseWrongTypesAndInexactIntegers)
-{
+TEST(JsonReaderTests, ReadersRefuseWrongTypesAndInexactIntegers) {
     const Json object = JsonText::parse(R"({"whole":3.0,"half":2.5,"big":9223372036854775808,
         "negative":-1,"flag":true,"text":"t","none":null})")
                             .value();
@@ -130,8 +122,7 @@ TEST(JsonReaderTests, ReadersRefuseWrongTypesAndInexactIntegers)
     EXPECT_THROW(requiredField(Json::array(), "whole"), JsonDecodeError);
 }
 
-TEST(JsonReaderTests, DecodeJsonTurnsThrowsIntoErrors)
-{
+TEST(JsonReaderTests, DecodeJsonTurnsThrowsIntoErrors) {
     const Json object = {{"id", "not a uuid"}};
     const auto decoded = decodeJson([&] { return readUuid(requiredField(object, "id")); });
     ASSERT_FALSE(decoded.hasValue());

@@ -140,9 +140,11 @@ TEST_F(UserDefaultsTest, ADamagedFileIsSetAsideAndTheSettingsStartEmpty) {
         R"({"version":1,"values":{"k":{"bool":true,"integer":1}}})",
         R"({"version":1,"values":{"k":{"data":"not base64!"}}})",
         R"([1,2,3])",
+        // Well-formed, but past the size the file is read with.
+        R"({"version":1,"values":{"k":{"bool":true}}})" + QByteArray(16 * 1024 * 1024, ' '),
     };
     for (const QByteArray& bytes : damaged) {
-        SCOPED_TRACE(bytes.toStdString());
+        SCOPED_TRACE(bytes.left(64).toStdString());
         writeFile(bytes);
 
         const auto defaults = UserDefaults::open(path());

@@ -8,19 +8,16 @@
 namespace vistrel {
 namespace {
 
-TEST(L10nKeys, ArgumentCountHistogramMatchesCatalogue)
-{
+TEST(L10nKeys, ArgumentCountHistogramMatchesCatalogue) {
     std::map<int, int> keysByCount;
     for (const L10nKey key : allKeys())
         ++keysByCount[argumentCount(key)];
 
-    const std::map<int, int> catalogue{{0, 799}, {1, 32}, {2, 14}, {3, 2},
-                                       {4, 2},   {5, 1},  {8, 1}};
+    const std::map<int, int> catalogue{{0, 799}, {1, 32}, {2, 14}, {3, 2}, {4, 2}, {5, 1}, {8, 1}};
     EXPECT_EQ(keysByCount, catalogue);
 }
 
-TEST(L10nKeys, EveryKeyMapsToItsRawValueAndBack)
-{
+TEST(L10nKeys, EveryKeyMapsToItsRawValueAndBack) {
     std::set<QString> names;
     for (const L10nKey key : allKeys()) {
         const QString name = rawValue(key);
@@ -31,8 +28,7 @@ TEST(L10nKeys, EveryKeyMapsToItsRawValueAndBack)
     EXPECT_EQ(names.size(), std::size_t(851));
 }
 
-TEST(L10nKeys, DeclarationOrderIsCatalogueOrder)
-{
+TEST(L10nKeys, DeclarationOrderIsCatalogueOrder) {
     const auto keys = allKeys();
     EXPECT_EQ(keys.front(), L10nKey::copyImageShortcut);
     EXPECT_EQ(keys.back(), L10nKey::keyRegionClipboardAction);
@@ -40,8 +36,7 @@ TEST(L10nKeys, DeclarationOrderIsCatalogueOrder)
         EXPECT_EQ(static_cast<std::size_t>(keys[i]), i);
 }
 
-TEST(L10nKeys, NamesAreTheCaseNames)
-{
+TEST(L10nKeys, NamesAreTheCaseNames) {
     const struct {
         L10nKey key;
         const char* name;
@@ -62,8 +57,7 @@ TEST(L10nKeys, NamesAreTheCaseNames)
     }
 }
 
-TEST(L10nKeys, OnlyExactNamesAreKeys)
-{
+TEST(L10nKeys, OnlyExactNamesAreKeys) {
     EXPECT_EQ(keyFromRawValue(u"captureRegion"), L10nKey::captureRegion);
     for (const char16_t* name : {u"CaptureRegion", u"captureregion", u"", u"captureRegion ",
                                  u" captureRegion", u"captureRegion(_:)"}) {

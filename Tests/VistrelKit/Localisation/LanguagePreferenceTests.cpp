@@ -7,16 +7,14 @@
 namespace vistrel {
 namespace {
 
-QProcessEnvironment environment(std::initializer_list<std::pair<QString, QString>> variables)
-{
+QProcessEnvironment environment(std::initializer_list<std::pair<QString, QString>> variables) {
     QProcessEnvironment result;
     for (const auto& [name, value] : variables)
         result.insert(name, value);
     return result;
 }
 
-TEST(LanguagePreference, PreferencesFollowTheLocaleVariables)
-{
+TEST(LanguagePreference, PreferencesFollowTheLocaleVariables) {
     const struct {
         const char* label;
         QProcessEnvironment environment;
@@ -45,8 +43,7 @@ TEST(LanguagePreference, PreferencesFollowTheLocaleVariables)
     }
 }
 
-TEST(LanguagePreference, BestMatchComparesLanguageCodes)
-{
+TEST(LanguagePreference, BestMatchComparesLanguageCodes) {
     const QStringList available{"en", "ko"};
     const struct {
         QStringList preferences;

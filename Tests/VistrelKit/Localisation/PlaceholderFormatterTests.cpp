@@ -7,8 +7,7 @@
 namespace vistrel {
 namespace {
 
-TEST(PlaceholderFormatter, FillsPlaceholders)
-{
+TEST(PlaceholderFormatter, FillsPlaceholders) {
     const struct {
         QString text;
         QStringList values;
@@ -35,8 +34,7 @@ TEST(PlaceholderFormatter, FillsPlaceholders)
     }
 }
 
-TEST(PlaceholderFormatter, PlaceholderWithoutValueKeepsItsText)
-{
+TEST(PlaceholderFormatter, PlaceholderWithoutValueKeepsItsText) {
     const struct {
         QString text;
         QStringList values;
@@ -54,18 +52,14 @@ TEST(PlaceholderFormatter, PlaceholderWithoutValueKeepsItsText)
     }
 }
 
-TEST(PlaceholderFormatter, PlaceholderIndicesNameValuesInTextOrder)
-{
+TEST(PlaceholderFormatter, PlaceholderIndicesNameValuesInTextOrder) {
     using Indices = std::vector<qsizetype>;
     const struct {
         QString text;
         Indices expected;
     } cases[] = {
-        {"no placeholders, 100%", {}},
-        {"%@ × %@", {0, 1}},
-        {"%2$@ before %1$@", {1, 0}},
-        {"%% %@ %%@ %3$@", {0, 2}},
-        {"%@ %5$@ %@", {0, 4, 1}},
+        {"no placeholders, 100%", {}}, {"%@ × %@", {0, 1}},       {"%2$@ before %1$@", {1, 0}},
+        {"%% %@ %%@ %3$@", {0, 2}},    {"%@ %5$@ %@", {0, 4, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -76,8 +70,7 @@ TEST(PlaceholderFormatter, PlaceholderIndicesNameValuesInTextOrder)
 // Random texts from the characters that make up placeholders, formatted with fewer, as many or
 // more values than they name: every placeholder with a value shows it exactly once, the others
 // show themselves, and nothing is read past the values (the sanitizers would say).
-TEST(PlaceholderFormatter, RandomTextsNeverReadPastTheValues)
-{
+TEST(PlaceholderFormatter, RandomTextsNeverReadPastTheValues) {
     const QStringList pieces{"%", "@", "$", "1", "2", "9", "0", "a", " ", "%%", "%@", "%2$@"};
     std::mt19937 random(20240611);
     for (int round = 0; round < 5000; ++round) {

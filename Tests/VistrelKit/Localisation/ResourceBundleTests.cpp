@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@ class ResourceBundleFixture : public testing::Test {
 protected:
     QString path(const QString& relative) const { return m_root.filePath(relative); }
     void makeFolder(const QString& relative) const { ASSERT_TRUE(QDir().mkpath(path(relative))); }
-    void makeFile(const QString& relative) const
-    {
+    void makeFile(const QString& relative) const {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path(relative)).path()));
         QFile file(path(relative));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -23,23 +24,21 @@ private:
     QTemporaryDir m_root;
 };
 
-TEST_F(ResourceBundleFixture, FirstCandidateHoldingTheBundleWins)
-{
+TEST_F(ResourceBundleFixture, FirstCandidateHoldingTheBundleWins) {
     makeFolder("empty");
     makeFolder("second/Data.bundle");
     makeFolder("third/Data.bundle");
     makeFile("file/Data.bundle");
 
-    const auto bundle = ResourceBundle::find(
-        "Data.bundle",
-        {path("missing"), path("empty"), path("file"), path("second"), path("third")});
+    const auto bundle =
+        ResourceBundle::find("Data.bundle", {path("missing"), path("empty"), path("file"),
+                                             path("second"), path("third")});
 
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->path(), path("second/Data.bundle"));
 }
 
-TEST_F(ResourceBundleFixture, NoCandidateHoldingTheBundleFindsNone)
-{
+TEST_F(ResourceBundleFixture, NoCandidateHoldingTheBundleFindsNone) {
     makeFolder("empty");
     makeFile("file/Data.bundle");
 
@@ -47,8 +46,7 @@ TEST_F(ResourceBundleFixture, NoCandidateHoldingTheBundleFindsNone)
     EXPECT_FALSE(ResourceBundle::find("Data.bundle", {}));
 }
 
-TEST_F(ResourceBundleFixture, LocalizationsAreItsLprojFolders)
-{
+TEST_F(ResourceBundleFixture, LocalizationsAreItsLprojFolders) {
     makeFolder("Data.bundle/ko.lproj");
     makeFolder("Data.bundle/en.lproj");
     makeFolder("Data.bundle/Images");
