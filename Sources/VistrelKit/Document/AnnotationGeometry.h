@@ -6,8 +6,8 @@
 namespace vistrel {
 
 // The geometry of an annotation in source pixels: pure functions of its kind, points, line
-// width, fill and a few appearance fields. Rectangles follow Core Graphics' rules: a rectangle
-// holds the points inside it and on its minimum edges.
+// width, fill and a few appearance fields. A rectangle holds the points inside it and on its
+// minimum edges, never those on its maximum edges.
 namespace AnnotationGeometry {
 
 // The rectangle the annotation covers, without its line width; each side at least 1, the zero

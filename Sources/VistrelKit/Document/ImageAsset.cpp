@@ -1,6 +1,7 @@
 #include "VistrelKit/Document/ImageAsset.h"
 
 #include "VistrelKit/Diagnostics/Performance.h"
+#include "VistrelKit/Document/DocumentAssetReference.h"
 #include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 
@@ -18,11 +19,6 @@ namespace vistrel {
 namespace {
 
 constexpr auto bitmapFormat = QImage::Format_RGBA8888_Premultiplied;
-
-bool isWithinLimits(std::int64_t width, std::int64_t height) {
-    return width >= 1 && width <= ImageAsset::maximumSide && height >= 1 &&
-           height <= ImageAsset::maximumSide && width * height <= ImageAsset::maximumPixels;
-}
 
 bool hasEightBitComponents(const QImage& image) {
     switch (image.format()) {
@@ -90,6 +86,11 @@ private:
 
 } // namespace
 
+bool ImageAsset::isWithinLimits(PixelSize size) {
+    return size.width >= 1 && size.width <= maximumSide && size.height >= 1 &&
+           size.height <= maximumSide && size.width * size.height <= maximumPixels;
+}
+
 ImageAsset::ImageAsset(Token, const QUuid& id, PixelSize pixelSize, QImage preview,
                        std::shared_ptr<DecodedImageCache> cache, std::optional<QImage> initialImage,
                        std::optional<QByteArray> archivedData)
@@ -109,7 +110,7 @@ Result<ImageAsset::Pointer, ImageFailure>
 ImageAsset::fromImage(const QImage& image, const QUuid& id,
                       std::shared_ptr<DecodedImageCache> cache) {
     checkCancellation();
-    if (image.isNull() || !isWithinLimits(image.width(), image.height()))
+    if (image.isNull() || !isWithinLimits({image.width(), image.height()}))
         return failure(ImageFailure::invalidSize);
     VISTREL_TRY(QImage preview, makePreview(image));
     return std::make_shared<ImageAsset>(Token{}, id, PixelSize{image.width(), image.height()},
@@ -119,7 +120,7 @@ ImageAsset::fromImage(const QImage& image, const QUuid& id,
 Result<ImageAsset::Pointer, ImageFailure>
 ImageAsset::detaching(const QImage& image, std::shared_ptr<DecodedImageCache> cache) {
     checkCancellation();
-    if (!hasEightBitComponents(image) || !isWithinLimits(image.width(), image.height()))
+    if (!hasEightBitComponents(image) || !isWithinLimits({image.width(), image.height()}))
         return failure(ImageFailure::invalidSize);
     QImage copy(image.size(), bitmapFormat);
     if (copy.isNull())
@@ -144,7 +145,7 @@ ImageAsset::fromArchivedPngData(const QByteArray& data, int previewMaxDimension,
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid() || !isWithinLimits(size.width(), size.height()))
+    if (!size.isValid() || !isWithinLimits({size.width(), size.height()}))
         return failure(ImageFailure::unreadable);
     checkCancellation();
     const int largerSide = std::max(size.width(), size.height());
@@ -167,7 +168,7 @@ Result<ImageAsset::Pointer, ImageFailure> ImageAsset::fromFile(const QString& pa
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (!size.isValid() || !isWithinLimits(size.width(), size.height()))
+    if (!size.isValid() || !isWithinLimits({size.width(), size.height()}))
         return failure(ImageFailure::unreadable);
     const QImage image = reader.read();
     if (image.isNull())

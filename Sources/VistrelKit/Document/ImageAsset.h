@@ -1,7 +1,6 @@
 #pragma once
 
 #include "VistrelKit/Document/DecodedImageCache.h"
-#include "VistrelKit/Document/DocumentAssetReference.h"
 #include "VistrelKit/Document/ImageFailure.h"
 #include "VistrelKit/Document/PixelGeometry.h"
 #include "VistrelKit/Foundation/FileError.h"
@@ -38,6 +37,7 @@ public:
     // Sides of 1 to 32,768 pixels and at most 64,000,000 pixels.
     static constexpr std::int64_t maximumSide = 32'768;
     static constexpr std::int64_t maximumPixels = 64'000'000;
+    static bool isWithinLimits(PixelSize size);
     // The larger side of a preview at most.
     static constexpr int previewDimension = 1'600;
 

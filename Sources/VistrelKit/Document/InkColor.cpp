@@ -28,7 +28,7 @@ bool InkColor::hasUnitComponents() const {
     return isFiniteWithin(red, 0, 1) && isFiniteWithin(green, 0, 1) && isFiniteWithin(blue, 0, 1);
 }
 
-QColor InkColor::color() const {
+QColor InkColor::toQColor() const {
     return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green),
                             static_cast<float>(blue), 1.0f);
 }

@@ -27,7 +27,7 @@ struct InkColor {
     bool hasUnitComponents() const;
 
     // The components as they are, alpha 1.
-    QColor color() const;
+    QColor toQColor() const;
 
     // "#" and two upper-case hexadecimal digits a channel; a channel that is not finite or is
     // negative writes as 0, one above 1 as FF, halves round away from zero.

@@ -14,7 +14,7 @@ namespace vistrel {
 //   template <> struct RawValues<StrokeDash> {
 //       static constexpr std::array<std::string_view, 3> names = {"solid", "dashed", "dotted"};
 //   };
-// The stored form is always the name, so reordering cases never changes a file.
+// The stored form is always the name, never the case's position.
 template <class E>
 struct RawValues;
 

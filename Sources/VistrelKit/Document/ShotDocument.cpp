@@ -1,5 +1,6 @@
 #include "VistrelKit/Document/ShotDocument.h"
 
+#include "VistrelKit/Document/ImageAsset.h"
 #include "VistrelKit/Output/OutputProjection.h"
 
 #include <algorithm>
@@ -8,15 +9,8 @@ namespace vistrel {
 
 namespace {
 
-constexpr std::int64_t maximumSide = 32'768;
-constexpr std::int64_t maximumPixels = 64'000'000;
 constexpr std::int64_t compositionVersion = 7;
 constexpr std::int64_t looseCropVersion = 4;
-
-bool isSourceSize(PixelSize size) {
-    return size.width >= 1 && size.width <= maximumSide && size.height >= 1 &&
-           size.height <= maximumSide && size.width * size.height <= maximumPixels;
-}
 
 } // namespace
 
@@ -39,7 +33,8 @@ Result<ShotDocument, ValidationFailure> ShotDocument::validated() const {
         return failure(DocumentFailure::unsupportedVersion);
     if (schemaVersion < edits.minimumSchemaVersion() ||
         (content && schemaVersion < compositionVersion) ||
-        (schemaVersion < looseCropVersion && hasLooseCrop()) || !isSourceSize(pixelSize))
+        (schemaVersion < looseCropVersion && hasLooseCrop()) ||
+        !ImageAsset::isWithinLimits(pixelSize))
         return failure(DocumentFailure::invalid);
     if (auto checked = edits.validated(pixelSize); !checked)
         return failure(checked.error());

@@ -71,7 +71,7 @@ double distanceToBox(std::span<const QPointF> corners, PixelPoint point) {
 }
 
 // A cubic lies inside the hull of its control points, so a point far from their box is far
-// from the curve; otherwise the curve is split until each piece is as good as its chord.
+// from the curve; otherwise the curve is split until each half is as good as its chord.
 bool cubicWithin(const std::array<QPointF, 4>& curve, PixelPoint point, double radius, int splits) {
     if (distanceToBox(curve, point) > radius)
         return false;
@@ -290,26 +290,19 @@ bool strokeContains(const QPainterPath& path, PixelPoint point, double width) {
     QPointF current;
     for (int index = 0; index < path.elementCount(); ++index) {
         const QPainterPath::Element element = path.elementAt(index);
-        switch (element.type) {
-        case QPainterPath::MoveToElement:
-            break;
-        case QPainterPath::LineToElement:
-            if (distanceToSegment(pixel(current), pixel(element), point) <= radius)
-                return true;
-            break;
-        case QPainterPath::CurveToElement: {
+        if (element.isCurveTo()) {
             // A curve is its first control point followed by two data elements.
             const std::array<QPointF, 4> curve = {current, element, path.elementAt(index + 1),
                                                   path.elementAt(index + 2)};
-            index += 2;
             if (cubicWithin(curve, point, radius, 0))
                 return true;
             current = curve[3];
+            index += 2;
             continue;
         }
-        case QPainterPath::CurveToDataElement:
-            break;
-        }
+        if (element.isLineTo() &&
+            distanceToSegment(pixel(current), pixel(element), point) <= radius)
+            return true;
         current = element;
     }
     return false;

@@ -56,7 +56,8 @@ TEST(AnnotationAppearanceTests, ValidatedRefusesEveryNumberOutOfRangeWithoutClam
         {"256 multi-byte letters",
          [](AnnotationAppearance& a) { a.fontName = QString(256, QChar(0xD55C)); }, true},
         {"256 letters with combining marks",
-         [](AnnotationAppearance& a) { a.fontName = QString::fromUtf16(u"e\u0301").repeated(256); }, true},
+         [](AnnotationAppearance& a) { a.fontName = QString::fromUtf16(u"e\u0301").repeated(256); },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,20 +27,29 @@ inline QByteArray encodedPng(int width, int height, QColor fill = Qt::red) {
     return bytes;
 }
 
-inline void appendChunk(QByteArray& bytes, const char* type, const QByteArray& data) {
-    const auto length = static_cast<std::uint32_t>(data.size());
-    for (int shift : {24, 16, 8, 0})
-        bytes.append(char((length >> shift) & 0xFF));
-    bytes.append(type, 4);
-    bytes.append(data);
-    bytes.append(4, '\0'); // the checks never look at the CRC
-}
-
 inline QByteArray bigEndian(std::uint32_t value) {
     QByteArray bytes;
     for (int shift : {24, 16, 8, 0})
         bytes.append(char((value >> shift) & 0xFF));
     return bytes;
+}
+
+// The CRC-32 of PNG chunks, so that Qt's reader takes the headers of declared PNGs.
+inline std::uint32_t crc32(QByteArrayView bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= std::uint8_t(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline void appendChunk(QByteArray& bytes, const char* type, const QByteArray& data) {
+    const QByteArray typed = QByteArray(type, 4) + data;
+    bytes.append(bigEndian(static_cast<std::uint32_t>(data.size())));
+    bytes.append(typed);
+    bytes.append(bigEndian(crc32(typed)));
 }
 
 // A PNG that declares any size without holding its pixels: enough for every check that reads

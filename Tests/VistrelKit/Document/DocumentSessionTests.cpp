@@ -181,12 +181,13 @@ TEST_F(DocumentSessionTests, ExactlyTheBudgetKeepsEveryStep) {
     const DocumentAsset& second = pictureOf(64'000'000, 2);
     ASSERT_TRUE(commitStep(1, {&first}));
     ASSERT_TRUE(commitStep(2, {&second}));
+    const EditState last = m_session.document().edits;
     EXPECT_EQ(m_session.assets().byteCount(), 128'000'000);
     EXPECT_EQ(undoAll(), 2);
     EXPECT_EQ(m_session.assets().byteCount(), 128'000'000) << "redo steps keep their pictures";
     m_session.redo();
     m_session.redo();
-    EXPECT_EQ(m_session.document().edits, stepOf(2, {second.reference()}));
+    EXPECT_EQ(m_session.document().edits, last);
 }
 
 TEST_F(DocumentSessionTests, SnapshotCarriesOnlyTheCurrentPictures) {

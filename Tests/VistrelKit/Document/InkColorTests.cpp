@@ -73,5 +73,13 @@ TEST(InkColorTests, JsonNeedsAllThreeComponentsAndKeepsOutOfRangeValues) {
                  JsonDecodeError);
 }
 
+TEST(InkColorTests, QtColorKeepsTheComponentsUnclamped) {
+    const QColor color = InkColor{1.5, 0.25, -0.5}.toQColor();
+    EXPECT_FLOAT_EQ(color.redF(), 1.5f);
+    EXPECT_FLOAT_EQ(color.greenF(), 0.25f);
+    EXPECT_FLOAT_EQ(color.blueF(), -0.5f);
+    EXPECT_FLOAT_EQ(color.alphaF(), 1.0f);
+}
+
 } // namespace
 } // namespace vistrel
