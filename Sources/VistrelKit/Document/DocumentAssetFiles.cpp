@@ -63,38 +63,6 @@ Result<QByteArray, AssetFileError> readAssetFile(const QString& path, std::int64
     return *std::move(bytes);
 }
 
-// Without the flushes a power loss could leave a final name over a file whose blocks never
-// reached the disk.
-Result<void, FileError> flushFile(const QString& path) {
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return failure(fileError(FileFailure::writeFailed, path));
-    const bool flushed = ::fsync(fd) == 0;
-    const int code = errno;
-    ::close(fd);
-    if (!flushed)
-        return failure(fileError(FileFailure::writeFailed, path, code));
-    return {};
-}
-
-// The rename is durable once the folder's entry is on disk. The verified content is in place by
-// then, so a folder that cannot be flushed does not fail the write: a later prepare rewrites a
-// lost file.
-void flushFolder(const QString& path) {
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Replaces a damaged final file in one step, so that a reader sees the old file or the new one.
-Result<void, FileError> moveReplacing(const QString& source, const QString& target) {
-    if (::rename(nativePath(source).constData(), nativePath(target).constData()) != 0)
-        return failure(fileError(FileFailure::moveFailed, target));
-    return {};
-}
-
 // A real directory at the path (not a link to one), made first when asked and missing.
 enum class Parents { created, required };
 
@@ -202,17 +170,19 @@ Result<void, AssetFileError> DocumentAssetFiles::store(const DocumentAsset& asse
         return failure(written.error());
     // From here on the staged name goes on every path; after a move it no longer exists.
     const auto placed = [&]() -> Result<void, AssetFileError> {
-        if (auto flushed = flushFile(stage); !flushed)
+        // Without the flush a power loss could leave the final name over blocks that never
+        // reached the disk.
+        if (auto flushed = FileIO::flushFile(stage); !flushed)
             return failure(flushed.error());
         VISTREL_TRY(const QByteArray readBack, readAssetFile(stage, reference.byteCount()));
         if (readBack != asset.pngData())
             return failure(DocumentFailure::invalid);
         checkCancellation();
-        const auto moved =
-            existing ? moveReplacing(stage, target) : FileIO::moveWithoutReplacing(stage, target);
+        const auto moved = existing ? FileIO::moveReplacing(stage, target)
+                                    : FileIO::moveWithoutReplacing(stage, target);
         if (!moved)
             return failure(moved.error());
-        flushFolder(directory);
+        FileIO::flushFolder(directory);
         return {};
     };
     try {

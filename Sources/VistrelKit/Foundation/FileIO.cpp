@@ -134,14 +134,6 @@ Result<void, FileError> writeFlushed(const QString& temporary, QByteArrayView by
     return {};
 }
 
-// The rename is durable only once the folder's entry is on disk. By now the new content is in
-// place, so a folder that cannot be flushed does not turn the write into a failure.
-void flushFolder(const QString& path) {
-    Descriptor folder = openPath(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY);
-    if (folder.isOpen())
-        ::fsync(folder.get());
-}
-
 } // namespace
 
 Result<QByteArray, FileError> readBounded(const QString& path, qint64 maximumBytes,
@@ -165,7 +157,7 @@ Result<void, FileError> writeAtomically(const QString& path, QByteArrayView byte
         removeBestEffort(temporary);
         return failure(error);
     }
-    flushFolder(path);
+    flushFolder(QFileInfo(path).path());
     return {};
 }
 
@@ -185,6 +177,25 @@ Result<void, FileError> moveWithoutReplacing(const QString& source, const QStrin
                     QFile::encodeName(target).constData(), RENAME_NOREPLACE) != 0)
         return failure(fileError(FileFailure::moveFailed, target));
     return {};
+}
+
+Result<void, FileError> moveReplacing(const QString& source, const QString& target) {
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        return failure(fileError(FileFailure::moveFailed, target));
+    return {};
+}
+
+Result<void, FileError> flushFile(const QString& path) {
+    Descriptor file = openPath(path, O_RDONLY | O_NOFOLLOW);
+    if (!file.isOpen() || ::fsync(file.get()) != 0)
+        return failure(fileError(FileFailure::writeFailed, path));
+    return {};
+}
+
+void flushFolder(const QString& folder) {
+    Descriptor directory = openPath(folder, O_RDONLY | O_DIRECTORY);
+    if (directory.isOpen())
+        ::fsync(directory.get());
 }
 
 Result<void, FileError> removeFile(const QString& path) {

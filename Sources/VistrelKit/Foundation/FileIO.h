@@ -34,6 +34,18 @@ Result<void, FileError> writeNew(const QString& path, QByteArrayView bytes);
 // rename would silently replace a file or an empty folder there.
 Result<void, FileError> moveWithoutReplacing(const QString& source, const QString& target);
 
+// Renames over whatever file is at the target, in one step: a reader sees the old file or the
+// new one.
+Result<void, FileError> moveReplacing(const QString& source, const QString& target);
+
+// Flushes a written file's blocks to disk, so that a name given to it later survives a power
+// loss with its content.
+Result<void, FileError> flushFile(const QString& path);
+
+// Flushes a folder's entries to disk, which makes a rename inside it durable. Best effort: by
+// then the content is in place, so a folder that cannot be flushed is no failure.
+void flushFolder(const QString& folder);
+
 // Removes one file or link (never a folder).
 Result<void, FileError> removeFile(const QString& path);
 
