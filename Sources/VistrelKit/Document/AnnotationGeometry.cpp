@@ -85,7 +85,14 @@ bool smoothedPenHit(const Annotation& annotation, const PixelRect& rect, PixelPo
     try {
         const auto path =
             MarkupGeometry::smoothedPenPath(annotation.points, *annotation.appearance.penSmoothing);
-        return path && MarkupGeometry::strokeContains(*path, point, 2 * reach);
+        if (!path)
+            return false;
+        // Qt drops a segment of no length, which a round cap still strokes as a dot: a stroke
+        // whose points all coincide keeps only its move, and is that dot.
+        const PixelPoint start = annotation.points.front();
+        if (path->elementCount() == 1 && annotation.points.size() > 1)
+            return distanceToSegment(start, start, point) <= reach;
+        return MarkupGeometry::strokeContains(*path, point, 2 * reach);
     } catch (const CancellationError&) {
         return false;
     }

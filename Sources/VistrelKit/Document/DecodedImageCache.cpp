@@ -27,12 +27,15 @@ DecodedImageCacheStats DecodedImageCache::statistics() const {
 }
 
 Result<QImage, ImageFailure> DecodedImageCache::image(const QUuid& id, const Load& load) {
+    std::optional<QImage> hit;
     {
         const std::lock_guard guard(m_lock);
-        if (auto hit = cached(id)) {
-            m_events("DecodedCacheHit");
-            return *std::move(hit);
-        }
+        hit = cached(id);
+    }
+    // Outside the lock: the signpost reaches log sinks, which must not hold up other lookups.
+    if (hit) {
+        m_events("DecodedCacheHit");
+        return *std::move(hit);
     }
     const std::lock_guard decoding(m_decodeLock);
     checkCancellation();

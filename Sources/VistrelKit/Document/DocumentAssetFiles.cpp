@@ -166,10 +166,11 @@ Result<void, AssetFileError> DocumentAssetFiles::store(const DocumentAsset& asse
 
     const QString stage = directory + QStringLiteral("/.stage-") +
                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".png";
-    if (auto written = FileIO::writeNew(stage, asset.pngData()); !written)
-        return failure(written.error());
-    // From here on the staged name goes on every path; after a move it no longer exists.
+    // The staged name goes on every path, also after a write that failed midway (a full disk);
+    // after a move it no longer exists.
     const auto placed = [&]() -> Result<void, AssetFileError> {
+        if (auto written = FileIO::writeNew(stage, asset.pngData()); !written)
+            return failure(written.error());
         // Without the flush a power loss could leave the final name over blocks that never
         // reached the disk.
         if (auto flushed = FileIO::flushFile(stage); !flushed)

@@ -3,6 +3,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <vector>
 
 namespace vistrel {
 
@@ -23,14 +24,19 @@ Result<J, JsonError> parseAs(QByteArrayView bytes) {
     }
 }
 
+// Walks with a stack of its own: a deeply nested text must not overflow the thread's stack.
 template <class J>
-bool allFinite(const J& value) {
-    if (value.is_number_float())
-        return std::isfinite(value.template get<double>());
-    if (value.is_structured()) {
-        for (const auto& element : value)
-            if (!allFinite(element))
-                return false;
+bool allFinite(const J& root) {
+    std::vector<const J*> pending{&root};
+    while (!pending.empty()) {
+        const J& value = *pending.back();
+        pending.pop_back();
+        if (value.is_number_float() && !std::isfinite(value.template get<double>()))
+            return false;
+        if (value.is_structured()) {
+            for (const auto& element : value)
+                pending.push_back(&element);
+        }
     }
     return true;
 }
@@ -92,10 +98,11 @@ double encodeDate(const QDateTime& date) {
 }
 
 QDateTime decodeDate(double secondsSinceReferenceDate) {
-    if (!std::isfinite(secondsSinceReferenceDate))
-        return {};
     const double milliseconds = std::round(
         (secondsSinceReferenceDate + static_cast<double>(referenceDateUnixSeconds)) * 1000.0);
+    // Converting a double beyond qint64 is undefined; NaN fails both comparisons.
+    if (!(milliseconds >= -9223372036854775808.0 && milliseconds < 9223372036854775808.0))
+        return {};
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds), Qt::UTC);
 }
 

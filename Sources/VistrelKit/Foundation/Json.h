@@ -50,7 +50,8 @@ bool isFinite(const OrderedJson& value);
 
 } // namespace JsonText
 
-// Dates are seconds since 2001-01-01 00:00:00 UTC, with fraction.
+// Dates are seconds since 2001-01-01 00:00:00 UTC, with fraction; decoding a number that is not
+// finite or lies beyond the range of milliseconds gives an invalid date.
 double encodeDate(const QDateTime& date);
 QDateTime decodeDate(double secondsSinceReferenceDate);
 

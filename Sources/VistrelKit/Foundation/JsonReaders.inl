@@ -68,8 +68,13 @@ template <class J>
 std::uint64_t readUInt64(const J& value) {
     if (value.is_number_unsigned())
         return value.template get<std::uint64_t>();
-    if (value.is_number_integer())
-        JsonReadersDetail::refuse("integer out of range");
+    // A value built in code keeps a non-negative int signed; only a negative one is out of range.
+    if (value.is_number_integer()) {
+        const auto number = value.template get<std::int64_t>();
+        if (number < 0)
+            JsonReadersDetail::refuse("integer out of range");
+        return static_cast<std::uint64_t>(number);
+    }
     if (value.is_number_float()) {
         const double number = JsonReadersDetail::integralNumber(value.template get<double>(), 0.0,
                                                                 18446744073709549568.0);
@@ -102,10 +107,10 @@ QUuid readUuid(const J& value) {
 
 template <class J>
 QDateTime readDate(const J& value) {
-    const double seconds = readDouble(value);
-    if (!std::isfinite(seconds))
-        JsonReadersDetail::refuse("expected a finite date");
-    return decodeDate(seconds);
+    const QDateTime date = decodeDate(readDouble(value));
+    if (!date.isValid())
+        JsonReadersDetail::refuse("expected a date in range");
+    return date;
 }
 
 template <class J>

@@ -91,6 +91,12 @@ bool cubicWithin(const std::array<QPointF, 4>& curve, PixelPoint point, double r
            cubicWithin({middle, bc, c, curve[3]}, point, radius, splits + 1);
 }
 
+// Not std::clamp: with a radius of half the side, rounding can leave the low end one unit in
+// the last place above the high end, which std::clamp does not allow.
+double clearOfCorners(double value, double low, double high) {
+    return std::min(std::max(value, low), high);
+}
+
 QPointF polar(PixelPoint origin, double distance, double angle) {
     return {origin.x - distance * std::cos(angle), origin.y - distance * std::sin(angle)};
 }
@@ -221,10 +227,10 @@ std::optional<PixelPoint> calloutConnector(PixelPoint anchor, const PixelRect& t
     const PixelPoint exit{middle.x + t * dx, middle.y + t * dy};
     // Slide the point along its edge until it is clear of the rounded corners.
     if (tx >= ty)
-        return PixelPoint{std::clamp(exit.x, bubble.x + radius, bubble.x + bubble.width - radius),
-                          exit.y};
+        return PixelPoint{
+            clearOfCorners(exit.x, bubble.x + radius, bubble.x + bubble.width - radius), exit.y};
     return PixelPoint{exit.x,
-                      std::clamp(exit.y, bubble.y + radius, bubble.y + bubble.height - radius)};
+                      clearOfCorners(exit.y, bubble.y + radius, bubble.y + bubble.height - radius)};
 }
 
 Result<QPainterPath, DocumentFailure>

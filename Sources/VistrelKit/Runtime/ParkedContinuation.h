@@ -75,19 +75,22 @@ public:
 
     Awaiter operator co_await() const { return {m_state}; }
 
-    // Also ends, with CancellationError, as soon as the waiting task is cancelled.
-    Task<T> untilResumedOrCancelled() const {
-        const CancellationHandler onCancel([state = m_state] {
-            ParkedContinuation(state).resumeThrowing(std::make_exception_ptr(CancellationError()));
-        });
-        co_return co_await *this;
-    }
+    // Also ends, with CancellationError, as soon as the waiting task is cancelled. The wait
+    // shares the park, so this object may be gone before the wait starts.
+    Task<T> untilResumedOrCancelled() const { return untilResumedOrCancelled(m_state); }
 
     bool operator==(const ParkedContinuation&) const = default;
 
 private:
     explicit ParkedContinuation(std::shared_ptr<State> state)
         : m_state(std::move(state)) {}
+
+    static Task<T> untilResumedOrCancelled(std::shared_ptr<State> state) {
+        const ParkedContinuation parked(std::move(state));
+        const CancellationHandler onCancel(
+            [parked] { parked.resumeThrowing(std::make_exception_ptr(CancellationError())); });
+        co_return co_await parked;
+    }
 
     bool complete(detail::Outcome<T> outcome) const {
         detail::Continuation waiter;

@@ -13,17 +13,19 @@ SleeperQueue::SleeperQueue(std::function<Nanoseconds()> now, std::function<void(
 
 Task<void> SleeperQueue::sleepUntil(Nanoseconds deadline) {
     checkCancellation();
-    if (deadline <= m_now())
-        co_return;
     const ParkedContinuation<> sleeper;
     {
         const std::lock_guard lock(m_mutex);
         m_sleepers.emplace(deadline, sleeper);
     }
+    // A cancelled or early sleeper leaves at once instead of waiting for its deadline.
+    const auto leave = qScopeGuard([&] { remove(sleeper); });
+    // Read only once queued: a clock that moves meanwhile either wakes the sleeper or is seen
+    // here, so no wake-up is missed between the check and the queueing.
+    if (deadline <= m_now())
+        co_return;
     if (m_added)
         m_added();
-    // A cancelled sleeper leaves at once instead of waiting for its deadline.
-    const auto leave = qScopeGuard([&] { remove(sleeper); });
     co_await sleeper.untilResumedOrCancelled();
 }
 

@@ -122,14 +122,9 @@ public:
     bool isCancelled() const { return m_spawned->isCancelled(); }
     bool isFinished() const { return m_spawned->isFinished(); }
 
-    // Waits for the task, without passing the waiter's cancellation on to it.
-    Task<T> value() const {
-        const auto spawned = m_spawned;
-        ParkedContinuation<> finished;
-        spawned->whenFinished([finished] { finished.resume(); });
-        co_await finished;
-        co_return spawned->result();
-    }
+    // Waits for the task, without passing the waiter's cancellation on to it. The wait shares
+    // the task, so this handle may be dropped before the wait starts.
+    Task<T> value() const { return valueOf(m_spawned); }
 
     // The finished task's value, or its exception rethrown.
     T result() const { return m_spawned->result(); }
@@ -137,6 +132,13 @@ public:
 private:
     explicit TaskHandle(std::shared_ptr<detail::SpawnedTask<T>> spawned)
         : m_spawned(std::move(spawned)) {}
+
+    static Task<T> valueOf(std::shared_ptr<detail::SpawnedTask<T>> spawned) {
+        const ParkedContinuation<> finished;
+        spawned->whenFinished([finished] { finished.resume(); });
+        co_await finished;
+        co_return spawned->result();
+    }
 
     template <class U>
     friend TaskHandle<U> spawn(Executor& executor, Task<U> task);

@@ -113,6 +113,9 @@ TEST(AnnotationGeometryTests, HitTestFollowsEachKindsShape) {
     const Shape smoothPen{
         AnnotationKind::pen, {{0, 0}, {100, 0}, {100, 100}}, 2, ShapeFillStyle::outline, smooth};
     const Shape sharpPen{AnnotationKind::pen, {{0, 0}, {100, 0}, {100, 100}}};
+    // A click with the pen: two samples at one place, stroked as a round dot.
+    const Shape smoothDot{
+        AnnotationKind::pen, {{10, 10}, {10, 10}}, 2, ShapeFillStyle::outline, smooth};
 
     const struct {
         const char* name;
@@ -166,6 +169,8 @@ TEST(AnnotationGeometryTests, HitTestFollowsEachKindsShape) {
         {"smoothed pen on its rounded corner", smoothPen, {93.75, 6.25}, 0, true},
         {"smoothed pen along a segment", smoothPen, {50, 0.5}, 0, true},
         {"smoothed pen far away", smoothPen, {500, 500}, 0, false},
+        {"smoothed dot within its reach", smoothDot, {12, 10}, 1, true},
+        {"smoothed dot beyond its reach", smoothDot, {12.01, 10}, 1, false},
         {"curve shaft", {AnnotationKind::curvedArrow, curve}, {50, -30}, 0.5, true},
         {"curve control point", {AnnotationKind::curvedArrow, curve}, {30, -40}, 0.5, false},
         {"curve of three points",

@@ -62,6 +62,19 @@ TEST(DecodedImageCacheTests, HitReturnsTheCachedImageWithoutLoading) {
     EXPECT_EQ(cache.statistics(), (DecodedImageCacheStats{100, 1, 0}));
 }
 
+// A log sink may look at the cache; were the signpost sent under the table lock, that would
+// deadlock.
+TEST(DecodedImageCacheTests, SignpostsAreSentOutsideTheTableLock) {
+    const DecodedImageCache* observed = nullptr;
+    std::vector<DecodedImageCacheStats> seen;
+    DecodedImageCache cache(1'000, [&](const char*) { seen.push_back(observed->statistics()); });
+    observed = &cache;
+    const QUuid id = QUuid::createUuid();
+    ASSERT_TRUE(cache.image(id, loading(imageOfCost100())));
+    ASSERT_TRUE(cache.image(id, loading(imageOfCost100())));
+    EXPECT_EQ(seen, (std::vector<DecodedImageCacheStats>{{0, 0, 0}, {100, 1, 0}}));
+}
+
 TEST(DecodedImageCacheTests, EvictsTheLeastRecentlyUsed) {
     DecodedImageCache cache(300);
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();

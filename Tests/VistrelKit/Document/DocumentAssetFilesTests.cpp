@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,6 +214,43 @@ TEST_F(DocumentAssetFilesTests, PruneRemovesOnlyUnretainedPictureFiles) {
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     present.sort();
     EXPECT_EQ(present, expected);
+}
+
+// Lets this process write files of at most `bytes` bytes, as a full disk would: a longer write
+// stops there with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_previousSignal(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        const rlimit limited{bytes, m_previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousSignal);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousSignal)(int);
+};
+
+TEST_F(DocumentAssetFilesTests, WriteFailingMidwayLeavesNoStagedFile) {
+    makeAssetsFolder();
+    ASSERT_GT(m_asset.pngData().size(), 40);
+    Result<void, AssetFileError> prepared;
+    {
+        const FileSizeLimit limit(40);
+        prepared = files().prepare({m_asset.reference()}, m_assets);
+    }
+    const AssetFileError error = errorOf(prepared);
+    ASSERT_TRUE(std::holds_alternative<FileError>(error));
+    EXPECT_EQ(std::get<FileError>(error).code, EFBIG);
+    EXPECT_TRUE(stagedFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(fileOf(m_asset)));
 }
 
 TEST_F(DocumentAssetFilesTests, CancelledPrepareLeavesNoStagedFile) {

@@ -2,10 +2,14 @@
 #include "VistrelKit/Annotations/CanvasStyle.h"
 #include "VistrelKit/Document/Annotation.h"
 #include "VistrelKit/Document/DecodedImageCache.h"
+#include "VistrelKit/Document/DocumentManifestCache.h"
+#include "VistrelKit/Document/DocumentReferences.h"
 #include "VistrelKit/Document/DocumentSession.h"
 #include "VistrelKit/Document/EditState.h"
 #include "VistrelKit/Document/ImageAsset.h"
 #include "VistrelKit/Document/InkColor.h"
+#include "VistrelKit/Document/LatestCheckpointWriter.h"
+#include "VistrelKit/Document/LatestImagePreparation.h"
 #include "VistrelKit/Document/ShotDocument.h"
 #include "VistrelKit/Output/OutputStyle.h"
 
@@ -72,6 +76,17 @@ TEST(StoredFieldDefaultsTests, SessionsCachesAndAssetsStartEmpty) {
     EXPECT_NE(first->decodeCacheID(), second->decodeCacheID());
 }
 
+TEST(StoredFieldDefaultsTests, BackgroundWorkersStartIdle) {
+    const LatestImagePreparation<int, int> preparation([](int value) { return value; });
+    EXPECT_FALSE(preparation.isPreparing());
+    EXPECT_EQ(preparation.startedCount(), 0);
+
+    const LatestCheckpointWriter<int> writer([](int) -> Task<void> { co_return; });
+    EXPECT_FALSE(writer.isWriting());
+    EXPECT_FALSE(writer.hasPendingValue());
+    EXPECT_EQ(writer.startedCount(), 0);
+}
+
 TEST(StoredFieldDefaultsTests, AppearanceRecordsStartFromTheirDeclaredValues) {
     const AnnotationShadow shadow{
         .enabled = false, .color = black, .opacity = 0.35, .blur = 4, .distance = 2, .angle = 90};
@@ -132,6 +147,16 @@ TEST(StoredFieldDefaultsTests, OutputFrameStartsWithAnEnabledStrongerShadow) {
                                           .angle = 90}};
     EXPECT_EQ(OutputFrame(), expected);
     EXPECT_FALSE(OutputStyle{}.frame);
+}
+
+TEST(StoredFieldDefaultsTests, ManifestCacheAndHoldsStartEmpty) {
+    const DocumentManifestCache manifests;
+    EXPECT_EQ(manifests.byteLimit(), 33'554'432);
+    EXPECT_EQ(manifests.countLimit(), 2'048);
+    EXPECT_EQ(manifests.statistics(), DocumentManifestCache::Statistics{});
+
+    const DocumentReferences references(DocumentReferenceStore{});
+    EXPECT_FALSE(references.onRelease());
 }
 
 } // namespace

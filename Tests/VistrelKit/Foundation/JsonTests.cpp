@@ -44,6 +44,11 @@ TEST(JsonTextTests, NonFiniteNumbersAreRefusedBothWays) {
     }
 }
 
+TEST(JsonTextTests, DeeplyNestedTextDoesNotExhaustTheStack) {
+    constexpr qsizetype depth = 500'000;
+    EXPECT_TRUE(JsonText::parse(QByteArray(depth, '[') + QByteArray(depth, ']')).hasValue());
+}
+
 TEST(JsonTextTests, OutputIsCompactWithKeysSortedOrInOrder) {
     EXPECT_EQ(textOf(Json{{"b", 1}, {"a", Json::array({true, nullptr})}}),
               QByteArray(R"({"a":[true,null],"b":1})"));
@@ -83,6 +88,15 @@ TEST(JsonValueTests, DatesCountSecondsFrom2001) {
     EXPECT_FALSE(decodeDate(std::nan("")).isValid());
 }
 
+TEST(JsonValueTests, DatesBeyondTheRangeOfMillisecondsAreRefused) {
+    for (const double seconds : {1e300, -1e300, 9.3e15, std::nan("")}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_FALSE(decodeDate(seconds).isValid());
+        EXPECT_THROW(readDate(Json(seconds)), JsonDecodeError);
+    }
+    EXPECT_EQ(readDate(Json(0.0)), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
 TEST(JsonValueTests, Base64IsStrictAndPadded) {
     EXPECT_EQ(encodeBase64("PNG!"), "UE5HIQ==");
     EXPECT_EQ(decodeBase64("UE5HIQ=="), QByteArray("PNG!"));
@@ -120,6 +134,16 @@ TEST(JsonReaderTests, ReadersRefuseWrongTypesAndInexactIntegers) {
     EXPECT_THROW(requiredField(object, "absent"), JsonDecodeError);
     EXPECT_EQ(optionalField(object, "absent"), nullptr);
     EXPECT_THROW(requiredField(Json::array(), "whole"), JsonDecodeError);
+}
+
+TEST(JsonReaderTests, UnsignedReaderTakesNonNegativeIntegersBuiltInCode) {
+    // Parsed text makes them unsigned; a value built from an int keeps them signed.
+    const Json built = {{"count", 5}, {"zero", 0}, {"negative", -1}};
+    EXPECT_EQ(readUInt64(requiredField(built, "count")), 5u);
+    EXPECT_EQ(readUInt64(requiredField(built, "zero")), 0u);
+    EXPECT_THROW(readUInt64(requiredField(built, "negative")), JsonDecodeError);
+    const OrderedJson ordered = {{"count", 7}};
+    EXPECT_EQ(readUInt64(requiredField(ordered, "count")), 7u);
 }
 
 TEST(JsonReaderTests, DecodeJsonTurnsThrowsIntoErrors) {

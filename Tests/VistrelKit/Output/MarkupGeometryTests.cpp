@@ -117,6 +117,16 @@ TEST(MarkupGeometryTests, CalloutConnectorLeavesTheBubbleClearOfItsCorners) {
     EXPECT_FALSE(MarkupGeometry::calloutConnector({0, 0}, {100, 100, 0, 50}, 0, 0));
 }
 
+TEST(MarkupGeometryTests, CalloutConnectorWithARadiusOfHalfTheBubbleSitsMidEdge) {
+    // Far from the origin, the rounded ends of the corner range cross by one unit in the last
+    // place; the connector still sits in the middle of the bottom edge.
+    const double padding = 6.7311984734187561e-08;
+    const PixelRect box{549356.29711667262 + padding, 0, 3.6028457354877288, 3.6028457354877288};
+    const auto connector = MarkupGeometry::calloutConnector({box.x + 1.8, 500}, box, padding, 4096);
+    ASSERT_TRUE(connector);
+    expectNear(*connector, {box.x + box.width / 2, box.height + padding});
+}
+
 TEST(MarkupGeometryTests, CubicHitCoversShaftAndHead) {
     const struct {
         const char* name;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -70,6 +71,16 @@ TEST(ParkedContinuationTests, OnlyTheCancellableWaitEndsOnCancellation) {
     EXPECT_TRUE(plain.isParked());
     plain.resume("resumed by hand");
     EXPECT_EQ(runUntilComplete(plainHandle), "resumed by hand");
+}
+
+TEST(ParkedContinuationTests, CancellableWaitOutlivesTheObjectItCameFrom) {
+    auto parked = std::make_unique<ParkedContinuation<QString>>();
+    const ParkedContinuation<QString> resumer = *parked;
+    Task<QString> waiting = parked->untilResumedOrCancelled();
+    parked.reset();
+
+    resumer.resume("still parked");
+    EXPECT_EQ(runUntilComplete(std::move(waiting)), "still parked");
 }
 
 } // namespace
