@@ -13,6 +13,7 @@ namespace {
 Task<void> release(TaskHandle<void> registration, DocumentReferenceStore store, QUuid token,
                    DocumentReference::Released onRelease) {
     co_await registration.value();
+    // Not awaited inside the condition: g++ 12 emits a trap for that.
     const bool released = co_await store.releaseReference(token);
     if (released)
         co_await onRelease();

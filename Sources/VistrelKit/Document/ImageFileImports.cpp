@@ -58,6 +58,7 @@ Task<ImageFileImportResult> decode(QUrl url, ImageFileImports::Loader loader) {
             co_return ImageFileImportResult::failed(errorDescription(loaded.error()));
         co_return ImageFileImportResult::imported(*std::move(loaded));
     } catch (const CancellationError&) {
+        // A cancelled read is no failure: the import ends as cancelled.
     }
     co_return ImageFileImportResult::cancelled();
 }

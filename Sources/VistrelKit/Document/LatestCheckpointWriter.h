@@ -122,7 +122,7 @@ private:
 
     static Task<bool> untilIdle(std::shared_ptr<State> state) {
         bool ok = true;
-        if (state->task) {
+        while (state->task) {
             const TaskHandle<bool> drain = *state->task;
             const bool succeeded = co_await drain.value();
             ok = ok && succeeded;

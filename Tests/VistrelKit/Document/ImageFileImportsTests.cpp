@@ -217,6 +217,27 @@ TEST_F(ImageFileImportsTests, TerminationStopsEveryImportUntilResumed) {
                                 "D cancelled", "read E", "E imported"}));
 }
 
+TEST_F(ImageFileImportsTests, ResumeSupersedesImportsWhoseFileWasAlreadyRead) {
+    HeldLoader held(journal);
+    ImageFileImports imports(held.loader());
+    const ImportTask a = load(imports, "A");
+    const ImportTask b = load(imports, "B");
+    runUntil([&] { return held.readCount() == 1; });
+
+    // A new generation cancels no task: only the epoch tells A that its result is stale.
+    imports.resume();
+    std::weak_ptr<ImageAsset> read;
+    {
+        const ImageAsset::Pointer asset = smallAsset();
+        read = asset;
+        held.answer(0, asset);
+    }
+    EXPECT_EQ(runUntilComplete(a).kind(), Kind::cancelled);
+    EXPECT_EQ(runUntilComplete(b).kind(), Kind::cancelled);
+    EXPECT_TRUE(read.expired());
+    EXPECT_EQ(journal, Journal({"read A", "A cancelled", "B cancelled"}));
+}
+
 TEST_F(ImageFileImportsTests, NewGenerationDuringACompletionCancelsOnlyTheTaskValue) {
     HeldLoader held(journal);
     ImageFileImports imports(held.loader());

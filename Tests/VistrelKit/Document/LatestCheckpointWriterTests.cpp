@@ -96,9 +96,9 @@ TEST_F(LatestCheckpointWriterTests, ValuesSubmittedDuringAWriteCoalesceToTheNewe
     EXPECT_TRUE(runUntilComplete(first));
     EXPECT_TRUE(second.isFinished());
     EXPECT_TRUE(third.isFinished());
-    EXPECT_EQ(log->values(), QStringList({"a", "c"}));
+    EXPECT_EQ(log->values().join(' ').toStdString(), "a c");
     EXPECT_EQ(writer->startedCount(), 2);
-    EXPECT_EQ(events, QStringList({"written", "written", "idle"}));
+    EXPECT_EQ(events.join(' ').toStdString(), "written written idle");
 }
 
 TEST_F(LatestCheckpointWriterTests, AFailedWriteIsReportedNotRetriedAndFailsOnlyItsDrain) {
@@ -115,8 +115,8 @@ TEST_F(LatestCheckpointWriterTests, AFailedWriteIsReportedNotRetriedAndFailsOnly
     succeed(2);
     EXPECT_TRUE(runUntilComplete(next));
 
-    EXPECT_EQ(log->values(), QStringList({"a", "b", "c"}));
-    EXPECT_EQ(events, QStringList({"failed", "written", "idle", "written", "idle"}));
+    EXPECT_EQ(log->values().join(' ').toStdString(), "a b c");
+    EXPECT_EQ(events.join(' ').toStdString(), "failed written idle written idle");
 }
 
 TEST_F(LatestCheckpointWriterTests, SubmittingBeforeTheDrainStartsWritesOnlyTheLastValue) {
@@ -126,7 +126,7 @@ TEST_F(LatestCheckpointWriterTests, SubmittingBeforeTheDrainStartsWritesOnlyTheL
     succeed(0);
     EXPECT_TRUE(runUntilComplete(drain));
 
-    EXPECT_EQ(log->values(), QStringList({"b"}));
+    EXPECT_EQ(log->values().join(' ').toStdString(), "b");
     EXPECT_EQ(writer->startedCount(), 1);
 }
 
@@ -158,7 +158,7 @@ TEST_F(LatestCheckpointWriterTests, WaitUntilIdleAlsoWaitsForADrainStartedJustAf
     succeed(1);
     // The first drain failed, so the combined flag is false.
     EXPECT_FALSE(runUntilComplete(waiter));
-    EXPECT_EQ(events, QStringList({"failed", "idle", "written", "idle", "waited"}));
+    EXPECT_EQ(events.join(' ').toStdString(), "failed idle written idle waited");
 }
 
 TEST_F(LatestCheckpointWriterTests, AWriterThatGoesAwayFinishesWhatItWasGiven) {
@@ -172,8 +172,8 @@ TEST_F(LatestCheckpointWriterTests, AWriterThatGoesAwayFinishesWhatItWasGiven) {
     waitForWrite(2);
     succeed(1);
     EXPECT_TRUE(runUntilComplete(drain));
-    EXPECT_EQ(log->values(), QStringList({"a", "b"}));
-    EXPECT_EQ(events, QStringList({"written", "written"}));
+    EXPECT_EQ(log->values().join(' ').toStdString(), "a b");
+    EXPECT_EQ(events.join(' ').toStdString(), "written written");
 }
 
 Task<void> backgroundWrite(QString) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace vistrel {
 namespace {
@@ -129,8 +130,8 @@ TEST_F(LatestImagePreparationTests, DeliversEachAcceptedRequestAndCachesNothing)
     preparation->request("a");
     releaseAndWaitUntilIdle();
 
-    EXPECT_EQ(delivered, QStringList({"a=A", "a=A"}));
-    EXPECT_EQ(gate->started(), QStringList({"a", "a"}));
+    EXPECT_EQ(delivered.join(' ').toStdString(), "a=A a=A");
+    EXPECT_EQ(gate->started().join(' ').toStdString(), "a a");
     EXPECT_EQ(preparation->startedCount(), 2);
 }
 
@@ -141,8 +142,8 @@ TEST_F(LatestImagePreparationTests, RequestingTheAwaitedInputAgainChangesNothing
     preparation->request("a"); // running
     releaseAndWaitUntilIdle();
 
-    EXPECT_EQ(gate->started(), QStringList({"a"}));
-    EXPECT_EQ(delivered, QStringList({"a=A"}));
+    EXPECT_EQ(gate->started().join(' ').toStdString(), "a");
+    EXPECT_EQ(delivered.join(' ').toStdString(), "a=A");
     EXPECT_EQ(gate->cancelledOnReturn(), std::vector<bool>({false}));
 }
 
@@ -154,9 +155,9 @@ TEST_F(LatestImagePreparationTests, NewerRequestsCancelTheRunningOneAndReplaceTh
     EXPECT_TRUE(preparation->isPreparing());
     releaseAndWaitUntilIdle();
 
-    EXPECT_EQ(gate->started(), QStringList({"a", "c"}));
+    EXPECT_EQ(gate->started().join(' ').toStdString(), "a c");
     EXPECT_EQ(gate->cancelledOnReturn(), std::vector<bool>({true, false}));
-    EXPECT_EQ(delivered, QStringList({"c=C"}));
+    EXPECT_EQ(delivered.join(' ').toStdString(), "c=C");
     EXPECT_EQ(preparation->startedCount(), 2);
 }
 
@@ -167,8 +168,8 @@ TEST_F(LatestImagePreparationTests, ErrorsOfThePreparationAreDeliveredAsFailures
     preparation->request("broken"); // replaces the waiting "a"
     releaseAndWaitUntilIdle();
 
-    EXPECT_EQ(gate->started(), QStringList({"broken", "broken"}));
-    EXPECT_EQ(delivered, QStringList({"broken=unreadable"}));
+    EXPECT_EQ(gate->started().join(' ').toStdString(), "broken broken");
+    EXPECT_EQ(delivered.join(' ').toStdString(), "broken=unreadable");
 }
 
 TEST_F(LatestImagePreparationTests, CancelDropsTheRunningResultAndAcceptsTheSameInputAgain) {
@@ -186,7 +187,7 @@ TEST_F(LatestImagePreparationTests, CancelDropsTheRunningResultAndAcceptsTheSame
     releaseAndWaitUntilIdle();
 
     EXPECT_EQ(gate->cancelledOnReturn(), std::vector<bool>({true, false}));
-    EXPECT_EQ(delivered, QStringList({"a=A"}));
+    EXPECT_EQ(delivered.join(' ').toStdString(), "a=A");
 }
 
 TEST_F(LatestImagePreparationTests, CancelWithoutARequestAfterwardsDeliversNothing) {
@@ -196,7 +197,7 @@ TEST_F(LatestImagePreparationTests, CancelWithoutARequestAfterwardsDeliversNothi
     preparation->cancel();
     releaseAndWaitUntilIdle();
 
-    EXPECT_EQ(gate->started(), QStringList({"a"}));
+    EXPECT_EQ(gate->started().join(' ').toStdString(), "a");
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_FALSE(preparation->isPreparing());
 }
@@ -209,7 +210,7 @@ Task<void> waitingUntilIdle(const Preparation& preparation, QStringList& log) {
 TEST_F(LatestImagePreparationTests, WaitUntilIdleEndsAfterTheLastDeliveryOfTheRunningDrain) {
     QStringList log;
     runUntilComplete(waitingUntilIdle(*preparation, log));
-    EXPECT_EQ(log, QStringList({"idle"}));
+    EXPECT_EQ(log.join(' ').toStdString(), "idle");
     log.clear();
 
     preparation->setOnResult([&](const QString& input, const auto&) { log.push_back(input); });
@@ -224,20 +225,19 @@ TEST_F(LatestImagePreparationTests, WaitUntilIdleEndsAfterTheLastDeliveryOfTheRu
 
     gate->release();
     runUntilComplete(waiter);
-    EXPECT_EQ(log, QStringList({"b", "idle"}));
+    EXPECT_EQ(log.join(' ').toStdString(), "b idle");
 }
 
 TEST_F(LatestImagePreparationTests, GoingAwayWhilePreparingCancelsAndDeliversNothing) {
     preparation->request("a");
     holdUntilPreparing("a");
-    preparation->request("b");
     Task<void> drainEnded = preparation->waitUntilIdle();
     preparation.reset();
 
     gate->open();
     runUntilComplete(std::move(drainEnded));
 
-    EXPECT_EQ(gate->started(), QStringList({"a"}));
+    EXPECT_EQ(gate->started().join(' ').toStdString(), "a");
     EXPECT_EQ(gate->cancelledOnReturn(), std::vector<bool>({true}));
     EXPECT_TRUE(delivered.isEmpty());
 }

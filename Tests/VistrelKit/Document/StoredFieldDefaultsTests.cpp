@@ -7,6 +7,7 @@
 #include "VistrelKit/Document/DocumentSession.h"
 #include "VistrelKit/Document/EditState.h"
 #include "VistrelKit/Document/ImageAsset.h"
+#include "VistrelKit/Document/ImageFileImports.h"
 #include "VistrelKit/Document/InkColor.h"
 #include "VistrelKit/Document/LatestCheckpointWriter.h"
 #include "VistrelKit/Document/LatestImagePreparation.h"
@@ -74,6 +75,9 @@ TEST(StoredFieldDefaultsTests, SessionsCachesAndAssetsStartEmpty) {
     const auto second = ImageAsset::fromSnapshotImage(image);
     EXPECT_FALSE(first->decodeCacheID().isNull());
     EXPECT_NE(first->decodeCacheID(), second->decodeCacheID());
+
+    const ImageFileImports imports;
+    EXPECT_EQ(imports.pendingCount(), 0);
 }
 
 TEST(StoredFieldDefaultsTests, BackgroundWorkersStartIdle) {
