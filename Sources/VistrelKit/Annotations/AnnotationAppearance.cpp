@@ -1,7 +1,7 @@
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
 
-#include "VistrelKit/Document/RangeCheck.h"
-#include "VistrelKit/Document/UnicodeText.h"
+#include "VistrelKit/Values/RangeCheck.h"
+#include "VistrelKit/Values/UnicodeText.h"
 
 #include <tuple>
 

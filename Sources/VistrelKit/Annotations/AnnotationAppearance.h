@@ -1,8 +1,8 @@
 #pragma once
 
-#include "VistrelKit/Document/DocumentFailure.h"
-#include "VistrelKit/Document/InkColor.h"
-#include "VistrelKit/Document/JsonCoding.h"
+#include "VistrelKit/Values/DocumentFailure.h"
+#include "VistrelKit/Values/InkColor.h"
+#include "VistrelKit/Values/JsonCoding.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Runtime/Result.h"
 

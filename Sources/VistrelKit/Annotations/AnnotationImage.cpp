@@ -1,6 +1,6 @@
 #include "VistrelKit/Annotations/AnnotationImage.h"
 
-#include "VistrelKit/Document/DocumentAssets.h"
+#include "VistrelKit/Values/DocumentAssets.h"
 
 namespace vistrel {
 

@@ -1,6 +1,6 @@
 #include "VistrelKit/Annotations/CanvasStyle.h"
 
-#include "VistrelKit/Document/RangeCheck.h"
+#include "VistrelKit/Values/RangeCheck.h"
 
 namespace vistrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VistrelKit/Document/DocumentFailure.h"
-#include "VistrelKit/Document/InkColor.h"
+#include "VistrelKit/Values/DocumentFailure.h"
+#include "VistrelKit/Values/InkColor.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Runtime/Result.h"
 

@@ -1,6 +1,6 @@
 #include "VistrelKit/Document/Annotation.h"
 
-#include "VistrelKit/Document/UnicodeText.h"
+#include "VistrelKit/Values/UnicodeText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
 #include "VistrelKit/Annotations/AnnotationImage.h"
-#include "VistrelKit/Document/DocumentAssetReference.h"
-#include "VistrelKit/Document/InkColor.h"
-#include "VistrelKit/Document/JsonCoding.h"
-#include "VistrelKit/Document/PixelGeometry.h"
+#include "VistrelKit/Values/DocumentAssetReference.h"
+#include "VistrelKit/Values/InkColor.h"
+#include "VistrelKit/Values/JsonCoding.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 #include "VistrelKit/Foundation/Json.h"
 
 #include <QFont>

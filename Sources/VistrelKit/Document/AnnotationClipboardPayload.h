@@ -1,8 +1,8 @@
 #pragma once
 
 #include "VistrelKit/Document/Annotation.h"
-#include "VistrelKit/Document/DocumentAssets.h"
-#include "VistrelKit/Document/DocumentFailure.h"
+#include "VistrelKit/Values/DocumentAssets.h"
+#include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Runtime/Result.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VistrelKit/Document/Annotation.h"
-#include "VistrelKit/Document/PixelGeometry.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 
 namespace vistrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VistrelKit/Document/ImageFailure.h"
+#include "VistrelKit/Values/ImageFailure.h"
 #include "VistrelKit/Runtime/Result.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "VistrelKit/Document/DocumentAssetReference.h"
-#include "VistrelKit/Document/DocumentAssets.h"
-#include "VistrelKit/Document/DocumentFailure.h"
-#include "VistrelKit/Document/ImageFailure.h"
+#include "VistrelKit/Values/DocumentAssetReference.h"
+#include "VistrelKit/Values/DocumentAssets.h"
+#include "VistrelKit/Values/DocumentFailure.h"
+#include "VistrelKit/Values/ImageFailure.h"
 #include "VistrelKit/Foundation/FileError.h"
 #include "VistrelKit/Runtime/Result.h"
 

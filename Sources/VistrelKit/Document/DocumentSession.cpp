@@ -1,6 +1,6 @@
 #include "VistrelKit/Document/DocumentSession.h"
 
-#include "VistrelKit/Library/LibraryTags.h"
+#include "VistrelKit/Values/LibraryTags.h"
 
 #include <map>
 

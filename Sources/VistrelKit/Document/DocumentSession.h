@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VistrelKit/Document/DocumentAssetReference.h"
-#include "VistrelKit/Document/DocumentAssets.h"
+#include "VistrelKit/Values/DocumentAssetReference.h"
+#include "VistrelKit/Values/DocumentAssets.h"
 #include "VistrelKit/Document/EditState.h"
 #include "VistrelKit/Document/ImageAsset.h"
 #include "VistrelKit/Document/RenderSnapshot.h"

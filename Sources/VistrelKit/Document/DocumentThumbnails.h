@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VistrelKit/Document/DocumentFailure.h"
-#include "VistrelKit/Document/ImageFailure.h"
+#include "VistrelKit/Values/DocumentFailure.h"
+#include "VistrelKit/Values/ImageFailure.h"
 #include "VistrelKit/Document/ShotDocument.h"
 #include "VistrelKit/Document/ThumbnailRequests.h"
 #include "VistrelKit/Foundation/FileError.h"

@@ -1,7 +1,7 @@
 #include "VistrelKit/Document/EditState.h"
 
-#include "VistrelKit/Document/RangeCheck.h"
-#include "VistrelKit/Document/UnicodeText.h"
+#include "VistrelKit/Values/RangeCheck.h"
+#include "VistrelKit/Values/UnicodeText.h"
 #include "VistrelKit/Output/MarkupGeometry.h"
 #include "VistrelKit/Output/OutputProjection.h"
 

@@ -1,7 +1,7 @@
 #include "VistrelKit/Document/ImageAsset.h"
 
 #include "VistrelKit/Diagnostics/Performance.h"
-#include "VistrelKit/Document/DocumentAssetReference.h"
+#include "VistrelKit/Values/DocumentAssetReference.h"
 #include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "VistrelKit/Document/DecodedImageCache.h"
-#include "VistrelKit/Document/ImageFailure.h"
-#include "VistrelKit/Document/PixelGeometry.h"
+#include "VistrelKit/Values/ImageFailure.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 #include "VistrelKit/Foundation/FileError.h"
 #include "VistrelKit/Runtime/Result.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VistrelKit/Document/ImageAsset.h"
-#include "VistrelKit/Document/ImageFailure.h"
+#include "VistrelKit/Values/ImageFailure.h"
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Runtime/Task.h"
 #include "VistrelKit/Runtime/TaskHandle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VistrelKit/Document/PixelGeometry.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 #include "VistrelKit/Foundation/Rect.h"
 
 #include <optional>

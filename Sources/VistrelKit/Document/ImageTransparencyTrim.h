@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VistrelKit/Document/ImageFailure.h"
-#include "VistrelKit/Document/PixelGeometry.h"
+#include "VistrelKit/Values/ImageFailure.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 #include "VistrelKit/Runtime/Result.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "VistrelKit/Document/EditState.h"
-#include "VistrelKit/Document/JsonCoding.h"
-#include "VistrelKit/Document/PixelGeometry.h"
+#include "VistrelKit/Values/JsonCoding.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Runtime/Result.h"
 

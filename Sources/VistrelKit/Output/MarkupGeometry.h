@@ -1,8 +1,8 @@
 #pragma once
 
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
-#include "VistrelKit/Document/DocumentFailure.h"
-#include "VistrelKit/Document/PixelGeometry.h"
+#include "VistrelKit/Values/DocumentFailure.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 #include "VistrelKit/Runtime/Result.h"
 
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "VistrelKit/Output/OutputStyle.h"
 
-#include "VistrelKit/Document/RangeCheck.h"
+#include "VistrelKit/Values/RangeCheck.h"
 
 #include <cmath>
 

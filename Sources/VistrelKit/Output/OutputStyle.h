@@ -1,10 +1,10 @@
 #pragma once
 
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
-#include "VistrelKit/Document/DocumentAssetReference.h"
-#include "VistrelKit/Document/DocumentFailure.h"
-#include "VistrelKit/Document/InkColor.h"
-#include "VistrelKit/Document/JsonCoding.h"
+#include "VistrelKit/Values/DocumentAssetReference.h"
+#include "VistrelKit/Values/DocumentFailure.h"
+#include "VistrelKit/Values/InkColor.h"
+#include "VistrelKit/Values/JsonCoding.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Runtime/Result.h"
 

@@ -3,7 +3,7 @@
 // Pictures, assets, annotations and cancelled tasks shared by the document model's tests.
 
 #include "VistrelKit/Document/Annotation.h"
-#include "VistrelKit/Document/DocumentAssets.h"
+#include "VistrelKit/Values/DocumentAssets.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 
 #include <QBuffer>

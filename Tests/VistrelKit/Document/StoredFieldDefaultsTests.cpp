@@ -8,7 +8,7 @@
 #include "VistrelKit/Document/EditState.h"
 #include "VistrelKit/Document/ImageAsset.h"
 #include "VistrelKit/Document/ImageFileImports.h"
-#include "VistrelKit/Document/InkColor.h"
+#include "VistrelKit/Values/InkColor.h"
 #include "VistrelKit/Document/LatestCheckpointWriter.h"
 #include "VistrelKit/Document/LatestImagePreparation.h"
 #include "VistrelKit/Document/ShotDocument.h"

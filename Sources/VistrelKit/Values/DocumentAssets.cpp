@@ -1,4 +1,4 @@
-#include "VistrelKit/Document/DocumentAssets.h"
+#include "VistrelKit/Values/DocumentAssets.h"
 
 #include "VistrelKit/Runtime/Cancellation.h"
 

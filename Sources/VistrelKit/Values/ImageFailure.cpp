@@ -1,4 +1,4 @@
-#include "VistrelKit/Document/ImageFailure.h"
+#include "VistrelKit/Values/ImageFailure.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 

@@ -1,4 +1,4 @@
-#include "VistrelKit/Document/PixelGeometry.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "VistrelKit/Document/InkColor.h"
+#include "VistrelKit/Values/InkColor.h"
 
-#include "VistrelKit/Document/RangeCheck.h"
+#include "VistrelKit/Values/RangeCheck.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "VistrelKit/Document/InkColor.h"
+#include "VistrelKit/Values/InkColor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "VistrelKit/Document/DocumentAssetReference.h"
-#include "VistrelKit/Document/DocumentFailure.h"
-#include "VistrelKit/Document/ImageFailure.h"
+#include "VistrelKit/Values/DocumentAssetReference.h"
+#include "VistrelKit/Values/DocumentFailure.h"
+#include "VistrelKit/Values/ImageFailure.h"
 #include "VistrelKit/Runtime/Result.h"
 
 #include <QByteArray>

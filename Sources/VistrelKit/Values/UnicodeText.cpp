@@ -1,4 +1,4 @@
-#include "VistrelKit/Document/UnicodeText.h"
+#include "VistrelKit/Values/UnicodeText.h"
 
 #include <QString>
 #include <QTextBoundaryFinder>

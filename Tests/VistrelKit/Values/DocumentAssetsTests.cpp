@@ -1,6 +1,6 @@
-#include "VistrelKit/Document/DocumentAssets.h"
+#include "VistrelKit/Values/DocumentAssets.h"
 
-#include "DocumentFixtures.h"
+#include "VistrelKit/Document/DocumentFixtures.h"
 
 #include <gtest/gtest.h>
 

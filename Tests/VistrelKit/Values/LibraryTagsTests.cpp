@@ -1,4 +1,4 @@
-#include "VistrelKit/Library/LibraryTags.h"
+#include "VistrelKit/Values/LibraryTags.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VistrelKit/Document/DocumentFailure.h"
-#include "VistrelKit/Document/PixelGeometry.h"
+#include "VistrelKit/Values/DocumentFailure.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Runtime/Result.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VistrelKit/Document/DocumentFailure.h"
+#include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Runtime/Result.h"
 
 #include <QString>

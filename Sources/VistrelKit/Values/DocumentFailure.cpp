@@ -1,4 +1,4 @@
-#include "VistrelKit/Document/DocumentFailure.h"
+#include "VistrelKit/Values/DocumentFailure.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 

@@ -1,4 +1,4 @@
-#include "VistrelKit/Document/DocumentAssetReference.h"
+#include "VistrelKit/Values/DocumentAssetReference.h"
 
 #include <gtest/gtest.h>
 
