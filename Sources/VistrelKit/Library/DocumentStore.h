@@ -5,7 +5,9 @@
 #include "VistrelKit/Document/RenderSnapshot.h"
 #include "VistrelKit/Document/ShotDocument.h"
 #include "VistrelKit/Library/DocumentStoreError.h"
+#include "VistrelKit/Library/LibraryEntry.h"
 #include "VistrelKit/Library/ShotManifests.h"
+#include "VistrelKit/Library/StorageReport.h"
 #include "VistrelKit/Library/TrashMover.h"
 #include "VistrelKit/Runtime/Clock.h"
 #include "VistrelKit/Runtime/Result.h"
@@ -133,6 +135,26 @@ public:
     // `true` (re)stamps the trash date, `false` clears it.
     Task<StoreResult<void>> setTrashed(QUuid id, bool value);
 
+    // Storage: bytes of everything under the root, folders of unreadable shots and strays too.
+    Task<StoreResult<std::int64_t>> storageBytes();
+    Task<StoreResult<StorageReport>> storageReport(QSet<QUuid> protectedIDs, std::int64_t limit);
+
+    // Retention. Kept shots and protected ones (named here, open or held) are never expired or
+    // moved. An age pass puts shots not modified for `days` into the application trash; a size
+    // pass then moves trashed shots to the desktop's trash, oldest created first, while the
+    // store is over `limit`.
+    Task<StoreResult<StorageReport>> maintain(QSet<QUuid> protectedIDs, std::optional<int> days,
+                                              std::int64_t limit, QDateTime now);
+    // Empties the application trash into the desktop's trash; kept shots stay.
+    Task<StoreResult<StorageReport>> moveTrashToFinder(QSet<QUuid> protectedIDs);
+    // The steps of library-wide maintenance, each re-checking the shot itself.
+    Task<StoreResult<LibraryInventory>> libraryInventory(QSet<QUuid> protectedIDs);
+    Task<StoreResult<std::vector<LibraryEntry>>> libraryEntries(QSet<QUuid> protectedIDs);
+    // Whether the shot went into the application trash.
+    Task<StoreResult<bool>> expireForLibrary(QUuid id, QDateTime cutoff, QSet<QUuid> protectedIDs);
+    // Whether the trashed shot's folder went to the desktop's trash.
+    Task<StoreResult<bool>> trashForLibrary(QUuid id, QSet<QUuid> protectedIDs);
+
     Task<DocumentManifestCache::Statistics> manifestCacheStatistics();
 
 private:
@@ -147,6 +169,12 @@ private:
     StoreResult<ShotDocument> changed(const QUuid& id,
                                       const std::function<void(ShotDocument&)>& change);
     QSet<QUuid> protectedWith(const QSet<QUuid>& named) const;
+    StoreResult<QHash<QString, std::int64_t>> storageSizes() const;
+    StoreResult<std::int64_t> storageBytesNow() const;
+    StoreResult<StorageReport> storageReportNow(const QSet<QUuid>& protectedIDs,
+                                                std::int64_t limit);
+    StoreResult<LibraryInventory> libraryInventoryNow(const QSet<QUuid>& protectedIDs);
+    StoreResult<ShotDocument> movedIntoTrash(const QUuid& id);
 
     SerialExecutor m_executor;
     const TrashMover m_trashMover;
