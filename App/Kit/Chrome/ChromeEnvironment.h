@@ -40,6 +40,9 @@ public:
     // Asks assistive technologies to speak the text, at medium priority.
     void announce(const QString& text);
 
+    // From now on takes the appearance and the accessibility options from the desktop.
+    void followDesktop();
+
 signals:
     void appearanceChanged();
     void accessibilityOptionsChanged();

@@ -83,7 +83,7 @@ void ChromeButton::setCaption(std::optional<QString> caption) {
     update();
 }
 
-void ChromeButton::setImage(std::optional<SymbolImage> image) {
+void ChromeButton::setImage(std::optional<Glyph> image) {
     m_image = std::move(image);
     update();
 }

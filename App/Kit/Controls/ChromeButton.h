@@ -30,8 +30,8 @@ public:
     std::optional<QString> caption() const { return m_caption; }
     void setCaption(std::optional<QString> caption);
 
-    std::optional<SymbolImage> image() const { return m_image; }
-    void setImage(std::optional<SymbolImage> image);
+    std::optional<Glyph> image() const { return m_image; }
+    void setImage(std::optional<Glyph> image);
     // The glyph's colour when not primary; `Chrome::text` when none.
     std::optional<ChromeColor> contentTint() const { return m_contentTint; }
     void setContentTint(std::optional<ChromeColor> tint);
@@ -64,11 +64,10 @@ private:
     double m_glyphSize = 16;
     bool m_primary = false;
     std::optional<QString> m_caption;
-    std::optional<SymbolImage> m_image;
+    std::optional<Glyph> m_image;
     std::optional<ChromeColor> m_contentTint;
     qint64 m_successGeneration = 0;
-    std::optional<std::pair<std::optional<SymbolImage>, std::optional<ChromeColor>>>
-        m_successOriginal;
+    std::optional<std::pair<std::optional<Glyph>, std::optional<ChromeColor>>> m_successOriginal;
     bool m_hovering = false;
 };
 

@@ -3,13 +3,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <iterator>
-
 namespace vistrel {
 
 namespace {
 
-// Every symbol is drawn in a 20 × 20 box, y down, with strokes of 1.6 and round ends.
+// Every symbol is drawn in a 20 × 20 box, y down, with strokes of 1.6 and round ends: the
+// stroked path is outlined in the tint and the filled one filled with it.
 constexpr double box = 20;
 
 struct Symbol {
@@ -289,37 +288,17 @@ const Symbol symbols[] = {
 
 } // namespace
 
-SymbolImage::SymbolImage(QString name, int index)
-    : m_name(std::move(name))
-    , m_index(index) {
-}
-
-std::optional<SymbolImage> SymbolImage::named(const QString& name) {
-    for (int index = 0; index < static_cast<int>(std::size(symbols)); ++index)
-        if (name == QLatin1String(symbols[index].name))
-            return SymbolImage(name, index);
+std::optional<Glyph> SymbolImage::named(const QString& name) {
+    for (const Symbol& symbol : symbols)
+        if (name == QLatin1String(symbol.name))
+            return Glyph(name, box, [draw = symbol.draw](QPainter& painter, const QColor& tint) {
+                QPainterPath stroked;
+                QPainterPath filled;
+                draw(painter, stroked, filled);
+                painter.drawPath(stroked);
+                painter.fillPath(filled, tint);
+            });
     return std::nullopt;
-}
-
-QSizeF SymbolImage::size(double pointSize) const {
-    // A symbol of point size p lays out about 1.2 p square, as system symbols do.
-    return {pointSize * 1.2, pointSize * 1.2};
-}
-
-void SymbolImage::paint(QPainter& painter, const QRectF& rect, const QColor& color) const {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect.topLeft());
-    painter.scale(rect.width() / box, rect.height() / box);
-    QPen pen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    QPainterPath stroked;
-    QPainterPath filled;
-    symbols[m_index].draw(painter, stroked, filled);
-    painter.drawPath(stroked);
-    painter.fillPath(filled, color);
-    painter.restore();
 }
 
 } // namespace vistrel
