@@ -53,10 +53,11 @@ TEST(TaskScopeTests, ActorGoneWhileItsCallSleepsStillResumesItsCall) {
         clock.advance(1s);
 
         runUntil([&] { return call.isFinished(); });
-        if (inScope)
+        if (inScope) {
             EXPECT_THROW(call.result(), CancellationError);
-        else
+        } else {
             EXPECT_EQ(call.result(), 1);
+        }
     }
 }
 
