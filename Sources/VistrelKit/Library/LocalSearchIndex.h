@@ -101,7 +101,8 @@ private:
     SearchResult<void> execute(const char* sql) const;
     SearchResult<std::vector<LibrarySearchHit>> searchNow(const QString& query, int limit);
 
-    SerialExecutor m_executor;
+    // Its jobs block on the disk.
+    SerialExecutor m_executor{ThreadPool::blockingIO()};
     sqlite3* m_database = nullptr;
     QString m_active;
     std::optional<Snapshot> m_pending;

@@ -299,7 +299,7 @@ TEST_F(LocalSearchIndexTests, CancelledSearchThrowsAndLeavesNoHandler) {
     for (int index = 0; index < 2'000; ++index)
         records.push_back(recordOf(QStringLiteral("item %1").arg(index)));
     publish(records);
-    const auto handle = spawn(MainExecutor::shared(), m_index->search("item", 100'000));
+    const auto handle = spawnDetached(MainExecutor::shared(), m_index->search("item", 100'000));
     handle.cancel();
     EXPECT_THROW(runUntilComplete(handle), CancellationError);
     EXPECT_EQ(found("item").size(), 2'000u);
