@@ -207,7 +207,7 @@ void SelectionView::beginLoading() {
     d->loading = true;
     updateToolbar();
     updateAccessibilityValue();
-    d->loadingTask = spawn(MainExecutor::shared(), showLoadingHelp());
+    d->loadingTask = spawnDetached(MainExecutor::shared(), showLoadingHelp());
 }
 
 Task<void> SelectionView::showLoadingHelp() {
