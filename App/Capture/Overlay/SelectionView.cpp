@@ -125,10 +125,7 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
     Performance::end("SelectionViewSetup", setup);
 }
 
-SelectionView::~SelectionView() {
-    if (d->loadingTask)
-        d->loadingTask->cancel();
-}
+SelectionView::~SelectionView() = default;
 
 SelectionView::Callbacks& SelectionView::callbacks() {
     return d->callbacks;
@@ -207,7 +204,7 @@ void SelectionView::beginLoading() {
     d->loading = true;
     updateToolbar();
     updateAccessibilityValue();
-    d->loadingTask = spawnDetached(MainExecutor::shared(), showLoadingHelp());
+    d->loadingTask = d->tasks.spawn(showLoadingHelp());
 }
 
 Task<void> SelectionView::showLoadingHelp() {
