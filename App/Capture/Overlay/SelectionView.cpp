@@ -11,7 +11,6 @@
 #include "VistrelKit/Selection/SelectionLoupeGeometry.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -28,9 +27,9 @@ namespace {
 
 constexpr int fadeMilliseconds = 120;
 
-QFont badgeFont(double pointSize, bool monospacedDigits) {
-    QFont font = monospacedDigits ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                                  : QApplication::font();
+// The interface font's digits are of one width, so a size badge does not jitter while dragging.
+QFont badgeFont(double pointSize) {
+    QFont font = QApplication::font();
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Medium);
     return font;
@@ -147,7 +146,7 @@ void SelectionView::activateDisplay() {
         if (panel != this) {
             panel->raise();
             panel->activateWindow();
-            panel->grabKeyboard();
+            grabKeyboard();
         }
     }
     if (!d->pointerSelection)
@@ -190,7 +189,7 @@ void SelectionView::beginLoading() {
     d->loading = true;
     updateToolbar();
     updateAccessibilityValue();
-    d->loadingTask = spawn(MainExecutor::shared(), showLoadingHelp());
+    d->loadingTask = spawnDetached(MainExecutor::shared(), showLoadingHelp());
 }
 
 Task<void> SelectionView::showLoadingHelp() {
@@ -259,6 +258,12 @@ void SelectionView::prepareChrome() {
     d->toolbarPrepared = true;
     d->toolbar = new CaptureToolbar(this);
     d->toolbar->stackUnder(d->hoverLabel->badge());
+    d->toolbar->setMouseTracking(true);
+    d->toolbar->installEventFilter(this);
+    for (QWidget* child : d->toolbar->findChildren<QWidget*>()) {
+        child->setMouseTracking(true);
+        child->installEventFilter(this);
+    }
     for (CaptureToolbarButton* button : d->toolbar->modeButtons())
         connect(button, &QAbstractButton::clicked, this,
                 [this, tag = button->tag()] { changeMode(tag); });
@@ -565,7 +570,7 @@ void SelectionView::updateBadges() {
     }
     const QString text = QStringLiteral("%1 \u00D7 %2 px").arg(size->width).arg(size->height);
     const QList<SelectionBadgeView::Run> runs{
-        {text, badgeFont(11, true), QColor::fromRgbF(1, 1, 1, 0.92f)}};
+        {text, badgeFont(11), QColor::fromRgbF(1, 1, 1, 0.92f)}};
     const QSizeF measured = SelectionBadgeView::measure(runs);
     const Rect badge = SelectionLayerGeometry::badge(*d->selection, bounds(), measured.width());
     d->sizeBadge->apply(
@@ -582,7 +587,7 @@ void SelectionView::updateHelpBadge() {
         d->helpBadge->hide();
         return;
     }
-    const SelectionBadgeView::Run run{selectionHelp(), badgeFont(11, false),
+    const SelectionBadgeView::Run run{selectionHelp(), badgeFont(11),
                                       QColor::fromRgbF(1, 1, 1, 0.85f)};
     const double maximum = std::min(width() - 48.0, 480.0);
     const QRectF measured = QFontMetricsF(run.font).boundingRect(

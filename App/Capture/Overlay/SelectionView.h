@@ -144,6 +144,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The chrome's own pointer events: the toolbar's buttons take them, the view still follows
+    // the pointer for its hover label, loupe and cursor.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
