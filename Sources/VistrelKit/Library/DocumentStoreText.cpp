@@ -209,12 +209,13 @@ Task<DocumentStore::StoreResult<void>> DocumentStore::acceptProject(ImportedProj
     if (auto stored = co_await importing->checkpoint(project.snapshot); !stored)
         co_return stored;
     if (project.text) {
-        auto saved =
-            co_await importing->saveText({.snapshot = project.snapshot,
-                                          .configuration = project.text->identity.configuration,
-                                          .original = project.text->original,
-                                          .edited = project.text->edited,
-                                          .qrCodes = project.text->qrCodes});
+        // Named: g++ 12 destroys a braced argument of a coroutine twice.
+        TextSave save{.snapshot = project.snapshot,
+                      .configuration = project.text->identity.configuration,
+                      .original = project.text->original,
+                      .edited = project.text->edited,
+                      .qrCodes = project.text->qrCodes};
+        auto saved = co_await importing->saveText(std::move(save));
         if (!saved)
             co_return failure(saved.error());
     }
