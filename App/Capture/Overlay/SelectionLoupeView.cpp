@@ -1,5 +1,7 @@
 #include "App/Capture/Overlay/SelectionLoupeView.h"
 
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+
 #include "VistrelKit/Selection/SelectionLoupeGeometry.h"
 
 #include <QApplication>
@@ -70,7 +72,7 @@ bool SelectionLoupeView::hasDarkCentreFrame() const {
 }
 
 bool SelectionLoupeView::isDarkAppearance() const {
-    return palette().color(QPalette::Window).lightnessF() < 0.5;
+    return ChromeEnvironment::shared().isDark();
 }
 
 // The parts that stay while the pointer moves: the square's shadow, the panel, the outline.

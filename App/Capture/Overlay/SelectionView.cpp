@@ -4,6 +4,8 @@
 #include "App/Capture/Overlay/SelectionTargets.h"
 #include "App/Capture/Overlay/SelectionViewState.h"
 
+#include "App/Kit/Chrome/Chrome.h"
+
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/SystemClock.h"
@@ -54,6 +56,11 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
     const auto setup = Performance::begin("SelectionViewSetup");
     d->environment = environment;
     d->appearance = environment.appearance;
+    const SelectionAppearance desktop = SelectionAppearance::desktop();
+    if (!d->appearance.increaseContrast)
+        d->appearance.increaseContrast = desktop.increaseContrast;
+    if (!d->appearance.reduceTransparency)
+        d->appearance.reduceTransparency = desktop.reduceTransparency;
     if (environment.clock) {
         d->clock = environment.clock;
     } else {
@@ -102,15 +109,23 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
     d->loupe = new SelectionLoupeView(d->appearance, this);
     d->loupe->setObjectName(QStringLiteral("capture.loupe"));
 
+    // The contrast wishes change strokes, badges and the hover label at once.
+    Chrome::observeAccessibilityChanges(this, [this] {
+        updateLayers();
+        d->hoverLabel->refreshAppearance();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && window()->isVisible())
+                    refreshCursor();
+            });
+
     updateAccessibilityValue();
     updateLayers();
     Performance::end("SelectionViewSetup", setup);
 }
 
-SelectionView::~SelectionView() {
-    if (d->loadingTask)
-        d->loadingTask->cancel();
-}
+SelectionView::~SelectionView() = default;
 
 SelectionView::Callbacks& SelectionView::callbacks() {
     return d->callbacks;
@@ -189,7 +204,7 @@ void SelectionView::beginLoading() {
     d->loading = true;
     updateToolbar();
     updateAccessibilityValue();
-    d->loadingTask = spawnDetached(MainExecutor::shared(), showLoadingHelp());
+    d->loadingTask = d->tasks.spawn(showLoadingHelp());
 }
 
 Task<void> SelectionView::showLoadingHelp() {
@@ -497,8 +512,7 @@ void SelectionView::updateHover(QPointF widgetPoint) {
 }
 
 bool SelectionView::mayAnimate() const {
-    // Reduced motion is not reported on this desktop yet; the hidden self-tests pass no window.
-    return isVisible() && window()->isVisible();
+    return Chrome::shouldAnimate(this);
 }
 
 // MARK: Drawing

@@ -32,6 +32,7 @@ struct SelectionViewEnvironment {
     UserDefaults* defaults = nullptr;
     // The hover-label and loading-help delays; none: the continuous clock.
     Clock* clock = nullptr;
+    // None: the desktop's, as the interface kit reads it.
     SelectionAppearance appearance;
     // Sets the pointer's cursor; by default the view's own cursor.
     std::function<void(const SelectionCursor&)> setCursor;

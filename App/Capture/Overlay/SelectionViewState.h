@@ -15,7 +15,9 @@
 
 #include "VistrelKit/Diagnostics/Performance.h"
 #include "VistrelKit/Runtime/Clock.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
+#include "VistrelKit/Runtime/TaskScope.h"
 #include "VistrelKit/Selection/SelectionFrameGate.h"
 #include "VistrelKit/Selection/SelectionGesture.h"
 
@@ -104,6 +106,8 @@ struct SelectionView::State {
     std::unique_ptr<Clock> ownClock;
     Clock* clock = nullptr;
     std::function<void(const SelectionCursor&)> setSelectionCursor;
+    // The loading-help delay ends with the view.
+    TaskScope tasks{MainExecutor::shared()};
 };
 
 } // namespace vistrel
