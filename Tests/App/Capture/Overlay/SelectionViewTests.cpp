@@ -2,6 +2,7 @@
 #include "App/Capture/Overlay/SelectionBadgeView.h"
 #include "App/Capture/Overlay/SelectionLoupeView.h"
 #include "App/Capture/Overlay/SelectionView.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/EventLoop.h"
@@ -439,6 +440,28 @@ TEST(SelectionView, IncreasedContrastThickensTheWindowHover) {
         EXPECT_NE(image.pixel(100, 150), inside);
         EXPECT_NE(inside, qRgb(255, 255, 255));
     }
+}
+
+} // namespace
+} // namespace vistrel
+
+namespace vistrel {
+namespace {
+
+TEST(SelectionView, SelfCheckPreviewShowsTheWindowButtonsLabelInsideTheVisibleFrame) {
+    ChromeEnvironment::shared().setInterfaceProhibited(true);
+    SelectionView view(filledImage(400, 300, Qt::white), Rect(100, 50, 400, 300), 1, std::nullopt,
+                       CaptureMode::region, {}, 1000);
+    view.prepareChrome();
+    view.show();
+    QApplication::processEvents();
+    view.previewWindowHoverLabel(Rect(100, 50, 400, 300));
+    auto* label = view.findChild<SelectionBadgeView*>(QStringLiteral("capture.hoverLabel"));
+    ASSERT_FALSE(label->isHidden());
+    ASSERT_EQ(label->content().runs.size(), 2);
+    EXPECT_EQ(label->content().runs[0].text, L10n::paletteWindow());
+    EXPECT_TRUE(QRect(0, 0, 400, 300).contains(label->geometry()));
+    ChromeEnvironment::shared().setInterfaceProhibited(false);
 }
 
 } // namespace
