@@ -100,6 +100,8 @@ struct SelectionView::State {
     std::optional<SelectionWindow> hovered;
     std::map<std::uint32_t, PixelSize> windowOutputSizes;
     QString accessibilityValue;
+    // Where hover labels may go (view widget space) when a self-check fixes it.
+    std::optional<QRectF> hoverVisibleArea;
 
     Environment environment;
     SelectionAppearance appearance;
