@@ -5,6 +5,7 @@
 #include "App/Capture/Overlay/SelectionViewState.h"
 
 #include "App/Kit/Chrome/Chrome.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
@@ -69,6 +70,10 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
     }
     d->setSelectionCursor =
         environment.setCursor ? environment.setCursor : [this](const SelectionCursor& cursor) {
+            // Each change is a request to the display server.
+            if (d->shownCursor == cursor)
+                return;
+            d->shownCursor = cursor;
             setCursor(cursor.native());
         };
     d->frameGate.isReady = !image.isNull();
@@ -101,11 +106,12 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
     d->sizeBadge->setObjectName(QStringLiteral("capture.sizeBadge"));
     d->helpBadge = new SelectionBadgeView(d->appearance, this);
     d->helpBadge->setObjectName(QStringLiteral("capture.helpBadge"));
-    d->hoverLabel = new SelectionHoverLabel(this, *d->clock, d->appearance,
-                                            {.controls = [this] { return hoverControls(); },
-                                             .visibleArea = [this] { return QRectF(rect()); },
-                                             .mayAnimate = [this] { return mayAnimate(); },
-                                             .scale = displayScale});
+    d->hoverLabel = new SelectionHoverLabel(
+        this, *d->clock, d->appearance,
+        {.controls = [this] { return hoverControls(); },
+         .visibleArea = [this] { return d->hoverVisibleArea.value_or(QRectF(rect())); },
+         .mayAnimate = [this] { return mayAnimate(); },
+         .scale = displayScale});
     d->loupe = new SelectionLoupeView(d->appearance, this);
     d->loupe->setObjectName(QStringLiteral("capture.loupe"));
 
@@ -492,8 +498,9 @@ void SelectionView::refreshCursorGeometry() {
     if (d->cursorState == state)
         return;
     d->cursorState = state;
+    // The last pointer position the view saw: asking the server is a round trip per step.
     if (isVisible())
-        d->setSelectionCursor(cursor(localMouseLocation()));
+        d->setSelectionCursor(cursor(d->loupePoint.value_or(localMouseLocation())));
 }
 
 SelectionCursor SelectionView::cursor(Point point) const {
@@ -501,6 +508,17 @@ SelectionCursor SelectionView::cursor(Point point) const {
         QRectF(d->toolbar->geometry()).contains(widgetRect(Rect(point, {0, 0})).topLeft()))
         return SelectionCursor::arrow();
     return SelectionCursor::crosshair();
+}
+
+void SelectionView::previewWindowHoverLabel(const Rect& visibleFrame) {
+    if (!ChromeEnvironment::shared().isInterfaceProhibited())
+        qFatal("previewWindowHoverLabel is for the hidden self-checks only");
+    d->hoverVisibleArea = widgetRect(Rect(visibleFrame.minX() - d->displayFrame.minX(),
+                                          visibleFrame.minY() - d->displayFrame.minY(),
+                                          visibleFrame.width(), visibleFrame.height()));
+    const QList<SelectionHoverLabel::Control> controls = hoverControls();
+    if (controls.size() > 1)
+        d->hoverLabel->show(controls[1].control, false);
 }
 
 void SelectionView::updateHover(QPointF widgetPoint) {

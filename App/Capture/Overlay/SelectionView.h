@@ -142,6 +142,11 @@ public:
     void setLoupeEnabledOverride(std::optional<bool> enabled);
     // The cursor for a point of the view (y upward).
     SelectionCursor cursor(Point point) const;
+    // For the hidden self-checks and interface snapshots: shows the second toolbar control's
+    // hover label (the window button, with its key hint) without a pointer, inside the visible
+    // frame (global screen points). Only while the interface is prohibited; anything else is a
+    // programming error that stops the process.
+    void previewWindowHoverLabel(const Rect& visibleFrame);
 
 protected:
     bool event(QEvent* event) override;

@@ -100,12 +100,15 @@ struct SelectionView::State {
     std::optional<SelectionWindow> hovered;
     std::map<std::uint32_t, PixelSize> windowOutputSizes;
     QString accessibilityValue;
+    // Where hover labels may go (view widget space) when a self-check fixes it.
+    std::optional<QRectF> hoverVisibleArea;
 
     Environment environment;
     SelectionAppearance appearance;
     std::unique_ptr<Clock> ownClock;
     Clock* clock = nullptr;
     std::function<void(const SelectionCursor&)> setSelectionCursor;
+    std::optional<SelectionCursor> shownCursor;
     // The loading-help delay ends with the view.
     TaskScope tasks{MainExecutor::shared()};
 };
