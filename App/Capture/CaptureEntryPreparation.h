@@ -4,6 +4,7 @@
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/ParkedContinuation.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
+#include "VistrelKit/Runtime/TaskScope.h"
 
 #include <functional>
 #include <utility>
@@ -14,24 +15,25 @@ namespace vistrel {
 // handed on the moment it exists while the window list is prepared beside it; nothing is
 // handed on once the entry was cancelled.
 struct CaptureEntryPreparation {
-    // Calls `present`, then starts `acquire` in a task of its own on the main thread.
+    // Calls `present`, then starts `acquire` in a task of `scope` (on the main thread).
     template <class T>
-    static TaskHandle<T> start(const std::function<void()>& present,
+    static TaskHandle<T> start(TaskScope& scope, const std::function<void()>& present,
                                std::function<Task<T>()> acquire) {
         present();
-        return spawn(MainExecutor::shared(), acquire());
+        return scope.spawn(acquire());
     }
 
-    // Runs `capture` and `prepare` side by side, `capture` first; `receive` gets the frame as
-    // soon as it arrives (at most once, never after a cancel). Returns once both are done.
+    // Runs `capture` (in a task of `scope`) and `prepare` side by side, `capture` first; `receive`
+    // gets the frame as soon as it arrives (at most once, never after a cancel). Returns once both
+    // are done.
     template <class F, class P>
-    static Task<std::pair<F, P>> run(std::function<Task<F>()> capture,
+    static Task<std::pair<F, P>> run(TaskScope& scope, std::function<Task<F>()> capture,
                                      std::function<Task<P>()> prepare,
                                      std::function<void(const F&)> receive) {
         checkCancellation();
         const ParkedContinuation<> begun;
-        const TaskHandle<F> worker = spawn(
-            MainExecutor::shared(), captureStep(std::move(capture), std::move(receive), begun));
+        const TaskHandle<F> worker =
+            scope.spawn(captureStep(std::move(capture), std::move(receive), begun));
         std::optional<std::pair<F, P>> result;
         std::exception_ptr error;
         try {

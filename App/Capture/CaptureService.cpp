@@ -221,7 +221,7 @@ void CaptureService::start(const Request& request) {
     if (request.presentUI) {
         startOverlays(token, interval);
     } else {
-        m_preflightTask = spawn(MainExecutor::shared(), startWithoutOverlays(token, interval));
+        m_preflightTask = m_tasks.spawn(startWithoutOverlays(token, interval));
     }
 }
 
@@ -513,7 +513,7 @@ void CaptureService::startPreflightForProbe(Mode mode) {
     const QWindowList windows = QGuiApplication::topLevelWindows();
     Q_ASSERT(std::none_of(windows.begin(), windows.end(),
                           [](QWindow* window) { return window->isVisible(); }));
-    m_preflightTask = spawn(MainExecutor::shared(), startWithoutOverlays(token, interval));
+    m_preflightTask = m_tasks.spawn(startWithoutOverlays(token, interval));
 }
 
 Task<void> CaptureService::startWithoutOverlays(QUuid token, Performance::Token interval) {

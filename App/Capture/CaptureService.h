@@ -13,6 +13,7 @@
 #include "VistrelKit/Runtime/Cancellation.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
+#include "VistrelKit/Runtime/TaskScope.h"
 
 #include <QImage>
 #include <QObject>
@@ -281,8 +282,9 @@ private:
                          Performance::Token interval);
     void switchDisplay(SelectionPanel* panel, int direction);
     void loadDisplay(const DisplayRequest& request, SelectionView* view, const QUuid& token);
-    void confirmSelection(SelectionPanel* panel, const Rect& rect,
-                          const std::optional<SelectionWindow>& window, const QUuid& token);
+    // By value: dismissing the overlays clears the view callback that calls this.
+    void confirmSelection(SelectionPanel* panel, Rect rect, std::optional<SelectionWindow> window,
+                          QUuid token);
     void changeIntent(bool recording);
     void dismiss();
     std::optional<ScreenDisplay> screenOf(const SelectionPanel* panel) const;
@@ -347,6 +349,8 @@ private:
     std::optional<Session> m_session;
     QPointer<SessionEvents> m_sessionEvents;
     std::unique_ptr<SessionEvents> m_ownSessionEvents;
+    // Last: going first, it cancels every task of the service before the rest goes.
+    TaskScope m_tasks{MainExecutor::shared()};
 };
 
 template <class T>
@@ -358,8 +362,7 @@ Task<T> CaptureService::runAcquisition(QUuid token, std::function<Task<T>()> ope
     const QUuid id = QUuid::createUuid();
     m_acquisitionSlots.insert(id);
     const TaskHandle<void> deadlineTask =
-        spawn(MainExecutor::shared(),
-              deadline(QPointer<CaptureService>(this), m_deadlineSleep, token, id));
+        m_tasks.spawn(deadline(QPointer<CaptureService>(this), m_deadlineSleep, token, id));
     m_acquisitionDeadlines.emplace(id, deadlineTask);
     const QPointer<CaptureService> self(this);
     std::optional<T> value;

@@ -126,8 +126,7 @@ void CaptureService::captureAllDisplays(int delaySeconds) {
     m_generation = token;
     m_batchProgress = BatchProgress{token, displays, {}, {}};
     Performance::event("CaptureRequested");
-    m_preflightTask =
-        spawn(MainExecutor::shared(), runBatch(token, displays, delaySeconds, title, preferred));
+    m_preflightTask = m_tasks.spawn(runBatch(token, displays, delaySeconds, title, preferred));
 }
 
 Task<void> CaptureService::runBatch(QUuid token, std::vector<DisplaySnapshot> displays,
@@ -254,8 +253,8 @@ void CaptureService::capturePreviousRegion(int delaySeconds) {
     m_selectingScroll = false;
     m_selectingDisplay = false;
     m_requestedWindowOptions = {};
-    m_completionTask = spawn(MainExecutor::shared(),
-                             finishSelected(*candidate, QImage(), delaySeconds, displays, token));
+    m_completionTask =
+        m_tasks.spawn(finishSelected(*candidate, QImage(), delaySeconds, displays, token));
 }
 
 } // namespace vistrel

@@ -239,8 +239,8 @@ void CaptureService::captureSelectedForProbe(const SelectedSource& source,
     m_selectingClip = false;
     m_selectingDisplay = false;
     m_generation = token;
-    m_completionTask = spawn(MainExecutor::shared(),
-                             finishSelected(source, frozenImage, delaySeconds, displays, token));
+    m_completionTask =
+        m_tasks.spawn(finishSelected(source, frozenImage, delaySeconds, displays, token));
 }
 
 } // namespace vistrel

@@ -109,7 +109,7 @@ void CaptureService::startOverlays(const QUuid& token, Performance::Token interv
     }
     SelectionView* keyView = keyPanel->contentView();
     m_preflightTask = CaptureEntryPreparation::start<void>(
-        [&] { presentOverlays(keyPanel, keyView, interval); },
+        m_tasks, [&] { presentOverlays(keyPanel, keyView, interval); },
         [this, token, keyPanel] { return overlayStartUp(token, keyPanel); });
 }
 
@@ -199,7 +199,6 @@ Task<void> CaptureService::overlayStartUp(QUuid token, SelectionPanel* keyPanelP
             panel->orderOut();
             if (SelectionView* view = panel->contentView())
                 view->reset();
-            panel->removeContentView();
         }
         return !shown;
     });
@@ -258,7 +257,7 @@ Task<void> CaptureService::overlayStartUp(QUuid token, SelectionPanel* keyPanelP
             keyView->receive(image);
             Performance::event("CaptureEntered");
         };
-        co_await CaptureEntryPreparation::run(capture, prepare, receive);
+        co_await CaptureEntryPreparation::run(m_tasks, capture, prepare, receive);
     } catch (...) {
         if (self && isSimplyCurrent(token))
             failCurrent(std::current_exception(), token);
@@ -440,8 +439,7 @@ void CaptureService::loadDisplay(const DisplayRequest& request, SelectionView* v
                 self->failCurrent(std::current_exception(), token);
         }
     };
-    m_displayTasks.emplace(request.id,
-                           spawn(MainExecutor::shared(), load(self, view, request, token)));
+    m_displayTasks.emplace(request.id, m_tasks.spawn(load(self, view, request, token)));
 }
 
 void CaptureService::changeIntent(bool recording) {
@@ -451,9 +449,8 @@ void CaptureService::changeIntent(bool recording) {
             view->setClip(recording);
 }
 
-void CaptureService::confirmSelection(SelectionPanel* panel, const Rect& rect,
-                                      const std::optional<SelectionWindow>& window,
-                                      const QUuid& token) {
+void CaptureService::confirmSelection(SelectionPanel* panel, Rect rect,
+                                      std::optional<SelectionWindow> window, QUuid token) {
     SelectionView* view = panel->contentView();
     if (m_generation != token || !view || !m_session)
         return;
@@ -502,8 +499,7 @@ void CaptureService::confirmSelection(SelectionPanel* panel, const Rect& rect,
             identity = WindowIdentity{picked->windowID, picked->owningApplication->processID};
         }
         const SelectedSource source{screen->displayID, screen->frame, rect, identity};
-        m_completionTask =
-            spawn(MainExecutor::shared(), finishSelected(source, QImage(), delay, displays, token));
+        m_completionTask = m_tasks.spawn(finishSelected(source, QImage(), delay, displays, token));
         return;
     }
     if (window && !picked) {
@@ -514,8 +510,8 @@ void CaptureService::confirmSelection(SelectionPanel* panel, const Rect& rect,
     }
     // A picked window comes back in the window list's orientation.
     const Rect target = picked ? picked->frame : rect;
-    m_completionTask = spawn(MainExecutor::shared(),
-                             finish(target, picked, *screen, frozen, token, delay, pixelSize));
+    m_completionTask =
+        m_tasks.spawn(finish(target, picked, *screen, frozen, token, delay, pixelSize));
 }
 
 void CaptureService::dismiss() {
@@ -524,11 +520,12 @@ void CaptureService::dismiss() {
     m_displayTasks.clear();
     if (m_preflightTask)
         m_preflightTask->cancel();
+    // A reset view accepts nothing more; it stays in its panel until the panel's next session
+    // replaces it, so that work the view started itself (its loading help) can still end.
     for (SelectionPanel* panel : m_overlays) {
         panel->orderOut();
         if (SelectionView* view = panel->contentView())
             view->reset();
-        panel->removeContentView();
     }
     m_overlays.clear();
     if (m_session)

@@ -129,6 +129,7 @@ TEST_F(CaptureSessionTests, SleepInterruptsASessionOnceAndIdleSleepDoesNothing) 
         EXPECT_EQ(fixture.interruptions, ++expected);
         EXPECT_FALSE(fixture.service->isWorking());
         EXPECT_TRUE(fixture.service->overlays().empty());
+        fixture.settle();
     }
     EXPECT_EQ(fixture.cancels, 0);
     EXPECT_TRUE(fixture.errors.empty());
@@ -156,6 +157,7 @@ TEST_F(CaptureSessionTests, PanelsAreReusedAcrossSessions) {
     fixture.service->start({});
     SelectionPanel* first = fixture.service->overlays().front();
     fixture.service->cancel(CaptureService::Notify::no);
+    fixture.settle();
     fixture.service->start({});
     EXPECT_EQ(fixture.service->overlays().front(), first);
 }
