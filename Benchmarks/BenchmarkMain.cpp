@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-// Drawing text needs a Gui application, overlays a widget one; the offscreen platform needs no
-// display.
+// Drawing text needs a Gui application and the overlay benchmarks widgets; the offscreen platform
+// needs no display.
 int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
