@@ -115,6 +115,8 @@ TEST_F(OverlayPresentationTests, OnlyOtherProgramsOrdinaryWindowsAreOfferedFront
     CaptureService& service = fixture.make();
     service.start({.mode = CaptureService::Mode::window});
     fixture.settle();
+    // The window order is read off the main thread.
+    runUntil([&] { return service.outstandingAcquisitions() == 0; });
     ASSERT_EQ(service.overlays().size(), 2u);
 
     // The view reads window frames from the top left of the primary display, y downward.
