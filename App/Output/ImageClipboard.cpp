@@ -27,9 +27,10 @@ ImageClipboard::~ImageClipboard() {
     }
 }
 
-TaskHandle<ClipboardCopyResult>
-ImageClipboard::copy(RenderSnapshot snapshot, RenderedPNGSourcePointer cache,
-                     std::shared_ptr<DocumentReference> protection, Completion completion) {
+TaskHandle<ClipboardCopyResult> ImageClipboard::copy(RenderSnapshot snapshot,
+                                                     RenderedPNGSourcePointer cache,
+                                                     std::shared_ptr<DocumentReference> protection,
+                                                     Completion completion) {
     SnapshotSource source = [snapshot = std::move(snapshot)]() -> Task<RenderSnapshot> {
         co_return snapshot;
     };
@@ -46,8 +47,9 @@ TaskHandle<ClipboardCopyResult> ImageClipboard::copy(RenderedPNGSourcePointer ca
         m_state->latest->cancel();
     }
     m_state->generation = QUuid::createUuid();
-    Copy request{m_state->generation,   m_state->pasteboard->changeCount(), std::move(cache),
-                 std::move(snapshot),   std::move(protection),              std::move(completion)};
+    Copy request{m_state->generation,   m_state->pasteboard->changeCount(),
+                 std::move(cache),      std::move(snapshot),
+                 std::move(protection), std::move(completion)};
     const QUuid token = request.token;
     auto task = spawn(MainExecutor::shared(), copied(m_state, std::move(request)));
     m_state->pending.emplace(token, task);

@@ -9,8 +9,8 @@
 namespace vistrel {
 
 ImagePanel::ImagePanel(ShotController& owner)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                           | Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::NoDropShadowWindowHint)
     , m_owner(&owner) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -20,7 +20,8 @@ ImagePanel::ImagePanel(ShotController& owner)
 
 void ImagePanel::setFloating(bool floating) {
     // On the QWindow the flag changes in place; on the widget it would hide the window.
-    if (QWindow* window = windowHandle(); window && window->flags().testFlag(Qt::WindowStaysOnTopHint) != floating) {
+    if (QWindow* window = windowHandle();
+        window && window->flags().testFlag(Qt::WindowStaysOnTopHint) != floating) {
         window->setFlag(Qt::WindowStaysOnTopHint, floating);
     }
 }
@@ -49,11 +50,12 @@ bool ImagePanel::event(QEvent* event) {
             break;
         }
     }
-    if (owner && event->type() == QEvent::WindowActivate && owner->workspace()
-        && owner->workspace()->activeID() != owner->id()) {
+    if (owner && event->type() == QEvent::WindowActivate && owner->workspace() &&
+        owner->workspace()->activeID() != owner->id()) {
         owner->workspace()->activate(owner->id());
     }
-    if (event->type() == QEvent::ShortcutOverride && owner && commandKey(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && owner &&
+        commandKey(static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
@@ -64,8 +66,8 @@ bool ImagePanel::commandKey(QKeyEvent* event) {
     ShotController* owner = m_owner;
     ShotWorkspace* workspace = owner ? owner->workspace() : nullptr;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (!workspace || workspace->activeID() != owner->id() || !(modifiers & Qt::ControlModifier)
-        || (modifiers & (Qt::AltModifier | Qt::MetaModifier))) {
+    if (!workspace || workspace->activeID() != owner->id() || !(modifiers & Qt::ControlModifier) ||
+        (modifiers & (Qt::AltModifier | Qt::MetaModifier))) {
         return false;
     }
     const bool shift = modifiers & Qt::ShiftModifier;

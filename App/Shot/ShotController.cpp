@@ -6,6 +6,7 @@
 #include "App/Shot/ShotScreens.h"
 #include "App/Shot/ShotToolbarView.h"
 #include "VistrelKit/Diagnostics/Performance.h"
+#include "VistrelKit/ImageOutput/OutputError.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Values/PixelGeometry.h"
@@ -38,18 +39,19 @@ Task<void> cleared(RenderedPNGSourcePointer cache) {
 } // namespace
 
 bool ShotController::PreviewRequest::operator==(const PreviewRequest& other) const {
-    return snapshot.asset() == other.snapshot.asset()
-           && snapshot.document().edits == other.snapshot.document().edits
-           && snapshot.document().content.has_value() == other.snapshot.document().content.has_value()
-           && dimension == other.dimension;
+    return snapshot.asset() == other.snapshot.asset() &&
+           snapshot.document().edits == other.snapshot.document().edits &&
+           snapshot.document().content.has_value() ==
+               other.snapshot.document().content.has_value() &&
+           dimension == other.dimension;
 }
 
 QString ShotController::placementKey(const QUuid& id) {
     return QStringLiteral("shot.frame.") + id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-ShotController::ShotController(std::shared_ptr<DocumentSession> session,
-                               ShotWorkspace& workspace, Creation creation)
+ShotController::ShotController(std::shared_ptr<DocumentSession> session, ShotWorkspace& workspace,
+                               Creation creation)
     : m_session(std::move(session))
     , m_workspace(&workspace)
     , m_cache(workspace.rendering().makeCache())
@@ -120,8 +122,8 @@ void ShotController::place(const Creation& creation) {
         const auto remembered =
             ShotPlacement::rememberedFrame(workspace->defaults().value(placementKey(id())));
         if (remembered) {
-            placement = ShotPlacement::restored(*remembered, request.renderedSize,
-                                                placement.visibleFrame);
+            placement =
+                ShotPlacement::restored(*remembered, request.renderedSize, placement.visibleFrame);
         }
     }
     m_lastVisibleFrame = placement.visibleFrame;
@@ -185,7 +187,8 @@ void ShotController::savePlacement() {
     if (!workspace || m_snapshotVisibleFrame) {
         return;
     }
-    (void)workspace->defaults().set(placementKey(id()), ShotPlacement::placementValue(m_imageFrame));
+    (void)workspace->defaults().set(placementKey(id()),
+                                    ShotPlacement::placementValue(m_imageFrame));
 }
 
 void ShotController::panelMovedByUser(Point origin) {
@@ -224,7 +227,8 @@ void ShotController::resizeBy(double factor) {
     m_keepsCapturePlacement = false;
     m_captureVerticalScale.reset();
     const Size rendered = renderedSize();
-    const double smallest = std::max(minimumWidth / rendered.width, minimumHeight / rendered.height);
+    const double smallest =
+        std::max(minimumWidth / rendered.width, minimumHeight / rendered.height);
     m_displayScale = std::max(factor * m_displayScale, smallest);
     m_desiredImageSize = {rendered.width * m_displayScale, rendered.height * m_displayScale};
     layoutImage(centerOf(m_imageFrame));
@@ -241,7 +245,8 @@ void ShotController::resizeFromCorner(double width, Point anchor) {
     const Size rendered = renderedSize();
     m_displayScale = std::max(minimumWidth / rendered.width, width / rendered.width);
     m_desiredImageSize = {rendered.width * m_displayScale, rendered.height * m_displayScale};
-    layoutImage({anchor.x + m_desiredImageSize.width / 2, anchor.y - m_desiredImageSize.height / 2});
+    layoutImage(
+        {anchor.x + m_desiredImageSize.width / 2, anchor.y - m_desiredImageSize.height / 2});
     constrainToScreen();
     savePlacement();
 }
@@ -316,8 +321,8 @@ void ShotController::show() {
     ShotWorkspace* workspace = m_workspace;
     if (workspace && workspace->referencesAreHidden()) {
         const std::optional<ReferenceVisibility> earlier = m_hiddenPresentation;
-        m_hiddenPresentation = ReferenceVisibility{
-            true, m_editor && earlier && earlier->editor, earlier && earlier->text};
+        m_hiddenPresentation = ReferenceVisibility{true, m_editor && earlier && earlier->editor,
+                                                   earlier && earlier->text};
         return;
     }
     orderPanelFront();
@@ -330,7 +335,8 @@ void ShotController::orderPanelFront() {
     updateToolbarVisibility();
 }
 
-LatestImagePreparation<ShotController::PreviewRequest, QImage>& ShotController::previewPreparation() {
+LatestImagePreparation<ShotController::PreviewRequest, QImage>&
+ShotController::previewPreparation() {
     if (!m_previewPreparation) {
         std::shared_ptr<ShotRendering> rendering = m_workspace->renderingService();
         m_previewPreparation = std::make_unique<LatestImagePreparation<PreviewRequest, QImage>>(
@@ -338,8 +344,8 @@ LatestImagePreparation<ShotController::PreviewRequest, QImage>& ShotController::
                 return rendering->preview(request.snapshot, request.dimension);
             });
         m_previewPreparation->setOnResult(
-            [this, alive = std::weak_ptr<bool>(m_alive)](const PreviewRequest& request,
-                                                         const Result<QImage, std::exception_ptr>& result) {
+            [this, alive = std::weak_ptr<bool>(m_alive)](
+                const PreviewRequest& request, const Result<QImage, std::exception_ptr>& result) {
                 if (const auto living = alive.lock(); living && *living) {
                     previewDelivered(request, result);
                 }
@@ -371,7 +377,8 @@ void ShotController::requestPreview() {
     const int longest = int(std::max(rendered.width, rendered.height));
     const QScreen* screen = m_panel->screen();
     const double scale = screen ? screen->devicePixelRatio() : 2;
-    const int viewSide = int(std::ceil(std::max(m_imageView->width(), m_imageView->height()) * scale));
+    const int viewSide =
+        int(std::ceil(std::max(m_imageView->width(), m_imageView->height()) * scale));
     const int dimension = std::max(1, std::min(longest, viewSide));
     const QImage& shown = m_imageView->image();
     if (m_previewEdits && !shown.isNull() && std::max(shown.width(), shown.height()) >= dimension) {

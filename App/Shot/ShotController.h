@@ -134,14 +134,16 @@ private:
     Size renderedSize() const;
     std::optional<ShotScreen> screenOfImage() const;
     LatestImagePreparation<PreviewRequest, QImage>& previewPreparation();
-    void previewDelivered(const PreviewRequest& request, const Result<QImage, std::exception_ptr>& result);
+    void previewDelivered(const PreviewRequest& request,
+                          const Result<QImage, std::exception_ptr>& result);
     void reportReadyIfVisible();
     void enqueueSave(const RenderSnapshot& snapshot, std::optional<QUrl> chosen,
                      std::shared_ptr<DocumentReference> protection,
                      std::unique_ptr<OutputFolderPreferences::Lease> lease);
     void pruneSavedFolderLeases();
     std::unique_ptr<OutputFolderPreferences::Lease> folderLease(const QUrl& url);
-    Task<void> closed(RenderSnapshot snapshot, ClosingRecord record, bool wasActive);
+    Task<void> closed(std::weak_ptr<bool> alive, RenderSnapshot snapshot, ClosingRecord record,
+                      bool wasActive);
     void restoreAfterFailedClose(const ClosingRecord& record, bool wasActive);
 
     std::shared_ptr<DocumentSession> m_session;

@@ -58,8 +58,8 @@ void ShotController::copyImage(std::optional<bool> closeAfter) {
     workspace->clipboard().copy(
         *snapshot, m_cache, workspace->references().hold(id()),
         [self, weakWorkspace, token, closes, copiedEdits](const ClipboardCopyResult& result) {
-            if (result.kind() == ClipboardCopyResult::Kind::failed && weakWorkspace
-                && weakWorkspace->onOutputFailure) {
+            if (result.kind() == ClipboardCopyResult::Kind::failed && weakWorkspace &&
+                weakWorkspace->onOutputFailure) {
                 weakWorkspace->onOutputFailure(result.message());
             }
             if (!self || self->m_copyToken != token) {
@@ -67,7 +67,8 @@ void ShotController::copyImage(std::optional<bool> closeAfter) {
             }
             switch (result.kind()) {
             case ClipboardCopyResult::Kind::copied:
-                if (ShotToolbarButton* button = self->m_bar->button(QStringLiteral("square.on.square"))) {
+                if (ShotToolbarButton* button =
+                        self->m_bar->button(QStringLiteral("square.on.square"))) {
                     button->showSuccess();
                 }
                 if (closes && self->m_session->document().edits == copiedEdits) {
@@ -160,8 +161,8 @@ void ShotController::enqueueSave(const RenderSnapshot& snapshot, std::optional<Q
     auto completion = [self, weakWorkspace, bookkeeping, sharedLease,
                        savedEdits](const PNGFileExportResult& result) {
         if (self) {
-            if (!self->m_closing && result.isSaved() && bookkeeping && sharedLease
-                && sharedLease->contains(*bookkeeping)) {
+            if (!self->m_closing && result.isSaved() && bookkeeping && sharedLease &&
+                sharedLease->contains(*bookkeeping)) {
                 if (auto kept = sharedLease->retain()) {
                     self->m_savedFolderLeases[bookkeeping->toString()] = std::move(kept);
                 }
@@ -174,13 +175,13 @@ void ShotController::enqueueSave(const RenderSnapshot& snapshot, std::optional<Q
         }
         if (result.isSaved()) {
             if (self && !self->m_closing) {
-                if (ShotToolbarButton* button = self->m_bar->button(QStringLiteral("square.and.arrow.down"))) {
+                if (ShotToolbarButton* button =
+                        self->m_bar->button(QStringLiteral("square.and.arrow.down"))) {
                     button->showSuccess();
                 }
-                const bool closes = weakWorkspace
-                                    && weakWorkspace->defaults()
-                                           .boolValue(QStringLiteral("saveAndClose"))
-                                           .value_or(false);
+                const bool closes = weakWorkspace && weakWorkspace->defaults()
+                                                         .boolValue(QStringLiteral("saveAndClose"))
+                                                         .value_or(false);
                 if (closes && self->m_session->document().edits == savedEdits) {
                     self->close();
                 }
@@ -263,16 +264,16 @@ void ShotController::beginExportDrag() {
     drag->setMimeData(mime);
     const QImage& shown = m_imageView->image();
     if (!shown.isNull()) {
-        drag->setPixmap(QPixmap::fromImage(shown.scaled(280, 280, Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation)));
+        drag->setPixmap(QPixmap::fromImage(
+            shown.scaled(280, 280, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
     if (!self) {
         return;
     }
     const QObject* target = drag->target();
-    const bool ownWindow = target && target->isWidgetType()
-                           && static_cast<const QWidget*>(target)->window() == m_panel.get();
+    const bool ownWindow = target && target->isWidgetType() &&
+                           static_cast<const QWidget*>(target)->window() == m_panel.get();
     finishExportDrag(action != Qt::IgnoreAction, ownWindow);
 }
 
@@ -284,7 +285,8 @@ void ShotController::finishExportDrag(bool accepted, bool ownWindow) {
     const bool delivered = accepted && !ownWindow;
     Performance::event(delivered ? "FileDragAccepted" : "FileDragCancelled");
     ShotWorkspace* workspace = m_workspace;
-    if (delivered && !m_pinState.isPinned() && workspace && closesAfterDragOut(workspace->defaults())) {
+    if (delivered && !m_pinState.isPinned() && workspace &&
+        closesAfterDragOut(workspace->defaults())) {
         m_panel->setWindowOpacity(m_pinState.opacity);
         close();
     }
@@ -312,21 +314,26 @@ void ShotController::close() {
     m_imageView->cancelDragPreparation();
     m_panel->setIgnoresMouse(true);
     m_panel->hide();
-    m_closingTask = spawn(MainExecutor::shared(), closed(*snapshot, record, wasActive));
+    m_closingTask = spawn(MainExecutor::shared(), closed(m_alive, *snapshot, record, wasActive));
 }
 
-Task<void> ShotController::closed(RenderSnapshot snapshot, ClosingRecord record, bool wasActive) {
-    const std::weak_ptr<bool> alive = m_alive;
+Task<void> ShotController::closed(std::weak_ptr<bool> alive, RenderSnapshot snapshot,
+                                  ClosingRecord record, bool wasActive) {
     const auto living = [&] {
         const auto flag = alive.lock();
         return flag && *flag;
     };
-    co_await m_cache->clear();
+    if (!living()) {
+        co_return;
+    }
+    const RenderedPNGSourcePointer cache = m_cache;
+    co_await cache->clear();
     co_await resumeOnMainThread();
     std::exception_ptr failed;
     while (living() && m_workspace) {
         try {
-            co_await m_workspace->store().checkpoint(snapshot);
+            const std::shared_ptr<ShotStore> store = m_workspace->storeService();
+            co_await store->checkpoint(snapshot);
         } catch (...) {
             failed = std::current_exception();
         }

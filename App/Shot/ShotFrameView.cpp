@@ -26,7 +26,8 @@ bool ShotFrameView::hasTransparentCorners(const QImage& image) {
     }
     const int right = image.width() - 1;
     const int bottom = image.height() - 1;
-    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
         if (qAlpha(image.pixel(corner)) != 0) {
             return false;
         }

@@ -63,7 +63,8 @@ void ShotImageView::paintEvent(QPaintEvent*) {
         const double scale =
             std::min(bounds.width() / m_image.width(), bounds.height() / m_image.height());
         const QSizeF drawn(m_image.width() * scale, m_image.height() * scale);
-        const QRectF target(bounds.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+        const QRectF target(bounds.center() - QPointF(drawn.width() / 2, drawn.height() / 2),
+                            drawn);
         if (target.size().toSize() != bounds.size().toSize()) {
             painter.fillRect(bounds, palette().window());
         }
@@ -120,7 +121,8 @@ void ShotImageView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (m_press == Press::pressing && delta.manhattanLength() >= dragThreshold) {
-        m_press = (m_commandDown || owner->pinState().locksFrame) ? Press::exporting : Press::moving;
+        m_press =
+            (m_commandDown || owner->pinState().locksFrame) ? Press::exporting : Press::moving;
         if (m_press == Press::exporting) {
             m_press = Press::idle;
             emit exportDragRequested();

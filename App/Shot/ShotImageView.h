@@ -54,9 +54,9 @@ private:
     bool m_clipsCorners = true;
     Press m_press = Press::idle;
     bool m_commandDown = false;
-    QPointF m_downPoint;           // in the view
-    QPointF m_downGlobal;          // in Qt's screen space
-    QPointF m_resizeAnchor;        // the image's top-left corner, Qt's screen space
+    QPointF m_downPoint;    // in the view
+    QPointF m_downGlobal;   // in Qt's screen space
+    QPointF m_resizeAnchor; // the image's top-left corner, Qt's screen space
     double m_resizeStartWidth = 0;
 };
 

@@ -59,8 +59,10 @@ void drawGlyph(QPainter& painter, const QString& symbol, const QRectF& box) {
         path.lineTo(at(0.75, 0.25));
         path.lineTo(at(0.75, 0.95));
     } else if (symbol == u"text.viewfinder") {
-        for (const auto& [x, y, dx, dy] : {std::tuple{0.08, 0.08, 1, 1}, {0.92, 0.08, -1, 1},
-                                           {0.08, 0.92, 1, -1}, {0.92, 0.92, -1, -1}}) {
+        for (const auto& [x, y, dx, dy] : {std::tuple{0.08, 0.08, 1, 1},
+                                           {0.92, 0.08, -1, 1},
+                                           {0.08, 0.92, 1, -1},
+                                           {0.92, 0.92, -1, -1}}) {
             path.moveTo(at(x, y + dy * 0.2));
             path.lineTo(at(x, y));
             path.lineTo(at(x + dx * 0.2, y));
@@ -92,8 +94,8 @@ void drawGlyph(QPainter& painter, const QString& symbol, const QRectF& box) {
 
 } // namespace
 
-ShotToolbarButton::ShotToolbarButton(const QString& symbol, const QString& label,
-                                     double glyphSize, QWidget* parent)
+ShotToolbarButton::ShotToolbarButton(const QString& symbol, const QString& label, double glyphSize,
+                                     QWidget* parent)
     : QAbstractButton(parent)
     , m_symbol(symbol)
     , m_glyphSize(glyphSize) {
@@ -158,15 +160,15 @@ ShotToolbarView::ShotToolbarView(ShotController& owner, QWidget* parent)
     layout->setContentsMargins(6, 3, 6, 3);
     layout->setSpacing(spacing);
 
-    ShotToolbarButton* copy = addButton(QStringLiteral("square.on.square"),
-                                        L10n::copyImageShortcut(), 18);
+    ShotToolbarButton* copy =
+        addButton(QStringLiteral("square.on.square"), L10n::copyImageShortcut(), 18);
     connect(copy, &QAbstractButton::clicked, this, [this] {
         if (m_owner) {
             m_owner->copyImage();
         }
     });
-    ShotToolbarButton* drag = addButton(QStringLiteral("square.and.arrow.down"),
-                                        L10n::saveAndDragImage(), 18);
+    ShotToolbarButton* drag =
+        addButton(QStringLiteral("square.and.arrow.down"), L10n::saveAndDragImage(), 18);
     drag->setObjectName(QStringLiteral("shot.drag"));
     drag->setToolTip(L10n::dragPNGHelp());
     drag->installEventFilter(this);
@@ -178,11 +180,13 @@ ShotToolbarView::ShotToolbarView(ShotController& owner, QWidget* parent)
     ShotToolbarButton* saveMenu = addButton(QStringLiteral("chevron.down"), L10n::uiSaveMenu(), 10);
     connect(saveMenu, &QAbstractButton::clicked, this, [this, saveMenu] {
         if (m_owner) {
-            m_owner->saveMenu(saveMenu)->popup(saveMenu->mapToGlobal(QPoint(0, saveMenu->height())));
+            m_owner->saveMenu(saveMenu)->popup(
+                saveMenu->mapToGlobal(QPoint(0, saveMenu->height())));
         }
     });
     addDivider();
-    ShotToolbarButton* edit = addButton(QStringLiteral("pencil"), L10n::editAnnotationsShortcut(), 18);
+    ShotToolbarButton* edit =
+        addButton(QStringLiteral("pencil"), L10n::editAnnotationsShortcut(), 18);
     connect(edit, &QAbstractButton::clicked, this, [this] {
         if (m_owner) {
             m_owner->edit(false);
@@ -195,7 +199,8 @@ ShotToolbarView::ShotToolbarView(ShotController& owner, QWidget* parent)
         }
     });
     // Text recognition has no window here yet.
-    addButton(QStringLiteral("text.viewfinder"), L10n::extractAndTranslate(), 18)->setEnabled(false);
+    addButton(QStringLiteral("text.viewfinder"), L10n::extractAndTranslate(), 18)
+        ->setEnabled(false);
     addDivider();
     ShotToolbarButton* pin = addButton(QStringLiteral("pin"), L10n::uiReferenceOptions(), 18);
     connect(pin, &QAbstractButton::clicked, this, [this, pin] {
@@ -209,7 +214,8 @@ ShotToolbarView::ShotToolbarView(ShotController& owner, QWidget* parent)
             m_owner->contextMenu(more)->popup(more->mapToGlobal(QPoint(0, more->height())));
         }
     });
-    ShotToolbarButton* close = addButton(QStringLiteral("xmark"), L10n::closeShotHelpShortcut(), 14);
+    ShotToolbarButton* close =
+        addButton(QStringLiteral("xmark"), L10n::closeShotHelpShortcut(), 14);
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (m_owner) {
             m_owner->close();
@@ -263,8 +269,8 @@ void ShotToolbarView::paintEvent(QPaintEvent*) {
 }
 
 void ShotToolbarView::mousePressEvent(QMouseEvent* event) {
-    if (m_owner && !m_owner->isClosing() && !m_owner->pinState().locksFrame
-        && event->button() == Qt::LeftButton) {
+    if (m_owner && !m_owner->isClosing() && !m_owner->pinState().locksFrame &&
+        event->button() == Qt::LeftButton) {
         m_moveStart = event->globalPosition();
     }
 }
@@ -295,7 +301,8 @@ bool ShotToolbarView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         m_dragButtonDown = static_cast<QMouseEvent*>(event)->globalPosition();
     } else if (event->type() == QEvent::MouseMove && m_dragButtonDown) {
-        const QPointF delta = static_cast<QMouseEvent*>(event)->globalPosition() - *m_dragButtonDown;
+        const QPointF delta =
+            static_cast<QMouseEvent*>(event)->globalPosition() - *m_dragButtonDown;
         if (delta.manhattanLength() >= 4) {
             m_dragButtonDown.reset();
             drag->setDown(false);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace vistrel {
@@ -58,6 +59,11 @@ Task<void> ended(std::shared_ptr<DocumentReference> hold) {
     co_await hold->finish();
 }
 
+bool isAlive(const std::weak_ptr<bool>& alive) {
+    const auto flag = alive.lock();
+    return flag && *flag;
+}
+
 Task<bool> succeeded() {
     co_return true;
 }
@@ -84,7 +90,7 @@ ShotWorkspace::ShotWorkspace(ShotWorkspaceServices services, QObject* parent)
     , m_references(m_services.store->referenceStore())
     , m_dragFiles(m_services.dragRoot) {
     m_references.setOnRelease([this, alive = std::weak_ptr<bool>(m_alive)](const QUuid& id) {
-        if (alive.lock() && !m_shots.contains(id)) {
+        if (isAlive(alive) && !m_shots.contains(id)) {
             enqueueStorage(StorageOperation::automatic);
         }
     });
@@ -103,14 +109,15 @@ ShotWorkspace::~ShotWorkspace() {
 }
 
 void ShotWorkspace::observeApplication() {
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive) {
-            updateReferenceLevels(true);
-            return;
-        }
-        deactivateActiveShot();
-        updateReferenceLevels(false);
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) {
+                    updateReferenceLevels(true);
+                    return;
+                }
+                deactivateActiveShot();
+                updateReferenceLevels(false);
+            });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { updateReferenceLevels(); });
     const auto constrainAll = [this] {
         for (auto& [id, shot] : m_shots) {
@@ -147,8 +154,8 @@ std::vector<ShotController*> ShotWorkspace::orderedShots() const {
         if (first.createdAt != second.createdAt) {
             return first.createdAt < second.createdAt;
         }
-        return first.id.toString(QUuid::WithoutBraces).toUpper()
-               < second.id.toString(QUuid::WithoutBraces).toUpper();
+        return first.id.toString(QUuid::WithoutBraces).toUpper() <
+               second.id.toString(QUuid::WithoutBraces).toUpper();
     });
     std::erase_if(shots, [](ShotController* shot) { return shot->isClosing(); });
     return shots;
@@ -228,8 +235,8 @@ Task<void> ShotWorkspace::presentDurable(std::shared_ptr<DocumentSession> sessio
         }
         throw CancellationError();
     }
-    present(std::move(session), {std::move(hold), show, center, origin, std::nullopt,
-                                 std::nullopt, show, true});
+    present(std::move(session),
+            {std::move(hold), show, center, origin, std::nullopt, std::nullopt, show, true});
 }
 
 void ShotWorkspace::activate(const QUuid& id) {
@@ -363,16 +370,18 @@ TaskHandle<bool> ShotWorkspace::checkpoint(const std::shared_ptr<DocumentSession
             [store](RenderSnapshot snapshot) { return store->checkpoint(std::move(snapshot)); });
         LatestCheckpointWriter<RenderSnapshot>* created = writer.get();
         const QPointer<ShotWorkspace> self(this);
-        writer->setOnResult([self](const LatestCheckpointWriter<RenderSnapshot>::WriteResult& result) {
-            if (!self) {
-                return;
-            }
-            if (result) {
-                emit self->libraryDidChange();
-            } else {
-                self->reportError({QStringLiteral("Vistrel.Store"), 1, errorMessage(result.error())});
-            }
-        });
+        writer->setOnResult(
+            [self](const LatestCheckpointWriter<RenderSnapshot>::WriteResult& result) {
+                if (!self) {
+                    return;
+                }
+                if (result) {
+                    emit self->libraryDidChange();
+                } else {
+                    self->reportError(
+                        {QStringLiteral("Vistrel.Store"), 1, errorMessage(result.error())});
+                }
+            });
         writer->setOnIdle([self, id, created] {
             if (!self) {
                 return;
@@ -388,8 +397,8 @@ TaskHandle<bool> ShotWorkspace::checkpoint(const std::shared_ptr<DocumentSession
 }
 
 Task<void> ShotWorkspace::waitForCheckpoints() {
-    const QPointer<ShotWorkspace> self(this);
-    while (self && !m_checkpoints.empty()) {
+    const std::weak_ptr<bool> alive = m_alive;
+    while (isAlive(alive) && !m_checkpoints.empty()) {
         Task<bool> idle = m_checkpoints.begin()->second->waitUntilIdle();
         co_await idle;
         co_await resumeOnMainThread();
@@ -397,21 +406,24 @@ Task<void> ShotWorkspace::waitForCheckpoints() {
 }
 
 void ShotWorkspace::enqueueStorage(StorageOperation operation) {
-    if (std::find(m_storageQueue.begin(), m_storageQueue.end(), operation) == m_storageQueue.end()) {
+    if (!*m_alive) {
+        return;
+    }
+    if (std::find(m_storageQueue.begin(), m_storageQueue.end(), operation) ==
+        m_storageQueue.end()) {
         m_storageQueue.push_back(operation);
     }
     if (m_storageTask) {
         return;
     }
-    m_storageTask = spawn(MainExecutor::shared(), runStorage());
+    m_storageTask = spawn(MainExecutor::shared(), runStorage(m_alive));
     emit storageDidChange();
 }
 
-Task<void> ShotWorkspace::runStorage() {
-    const std::weak_ptr<bool> alive = m_alive;
+Task<void> ShotWorkspace::runStorage(std::weak_ptr<bool> alive) {
     while (true) {
         co_await resumeOnMainThread();
-        if (!alive.lock()) {
+        if (!isAlive(alive)) {
             co_return;
         }
         if (m_storageQueue.empty()) {
@@ -422,12 +434,12 @@ Task<void> ShotWorkspace::runStorage() {
         const StorageOperation operation = m_storageQueue.front();
         m_storageQueue.erase(m_storageQueue.begin());
         try {
-            co_await storagePass(operation);
+            co_await storagePass(alive, operation);
             m_storageFailure.clear();
         } catch (const CancellationError&) {
             co_return;
         } catch (...) {
-            if (!alive.lock()) {
+            if (!isAlive(alive)) {
                 co_return;
             }
             m_storageFailure = errorMessage(std::current_exception());
@@ -435,10 +447,16 @@ Task<void> ShotWorkspace::runStorage() {
     }
 }
 
-Task<void> ShotWorkspace::storagePass(StorageOperation operation) {
+Task<void> ShotWorkspace::storagePass(std::weak_ptr<bool> alive, StorageOperation operation) {
     co_await waitForCheckpoints();
+    if (!isAlive(alive)) {
+        throw CancellationError();
+    }
     co_await m_references.waitForRegistrations();
     co_await resumeOnMainThread();
+    if (!isAlive(alive)) {
+        throw CancellationError();
+    }
     QSet<QUuid> protectedIDs;
     for (const auto& [id, shot] : m_shots) {
         protectedIDs.insert(id);
@@ -458,8 +476,9 @@ Task<bool> ShotWorkspace::checkpointAllOpenShots() {
         co_await m_fileExports.waitForPending();
         co_await resumeOnMainThread();
         const auto prepared = [this] {
-            return std::all_of(m_shots.begin(), m_shots.end(),
-                               [](const auto& entry) { return entry.second->prepareToTerminate(); });
+            return std::all_of(m_shots.begin(), m_shots.end(), [](const auto& entry) {
+                return entry.second->prepareToTerminate();
+            });
         };
         if (!prepared()) {
             co_return false;
@@ -477,12 +496,12 @@ Task<bool> ShotWorkspace::checkpointAllOpenShots() {
             co_return false;
         }
         const bool stable =
-            m_clipboard.pendingCount() == 0 && m_fileExports.pendingCount() == 0
-            && m_shots.size() == snapshots.size()
-            && std::all_of(snapshots.begin(), snapshots.end(), [this](const RenderSnapshot& written) {
-                   const ShotController* open = shot(written.document().id);
-                   return open && open->session()->document().revision == written.document().revision;
-               });
+            m_clipboard.pendingCount() == 0 && m_fileExports.pendingCount() == 0 &&
+            m_shots.size() == snapshots.size() &&
+            std::all_of(snapshots.begin(), snapshots.end(), [this](const RenderSnapshot& written) {
+                const ShotController* open = shot(written.document().id);
+                return open && open->session()->document().revision == written.document().revision;
+            });
         if (stable) {
             co_return true;
         }
@@ -505,12 +524,13 @@ Task<void> ShotWorkspace::remove(QUuid id) {
         found->second.release()->deleteLater();
         m_shots.erase(found);
     }
+    const std::weak_ptr<bool> alive = m_alive;
     co_await m_references.waitForRegistrations();
     if (hold) {
         co_await hold->finish();
     }
     co_await resumeOnMainThread();
-    if (self) {
+    if (isAlive(alive)) {
         enqueueStorage(StorageOperation::automatic);
     }
 }
@@ -534,10 +554,16 @@ void ShotWorkspace::reopen(const QUuid& id, std::function<void()> onSuccess,
     if (m_pendingReopens.contains(id)) {
         return;
     }
-    m_pendingReopens.emplace(id, spawn(MainExecutor::shared(), reopenDocument(id, m_references.hold(id))));
+    m_pendingReopens.emplace(
+        id, spawn(MainExecutor::shared(), reopenDocument(m_alive, id, m_references.hold(id))));
 }
 
-Task<void> ShotWorkspace::reopenDocument(QUuid id, std::shared_ptr<DocumentReference> hold) {
+Task<void> ShotWorkspace::reopenDocument(std::weak_ptr<bool> alive, QUuid id,
+                                         std::shared_ptr<DocumentReference> hold) {
+    if (!isAlive(alive)) {
+        co_await hold->finish();
+        co_return;
+    }
     const QPointer<ShotWorkspace> self(this);
     std::optional<QString> failure;
     bool cancelled = false;
@@ -654,18 +680,18 @@ ShotWorkspace::copyDocument(const QUuid& id, ImageClipboard::Completion completi
         if (!snapshot) {
             return std::nullopt;
         }
-        return m_clipboard.copy(*snapshot, open->cache(), m_references.hold(id), std::move(completion));
+        return m_clipboard.copy(*snapshot, open->cache(), m_references.hold(id),
+                                std::move(completion));
     }
     std::shared_ptr<ShotStore> store = m_services.store;
-    return m_clipboard.copy(
-        m_services.rendering->makeCache(), m_references.hold(id), std::move(completion),
-        [store, id]() -> Task<RenderSnapshot> {
-            RenderSnapshot snapshot = co_await store->loadSnapshot(id);
-            if (snapshot.document().trashedAt) {
-                throw OutputError(DocumentFailure::invalid);
-            }
-            co_return snapshot;
-        });
+    return m_clipboard.copy(m_services.rendering->makeCache(), m_references.hold(id),
+                            std::move(completion), [store, id]() -> Task<RenderSnapshot> {
+                                RenderSnapshot snapshot = co_await store->loadSnapshot(id);
+                                if (snapshot.document().trashedAt) {
+                                    throw OutputError(DocumentFailure::invalid);
+                                }
+                                co_return snapshot;
+                            });
 }
 
 } // namespace vistrel

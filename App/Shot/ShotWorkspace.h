@@ -52,15 +52,15 @@ using SaveLocationChooser = std::function<std::optional<QUrl>(
 struct ShotWorkspaceServices {
     std::shared_ptr<ShotStore> store;
     std::shared_ptr<ShotRendering> rendering;
-    std::shared_ptr<Pasteboard> pasteboard;          // the general one by default
-    std::shared_ptr<PinPreferences> pinPreferences;  // in memory by default
-    std::shared_ptr<ShotEditors> editors;            // none by default
-    std::shared_ptr<UserDefaults> defaults;          // the standard ones by default
+    std::shared_ptr<Pasteboard> pasteboard;         // the general one by default
+    std::shared_ptr<PinPreferences> pinPreferences; // in memory by default
+    std::shared_ptr<ShotEditors> editors;           // none by default
+    std::shared_ptr<UserDefaults> defaults;         // the standard ones by default
     std::shared_ptr<OutputFolderPreferences> outputFolders;
-    PNGFileExports::Writer fileWriter;               // the atomic writer by default
-    SaveLocationChooser chooseSaveLocation;          // a file dialog by default
+    PNGFileExports::Writer fileWriter;                // the atomic writer by default
+    SaveLocationChooser chooseSaveLocation;           // a file dialog by default
     std::function<std::vector<ShotScreen>()> screens; // the connected screens by default
-    QString dragRoot;                                // the per-user drag folder by default
+    QString dragRoot;                                 // the per-user drag folder by default
 };
 
 class ShotWorkspace : public QObject {
@@ -131,11 +131,12 @@ public:
                 std::function<void(const QString&)> onFailure = {});
     void retireReopens();
     Task<void> waitForPendingReopens();
-    std::optional<TaskHandle<ClipboardCopyResult>> copyDocument(const QUuid& id,
-                                                                ImageClipboard::Completion completion);
+    std::optional<TaskHandle<ClipboardCopyResult>>
+    copyDocument(const QUuid& id, ImageClipboard::Completion completion);
 
     // Shared services.
     ShotStore& store() const { return *m_services.store; }
+    const std::shared_ptr<ShotStore>& storeService() const { return m_services.store; }
     ShotRendering& rendering() const { return *m_services.rendering; }
     const std::shared_ptr<ShotRendering>& renderingService() const { return m_services.rendering; }
     ImageClipboard& clipboard() { return m_clipboard; }
@@ -165,9 +166,10 @@ private:
     };
 
     void reportError(const ShotError& error) const;
-    Task<void> runStorage();
-    Task<void> storagePass(StorageOperation operation);
-    Task<void> reopenDocument(QUuid id, std::shared_ptr<DocumentReference> hold);
+    Task<void> runStorage(std::weak_ptr<bool> alive);
+    Task<void> storagePass(std::weak_ptr<bool> alive, StorageOperation operation);
+    Task<void> reopenDocument(std::weak_ptr<bool> alive, QUuid id,
+                              std::shared_ptr<DocumentReference> hold);
     void finishReopen(const QUuid& id, const std::optional<QString>& failure, bool cancelled);
     void installChangeCallback(const std::shared_ptr<DocumentSession>& session,
                                ShotController* controller);

@@ -34,7 +34,8 @@ OutputFolderPreferences::Lease::Lease(std::weak_ptr<OutputFolderPreferences> own
                                       QString directory)
     : m_owner(std::move(owner))
     , m_token(token)
-    , m_directory(std::move(directory)) {}
+    , m_directory(std::move(directory)) {
+}
 
 OutputFolderPreferences::Lease::~Lease() {
     release();
@@ -59,7 +60,8 @@ bool OutputFolderPreferences::Lease::contains(const QUrl& url) const {
     return hasOwner() && OutputFolderPreferences::contains(url, directoryURL());
 }
 
-OutputFolderPreferences::DirectoryCheck OutputFolderPreferences::checkDirectory(const QString& path) {
+OutputFolderPreferences::DirectoryCheck
+OutputFolderPreferences::checkDirectory(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
         return DirectoryCheck::missing;
@@ -68,7 +70,7 @@ OutputFolderPreferences::DirectoryCheck OutputFolderPreferences::checkDirectory(
         return DirectoryCheck::notDirectory;
     }
     return access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0 ? DirectoryCheck::directory
-                                                                       : DirectoryCheck::denied;
+                                                                         : DirectoryCheck::denied;
 }
 
 std::shared_ptr<OutputFolderPreferences>
@@ -104,7 +106,8 @@ qint64 OutputFolderPreferences::activeLeaseCount() const {
 
 void OutputFolderPreferences::refresh() {
     if (!m_bookmark) {
-        m_status = m_loadFailed ? Status{Status::Kind::unavailable, {}, Failure::invalid} : Status{};
+        m_status =
+            m_loadFailed ? Status{Status::Kind::unavailable, {}, Failure::invalid} : Status{};
         return;
     }
     // The bookmark of this platform is the folder's absolute path.
@@ -141,8 +144,8 @@ OutputFolderPreferences::acquire(const QUrl& destination) {
         }
     }
     refresh();
-    if (m_status.kind != Status::Kind::selected
-        || !pathMayContain(destination.toLocalFile(), m_status.path)) {
+    if (m_status.kind != Status::Kind::selected ||
+        !pathMayContain(destination.toLocalFile(), m_status.path)) {
         return nullptr;
     }
     auto lease = acquire();
@@ -181,14 +184,14 @@ Result<void, OutputFolderPreferences::Failure> OutputFolderPreferences::clear() 
 }
 
 bool OutputFolderPreferences::contains(const QUrl& url, const QUrl& folder) {
-    if (!url.isLocalFile() || !folder.isLocalFile()
-        || !pathMayContain(url.toLocalFile(), folder.toLocalFile())) {
+    if (!url.isLocalFile() || !folder.isLocalFile() ||
+        !pathMayContain(url.toLocalFile(), folder.toLocalFile())) {
         return false;
     }
     const QFileInfo file(QDir::cleanPath(url.toLocalFile()));
-    const QString canonicalURL =
-        file.exists() ? canonical(file.filePath())
-                      : canonical(file.absolutePath()) + u'/' + file.fileName();
+    const QString canonicalURL = file.exists()
+                                     ? canonical(file.filePath())
+                                     : canonical(file.absolutePath()) + u'/' + file.fileName();
     return pathMayContain(canonicalURL, canonical(folder.toLocalFile()));
 }
 
@@ -204,7 +207,8 @@ OutputFolderPreferences::beginScope(const QString& path) {
     return std::make_unique<Lease>(weak_from_this(), token, path);
 }
 
-std::unique_ptr<OutputFolderPreferences::Lease> OutputFolderPreferences::retain(const QUuid& token) {
+std::unique_ptr<OutputFolderPreferences::Lease>
+OutputFolderPreferences::retain(const QUuid& token) {
     const auto scope = m_scopes.find(token);
     if (scope == m_scopes.end()) {
         return nullptr;

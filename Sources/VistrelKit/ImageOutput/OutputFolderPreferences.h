@@ -56,8 +56,8 @@ public:
     using DirectoryChecker = std::function<DirectoryCheck(const QString& path)>;
     static DirectoryCheck checkDirectory(const QString& path);
 
-    static std::shared_ptr<OutputFolderPreferences>
-    make(std::shared_ptr<UserDefaults> defaults, DirectoryChecker checker = checkDirectory);
+    static std::shared_ptr<OutputFolderPreferences> make(std::shared_ptr<UserDefaults> defaults,
+                                                         DirectoryChecker checker = checkDirectory);
 
     Status status() const { return m_status; }
     bool hasSelection() const { return m_bookmark.has_value() || m_loadFailed; }
@@ -74,7 +74,8 @@ public:
     static bool contains(const QUrl& url, const QUrl& folder);
 
     struct Token {};
-    OutputFolderPreferences(Token, std::shared_ptr<UserDefaults> defaults, DirectoryChecker checker);
+    OutputFolderPreferences(Token, std::shared_ptr<UserDefaults> defaults,
+                            DirectoryChecker checker);
 
 private:
     struct Scope {

@@ -23,7 +23,8 @@ PNGFileExports::Writer PNGFileExports::defaultWriter() {
 }
 
 PNGFileExports::PNGFileExports(Writer writer)
-    : m_writer(std::move(writer)) {}
+    : m_writer(std::move(writer)) {
+}
 
 PNGFileExports::~PNGFileExports() = default;
 
@@ -52,8 +53,8 @@ PNGFileExports::save(RenderSnapshot snapshot, RenderedPNGSourcePointer cache, QU
 }
 
 TaskHandle<PNGFileExportResult>
-PNGFileExports::enqueue(QUrl destination, std::shared_ptr<DocumentReference> protection,
-                        Data data, Completion completion) {
+PNGFileExports::enqueue(QUrl destination, std::shared_ptr<DocumentReference> protection, Data data,
+                        Completion completion) {
     assertOnMainThread();
     Write write{QUuid::createUuid(),
                 chainKey(destination),

@@ -70,8 +70,8 @@ void PNGSaveSession::finished(State& state, const Destination& destination,
     } else {
         entry->second = remaining;
     }
-    if (result.isSaved()
-        && (!state.successful || state.successful->sequence <= destination.sequence)) {
+    if (result.isSaved() &&
+        (!state.successful || state.successful->sequence <= destination.sequence)) {
         state.successful = destination;
     }
     if (state.selected && state.selected->sequence == destination.sequence && remaining < 1) {

@@ -27,14 +27,15 @@ FileError fileError(FileFailure failure, const QString& path, int code = errno) 
 
 // A new file readable by this user alone, never through a link.
 bool writePrivateFile(const QString& path, const QByteArray& bytes) {
-    const int descriptor =
-        open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int descriptor = open(QFile::encodeName(path).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         return false;
     }
     qsizetype offset = 0;
     while (offset < bytes.size()) {
-        const ssize_t written = ::write(descriptor, bytes.constData() + offset, bytes.size() - offset);
+        const ssize_t written =
+            ::write(descriptor, bytes.constData() + offset, bytes.size() - offset);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -59,7 +60,8 @@ QString ShotDragFiles::defaultRoot() {
 }
 
 ShotDragFiles::ShotDragFiles(QString root)
-    : m_root(std::move(root)) {}
+    : m_root(std::move(root)) {
+}
 
 Result<void, FileError> ShotDragFiles::ensurePrivateRoot() const {
     const QByteArray path = QFile::encodeName(m_root);
@@ -80,8 +82,7 @@ Result<void, FileError> ShotDragFiles::ensurePrivateRoot() const {
     return {};
 }
 
-Result<ShotDragItem, FileError> ShotDragFiles::write(const QString& fileName,
-                                                     const QByteArray& png,
+Result<ShotDragItem, FileError> ShotDragFiles::write(const QString& fileName, const QByteArray& png,
                                                      const QDateTime& now) {
     const std::lock_guard guard(sharedLock());
     if (auto purged = purgeLocked(now); !purged) {
@@ -117,8 +118,8 @@ Result<void, FileError> ShotDragFiles::purgeLocked(const QDateTime& now) {
         return failure(fileError(FileFailure::cannotOpen, m_root, EPERM));
     }
     const QDir root(m_root);
-    const QStringList names = root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                             | QDir::System);
+    const QStringList names =
+        root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         if (QUuid::fromString(name).isNull()) {
             continue;

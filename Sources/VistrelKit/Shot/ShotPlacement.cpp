@@ -66,7 +66,8 @@ ImagePlacement initial(const Request& request) {
     } else if (request.captureFrame) {
         anchor = centerOf(*request.captureFrame);
     }
-    std::optional<ShotScreen> screen = screenContaining(anchor.value_or(request.mouse), request.screens);
+    std::optional<ShotScreen> screen =
+        screenContaining(anchor.value_or(request.mouse), request.screens);
     if (!screen && !request.screens.empty()) {
         screen = request.screens.front();
     }
@@ -156,17 +157,17 @@ Constrained constrained(const Rect& imageFrame, const Rect& visibleFrame) {
     Constrained result{imageFrame, std::nullopt};
     Rect frame = imageFrame;
     if (visibleFrame.width() < frame.width() || visibleFrame.height() < frame.height()) {
-        const double factor = std::min(visibleFrame.width() / frame.width(),
-                                       visibleFrame.height() / frame.height());
+        const double factor =
+            std::min(visibleFrame.width() / frame.width(), visibleFrame.height() / frame.height());
         const Size size{frame.width() * factor, frame.height() * factor};
         frame = {visibleFrame.midX() - size.width / 2, visibleFrame.midY() - size.height / 2,
                  size.width, size.height};
         result.scaleFactor = factor;
     }
-    const double x = std::min(std::max(frame.minX(), visibleFrame.minX()),
-                              visibleFrame.maxX() - frame.width());
-    const double y = std::min(std::max(frame.minY(), visibleFrame.minY()),
-                              visibleFrame.maxY() - frame.height());
+    const double x =
+        std::min(std::max(frame.minX(), visibleFrame.minX()), visibleFrame.maxX() - frame.width());
+    const double y =
+        std::min(std::max(frame.minY(), visibleFrame.minY()), visibleFrame.maxY() - frame.height());
     result.imageFrame = {x, y, frame.width(), frame.height()};
     return result;
 }
