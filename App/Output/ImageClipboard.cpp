@@ -51,7 +51,7 @@ TaskHandle<ClipboardCopyResult> ImageClipboard::copy(RenderedPNGSourcePointer ca
                  std::move(cache),      std::move(snapshot),
                  std::move(protection), std::move(completion)};
     const QUuid token = request.token;
-    auto task = spawn(MainExecutor::shared(), copied(m_state, std::move(request)));
+    auto task = spawnDetached(MainExecutor::shared(), copied(m_state, std::move(request)));
     m_state->pending.emplace(token, task);
     m_state->latest = task;
     return task;

@@ -310,7 +310,7 @@ void ShotController::setActive(bool active) {
         Performance::event("ShotActivated");
     }
     if (!active) {
-        spawn(MainExecutor::shared(), cleared(m_cache));
+        spawnDetached(MainExecutor::shared(), cleared(m_cache));
     }
 }
 

@@ -119,13 +119,13 @@ void ShotController::saveImage(bool choosingDestination) {
         workspace->saveLocationChooser()(m_panel.get(), directory, name);
     if (!self) {
         if (hold) {
-            spawn(MainExecutor::shared(), ended(std::move(hold)));
+            spawnDetached(MainExecutor::shared(), ended(std::move(hold)));
         }
         return;
     }
     m_ownsModal = false;
     if (!chosen || m_closing || !m_workspace) {
-        spawn(MainExecutor::shared(), ended(std::move(hold)));
+        spawnDetached(MainExecutor::shared(), ended(std::move(hold)));
         return;
     }
     if (!lease || !lease->contains(*chosen)) {
@@ -314,7 +314,8 @@ void ShotController::close() {
     m_imageView->cancelDragPreparation();
     m_panel->setIgnoresMouse(true);
     m_panel->hide();
-    m_closingTask = spawn(MainExecutor::shared(), closed(m_alive, *snapshot, record, wasActive));
+    m_closingTask =
+        spawnDetached(MainExecutor::shared(), closed(m_alive, *snapshot, record, wasActive));
 }
 
 Task<void> ShotController::closed(std::weak_ptr<bool> alive, RenderSnapshot snapshot,

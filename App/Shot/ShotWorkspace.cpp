@@ -167,7 +167,7 @@ std::optional<TaskHandle<bool>> ShotWorkspace::present(std::shared_ptr<DocumentS
     const QUuid id = session->document().id;
     if (m_shots.contains(id)) {
         if (presentation.reference) {
-            spawn(MainExecutor::shared(), ended(std::move(presentation.reference)));
+            spawnDetached(MainExecutor::shared(), ended(std::move(presentation.reference)));
         }
         activate(id);
         return std::nullopt;
@@ -182,7 +182,7 @@ std::optional<TaskHandle<bool>> ShotWorkspace::present(std::shared_ptr<DocumentS
         presentation.reference ? std::move(presentation.reference) : m_references.hold(id);
     installChangeCallback(session, shot);
     TaskHandle<bool> result = presentation.initialCheckpointComplete
-                                  ? spawn(MainExecutor::shared(), succeeded())
+                                  ? spawnDetached(MainExecutor::shared(), succeeded())
                                   : checkpoint(session);
     enqueueStorage(StorageOperation::automatic);
     if (presentation.show) {
@@ -400,7 +400,7 @@ Task<void> ShotWorkspace::waitForCheckpoints() {
     const std::weak_ptr<bool> alive = m_alive;
     while (isAlive(alive) && !m_checkpoints.empty()) {
         Task<bool> idle = m_checkpoints.begin()->second->waitUntilIdle();
-        co_await idle;
+        co_await std::move(idle);
         co_await resumeOnMainThread();
     }
 }
@@ -416,7 +416,7 @@ void ShotWorkspace::enqueueStorage(StorageOperation operation) {
     if (m_storageTask) {
         return;
     }
-    m_storageTask = spawn(MainExecutor::shared(), runStorage(m_alive));
+    m_storageTask = m_tasks.spawn(runStorage(m_alive));
     emit storageDidChange();
 }
 
@@ -554,8 +554,7 @@ void ShotWorkspace::reopen(const QUuid& id, std::function<void()> onSuccess,
     if (m_pendingReopens.contains(id)) {
         return;
     }
-    m_pendingReopens.emplace(
-        id, spawn(MainExecutor::shared(), reopenDocument(m_alive, id, m_references.hold(id))));
+    m_pendingReopens.emplace(id, m_tasks.spawn(reopenDocument(m_alive, id, m_references.hold(id))));
 }
 
 Task<void> ShotWorkspace::reopenDocument(std::weak_ptr<bool> alive, QUuid id,
@@ -600,7 +599,7 @@ Task<void> ShotWorkspace::reopenDocument(std::weak_ptr<bool> alive, QUuid id,
             auto session = std::make_shared<DocumentSession>(snapshot.asset(), snapshot.document(),
                                                              snapshot.assets());
             if (shot(id)) {
-                spawn(MainExecutor::shared(), ended(std::move(hold)));
+                spawnDetached(MainExecutor::shared(), ended(std::move(hold)));
                 activate(id);
             } else {
                 present(session, {hold, true, std::nullopt, Origin::opened, std::nullopt,

@@ -19,6 +19,8 @@
 #include "VistrelKit/ImageOutput/OutputFolderPreferences.h"
 #include "VistrelKit/ImageOutput/PNGFileExports.h"
 #include "VistrelKit/ImageOutput/ShotDragFiles.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
+#include "VistrelKit/Runtime/TaskScope.h"
 #include "VistrelKit/Shot/ShotPlacement.h"
 
 #include <QHash>
@@ -198,6 +200,8 @@ private:
 
     // Ends with the workspace: callbacks and tasks test it before touching the workspace.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The storage passes and reopens: cancelled when the workspace goes.
+    TaskScope m_tasks{MainExecutor::shared()};
 };
 
 } // namespace vistrel

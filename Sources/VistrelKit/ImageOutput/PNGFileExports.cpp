@@ -69,7 +69,7 @@ PNGFileExports::enqueue(QUrl destination, std::shared_ptr<DocumentReference> pro
     }
     const QUuid id = write.id;
     const QString key = write.key;
-    auto task = spawn(MainExecutor::shared(), written(m_state, std::move(write)));
+    auto task = spawnDetached(MainExecutor::shared(), written(m_state, std::move(write)));
     m_state->pending.emplace(id, task);
     m_state->tails.insert(key, Tail{id, task});
     return task;
@@ -103,7 +103,7 @@ Task<PNGFileExportResult> PNGFileExports::written(std::weak_ptr<State> weakState
 
 Task<PNGFileExportResult> PNGFileExports::produced(const Write& write) {
     if (!write.destination.isLocalFile()) {
-        co_return PNGFileExportResult::failed(L10n::fileWriteUnsupportedScheme());
+        co_return PNGFileExportResult::failed(L10n::outputFolderInvalid());
     }
     try {
         const QByteArray data = co_await write.data();

@@ -41,7 +41,7 @@ PNGSaveSession::save(RenderSnapshot snapshot, RenderedPNGSourcePointer cache,
         destination = state.selected ? *state.selected : *state.successful;
     } else {
         if (protection) {
-            spawn(MainExecutor::shared(), ended(std::move(protection)));
+            spawnDetached(MainExecutor::shared(), ended(std::move(protection)));
         }
         return std::nullopt;
     }

@@ -906,9 +906,6 @@ struct L10n {
     static const QString& keyRegionClipboardAction() {
         return text<Key::keyRegionClipboardAction>();
     }
-    static const QString& fileWriteUnsupportedScheme() {
-        return text<Key::fileWriteUnsupportedScheme>();
-    }
 
     // Texts that take values, looked up on every call; whole numbers are written in plain
     // decimal digits, texts unchanged.

@@ -889,8 +889,7 @@ namespace vistrel {
     KEY(uiStopDiscard, 0)                                                                          \
     KEY(uiAutomationHelp, 0)                                                                       \
     KEY(keyDisplayClipboardAction, 0)                                                              \
-    KEY(keyRegionClipboardAction, 0)                                                               \
-    KEY(fileWriteUnsupportedScheme, 0)
+    KEY(keyRegionClipboardAction, 0)
 
 enum class L10nKey : std::uint16_t {
 #define VISTREL_L10N_CASE(name, count) name,

@@ -11,6 +11,7 @@
 #include "VistrelKit/ImageOutput/OutputError.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 #include "VistrelKit/Runtime/ParkedContinuation.h"
+#include "VistrelKit/Runtime/ThreadPool.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -160,14 +161,22 @@ public:
         store->releaseHeldWrites();
         runUntil([this] { return !workspace->isStorageRunning(); });
         workspace.reset();
-        // The holds released by the teardown post their tasks first; these passes come after.
-        for (int pass = 0; pass < 4; ++pass) {
+        // The holds released by the teardown post their tasks; drain until nothing changes for
+        // a while, each pass a round trip through the pool and the main queue.
+        int quiet = 0;
+        std::pair<int, int> last = *store->holdCounts;
+        while (quiet < 20) {
             runUntilComplete(settled());
+            const bool done = rendering->isIdle() && store->allHoldsReleased();
+            quiet = done && *store->holdCounts == last ? quiet + 1 : 0;
+            last = *store->holdCounts;
         }
-        runUntil([this] { return rendering->isIdle() && store->allHoldsReleased(); });
     }
 
-    static Task<void> settled() { co_await resumeOnMainThread(); }
+    static Task<void> settled() {
+        co_await resumeOn(ThreadPool::shared());
+        co_await resumeOnMainThread();
+    }
 
     static QImage picture(int width, int height, QColor fill = QColor(40, 120, 200)) {
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
