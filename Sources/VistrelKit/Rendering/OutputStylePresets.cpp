@@ -1,15 +1,12 @@
 #include "VistrelKit/Rendering/OutputStylePresets.h"
 
 #include "VistrelKit/Document/DocumentAssetFiles.h"
+#include "VistrelKit/Document/PresetFolder.h"
 #include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Values/UnicodeText.h"
 
-#include <QDir>
 #include <QSet>
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <map>
 
 namespace vistrel {
@@ -17,14 +14,6 @@ namespace vistrel {
 namespace {
 
 constexpr std::int64_t onlySchemaVersion = 1;
-
-// What is at a path, the item itself and not a link's target.
-std::optional<struct stat> itemAt(const QString& path) {
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return status;
-}
 
 std::optional<QString> trimmedTitle(const QString& title) {
     const QString trimmed = title.trimmed();
@@ -68,13 +57,12 @@ OutputStylePresets::OutputStylePresets(QString root)
 
 Result<std::unique_ptr<OutputStylePresets>, OutputStylePresets::Failure>
 OutputStylePresets::open(const QString& root) {
-    if (!itemAt(root) && !QDir().mkpath(root))
-        return failure(FileError{FileFailure::writeFailed, root, errno});
-    const std::optional<struct stat> item = itemAt(root);
-    if (!item)
-        return failure(FileError{FileFailure::cannotOpen, root, errno});
-    if (!S_ISDIR(item->st_mode))
-        return failure(DocumentFailure::invalid);
+    if (auto prepared = PresetFolder::prepare(root); !prepared)
+        return std::visit(
+            [](auto error) -> Result<std::unique_ptr<OutputStylePresets>, Failure> {
+                return failure(error);
+            },
+            prepared.error());
     return std::unique_ptr<OutputStylePresets>(new OutputStylePresets(root));
 }
 
@@ -166,23 +154,13 @@ Task<Result<void, OutputStylePresets::Failure>> OutputStylePresets::remove(QUuid
 }
 
 Result<OutputStylePresets::Index, OutputStylePresets::Failure> OutputStylePresets::read() const {
-    const QString path = indexPath();
-    const std::optional<struct stat> item = itemAt(path);
-    if (!item) {
-        if (errno == ENOENT)
-            return Index{};
-        return failure(FileError{FileFailure::cannotOpen, path, errno});
-    }
-    if (!S_ISREG(item->st_mode) || item->st_size > maximumIndexBytes)
-        return failure(DocumentFailure::invalid);
-    auto bytes = FileIO::readBounded(path, maximumIndexBytes);
-    if (!bytes) {
-        if (bytes.error().failure == FileFailure::unexpectedSize ||
-            bytes.error().failure == FileFailure::changedWhileReading)
-            return failure(DocumentFailure::invalid);
-        return failure(bytes.error());
-    }
-    VISTREL_TRY(const OrderedJson json, JsonText::parseOrdered(*bytes));
+    auto bytes = PresetFolder::readIndex(indexPath(), maximumIndexBytes);
+    if (!bytes)
+        return std::visit([](auto error) -> Result<Index, Failure> { return failure(error); },
+                          bytes.error());
+    if (!*bytes)
+        return Index{};
+    VISTREL_TRY(const OrderedJson json, JsonText::parseOrdered(**bytes));
     VISTREL_TRY(Index index, decodeJson([&] {
                     Index decoded;
                     decoded.schemaVersion = readInt64(requiredField(json, "schemaVersion"));
