@@ -103,8 +103,10 @@ ShotDocument documentWith(int annotationCount) {
         Annotation arrow(AnnotationKind::arrow);
         arrow.points = {{double(index % 600), 10}, {double(index % 600) + 20, 300}};
         arrow.lineWidth = 4;
+        arrow.fontSize = 18;
         document.edits.annotations.push_back(arrow);
     }
+    document.schemaVersion = document.requiredSchemaVersion();
     return document;
 }
 
@@ -136,8 +138,10 @@ void listLibrary(benchmark::State& state) {
     const auto store = DocumentStore::make(listedLibrary()).value();
     for (auto _ : state) {
         const auto listed = runUntilComplete(store->list(DocumentStore::Trash::included));
-        if (listed->size() != listedShots)
+        if (listed->size() != listedShots) {
             state.SkipWithError("unexpected listing");
+            break;
+        }
     }
 }
 BENCHMARK(listLibrary)->Unit(benchmark::kMillisecond);
@@ -164,8 +168,10 @@ void checkpointEditedShot(benchmark::State& state) {
         document.edits.annotations.front().points.front().x = double(document.revision % 600);
         const auto stored = runUntilComplete(
             store->checkpoint(RenderSnapshot(asset, document, DocumentAssets::empty())));
-        if (!stored)
+        if (!stored) {
             state.SkipWithError("checkpoint failed");
+            break;
+        }
     }
 }
 BENCHMARK(checkpointEditedShot)->Unit(benchmark::kMillisecond);
