@@ -144,9 +144,9 @@ void EditorCanvas::resizeTextInput() {
     const double measured = m_textView->toPlainText().isEmpty()
                                 ? std::max(3 * m_settings.fontSize, 80.0)
                                 : std::ceil(usedWidth / m_zoom) + 2;
-    const double width = autoWidth && measured < limit ? measured : limit;
+    const double boxWidth = autoWidth && measured < limit ? measured : limit;
     const auto fitted = InlineTextGeometry::inputBounds(
-        usedHeight / m_zoom, m_settings.fontSize, {box.x, box.y, width, box.height}, canvas,
+        usedHeight / m_zoom, m_settings.fontSize, {box.x, box.y, boxWidth, box.height}, canvas,
         !m_textOriginal);
     if (!fitted)
         return;

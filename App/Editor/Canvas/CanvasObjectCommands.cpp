@@ -295,7 +295,7 @@ Result<void, DocumentFailure> EditorCanvas::importImage(const QByteArray& pngDat
         return failure(DocumentFailure::invalid);
     VISTREL_TRY(const DocumentAsset asset, DocumentAsset::make(pngData, QUuid::createUuid()));
     const PixelRect target = canvasRect();
-    const PixelSize size = asset.reference().pixelSize;
+    const PixelSize size = asset.reference().pixelSize();
     const PixelPoint corner{target.x + (target.width - double(size.width)) / 2,
                             target.y + (target.height - double(size.height)) / 2};
     Annotation image = m_settings.makeAnnotation(

@@ -9,8 +9,8 @@ namespace vistrel {
 
 namespace {
 
-constexpr double minimumWidth = 1;
-constexpr double maximumWidth = 20;
+constexpr double minimumStrokeWidth = 1;
+constexpr double maximumStrokeWidth = 20;
 
 } // namespace
 
@@ -39,7 +39,7 @@ bool EditorCanvas::previewStrokeWidth(double width, const QUuid& token) {
         m_tool == EditorTool::select ? m_selection.primary() : std::nullopt;
     if (addressed != m_strokeWidthEdit->annotationID)
         return false;
-    if (!std::isfinite(width) || width < minimumWidth || width > maximumWidth)
+    if (!std::isfinite(width) || width < minimumStrokeWidth || width > maximumStrokeWidth)
         return false;
     m_strokeWidthEdit->width = std::round(width);
     m_settings.lineWidth = m_strokeWidthEdit->width;

@@ -2,6 +2,7 @@
 
 #include "App/Editor/Canvas/InlineTextView.h"
 #include "VistrelKit/Document/AnnotationGeometry.h"
+#include "VistrelKit/Editing/DraftGeometry.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Editor/Canvas/InlineTextView.h"
 #include "VistrelKit/Document/DocumentSession.h"
 #include "VistrelKit/Editing/AnnotationCommands.h"
 #include "VistrelKit/Editing/CanvasSelection.h"
@@ -21,8 +22,6 @@ class QScrollArea;
 
 namespace vistrel {
 
-class InlineTextView;
-class InlineTextBar;
 class Pasteboard;
 
 // The editing surface of one shot: shows the document at a zoom (the source with its crop, or
@@ -193,6 +192,7 @@ public:
     void releaseMosaicOverlays();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
