@@ -244,10 +244,10 @@ void EditorCanvas::setMagnifierDiameter(double diameter) {
         const PixelRect bounds = AnnotationGeometry::bounds(*lens);
         const QPointF centre = toQRectF(bounds).center();
         const Annotation original = *lens;
-        DraftGeometry::resizeAnnotation(*lens, original,
-                                        QRectF(centre.x() - diameter / 2,
-                                               centre.y() - diameter / 2, diameter, diameter),
-                                        false, {});
+        DraftGeometry::resizeAnnotation(
+            *lens, original,
+            QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter), false,
+            {});
         if (!m_session->commit(changed)) {
             refuse();
             return;

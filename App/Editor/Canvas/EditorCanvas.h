@@ -69,7 +69,7 @@ public:
         std::function<void()> beep;
         // Hidden self-test runs: refusals stay silent and unhandled keys are dropped.
         bool prohibitedActivation = false;
-        // The renderer's preparation of preview resources; none prepares nothing.
+        // How the preview resources are prepared; the renderer's by default.
         MarkupPreviewPreparation::Prepare prepareResources;
     };
 
@@ -232,13 +232,14 @@ private:
                               const DocumentAssets& adding);
     bool settle();
     bool runSelectionCommand(
-        const std::function<AnnotationCommands::CommandResult(const Selection&,
-                                                              const EditState&)>& command);
+        const std::function<AnnotationCommands::CommandResult(const Selection&, const EditState&)>&
+            command);
     void fitTextBounds(Annotation& annotation) const;
     std::optional<Annotation> magnifierPreview() const;
 
     // Drawing.
     void drawDocument(QPainter& painter) const;
+    void drawContent(QPainter& painter) const;
     void drawOverlays(QPainter& painter) const;
     void drawHandles(QPainter& painter, const QRectF& viewRect) const;
     void drawKnob(QPainter& painter, PixelPoint point, double diameter) const;

@@ -119,11 +119,12 @@ CommandResult reordered(const Selection& ids, const EditState& edits, Layer laye
     const auto isSelected = [&](const Annotation& a) { return selection.contains(a.id); };
     switch (layer) {
     case Layer::front:
-        std::stable_partition(list.begin(), list.end(), [&](const Annotation& a) {
-            return !isSelected(a);
-        });
+        std::stable_partition(list.begin(), list.end(),
+                              [&](const Annotation& a) { return !isSelected(a); });
         break;
-    case Layer::back: std::stable_partition(list.begin(), list.end(), isSelected); break;
+    case Layer::back:
+        std::stable_partition(list.begin(), list.end(), isSelected);
+        break;
     case Layer::forward:
         for (std::size_t index = list.size(); index-- > 1;)
             if (isSelected(list[index - 1]) && !isSelected(list[index]))

@@ -49,15 +49,13 @@ Wire readWire(const OrderedJson& json) {
     if (version != wireVersion || schema < 1 || schema > 10)
         throw DocumentFailure::unsupportedVersion;
     Wire wire;
-    for (const OrderedJson& annotation :
-         boundedArray(requiredField(json, "annotations"),
-                      AnnotationSelectionClipboard::maximumAnnotations))
+    for (const OrderedJson& annotation : boundedArray(
+             requiredField(json, "annotations"), AnnotationSelectionClipboard::maximumAnnotations))
         wire.annotations.push_back(Annotation::fromJson(annotation));
-    for (const OrderedJson& asset : boundedArray(requiredField(json, "assets"),
-                                                 AnnotationSelectionClipboard::maximumAssets))
-        wire.assets.push_back(
-            {DocumentAssetReference::fromJson(requiredField(asset, "reference")),
-             readBase64(requiredField(asset, "pngData"))});
+    for (const OrderedJson& asset :
+         boundedArray(requiredField(json, "assets"), AnnotationSelectionClipboard::maximumAssets))
+        wire.assets.push_back({DocumentAssetReference::fromJson(requiredField(asset, "reference")),
+                               readBase64(requiredField(asset, "pngData"))});
     if (EditState validated = editsHolding(wire.annotations);
         validated.validated(PixelSize{1, 1}) && schema < validated.minimumSchemaVersion())
         throw DocumentFailure::invalid;
@@ -168,8 +166,7 @@ AnnotationSelectionClipboard::decoded(QByteArrayView bytes) {
 }
 
 AnnotationCommands::CommandResult AnnotationSelectionClipboard::pasted(const EditState& edits,
-                                                                       double dx,
-                                                                       double dy) const {
+                                                                       double dx, double dy) const {
     if (!std::isfinite(dx) || !std::isfinite(dy) || std::abs(dx) > maximumOffset ||
         std::abs(dy) > maximumOffset)
         return refused;

@@ -40,8 +40,8 @@ TEST(AnnotationCommandsTests, EditingCommandsRefuseLockedAndUnknownAnnotations) 
 }
 
 TEST(AnnotationCommandsTests, LayerMovesKeepTheRelativeOrder) {
-    const EditState edits = editsOf({box(0, 0, 1, 1), box(1, 0, 1, 1), box(2, 0, 1, 1),
-                                     box(3, 0, 1, 1)});
+    const EditState edits =
+        editsOf({box(0, 0, 1, 1), box(1, 0, 1, 1), box(2, 0, 1, 1), box(3, 0, 1, 1)});
     const auto id = [&](int index) { return edits.annotations[index].id; };
     const auto order = [&](const EditState& state) {
         std::vector<int> positions;

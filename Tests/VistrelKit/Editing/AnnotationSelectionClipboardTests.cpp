@@ -25,8 +25,7 @@ TEST(AnnotationSelectionClipboardTests, RoundTripsWholeGroupsWithTheirPictures) 
     Annotation second = box(20, 0, 10, 10, group);
     const EditState edits = editsOf({first, box(50, 50, 5, 5), second, picture});
 
-    const auto packet =
-        AnnotationSelectionClipboard::make({first.id, picture.id}, edits, *assets);
+    const auto packet = AnnotationSelectionClipboard::make({first.id, picture.id}, edits, *assets);
     ASSERT_TRUE(packet);
     ASSERT_EQ(packet->annotations().size(), 3u);
     EXPECT_EQ(packet->annotations()[1].id, second.id);

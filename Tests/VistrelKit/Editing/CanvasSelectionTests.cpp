@@ -12,8 +12,8 @@ using testing::editsOf;
 
 TEST(CanvasSelectionTests, SelectingOneMemberSelectsTheWholeGroup) {
     const QUuid group = QUuid::createUuid();
-    const EditState edits = editsOf({box(0, 0, 10, 10, group), box(20, 0, 10, 10, group),
-                                     box(40, 0, 10, 10)});
+    const EditState edits =
+        editsOf({box(0, 0, 10, 10, group), box(20, 0, 10, 10, group), box(40, 0, 10, 10)});
     CanvasSelection selection;
     selection.setSelectedID(edits.annotations[0].id, edits);
     EXPECT_EQ(selection.ids(), (QSet{edits.annotations[0].id, edits.annotations[1].id}));

@@ -41,7 +41,8 @@ TEST_F(CanvasTest, PastingAGroupTwiceGivesFreshGroupIdsEachTime) {
 }
 
 TEST_F(CanvasTest, APngOnlyClipboardPastesAnImageAnnotation) {
-    pasteboard.writeItem(PasteboardItem::withData(PasteboardType::png, testing::encodedPng(40, 30)));
+    pasteboard.writeItem(
+        PasteboardItem::withData(PasteboardType::png, testing::encodedPng(40, 30)));
     canvas->pasteSelection();
     ASSERT_EQ(annotations().size(), 1u);
     EXPECT_EQ(annotations()[0].kind, AnnotationKind::image);

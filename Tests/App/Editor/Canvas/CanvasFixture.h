@@ -7,6 +7,7 @@
 #include "Platform/Pasteboard/InMemoryPasteboard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -25,13 +26,30 @@ inline std::shared_ptr<DocumentSession> makeSession(int width = 800, int height 
     return std::make_shared<DocumentSession>(*asset, QStringLiteral("Shot"));
 }
 
+// Lets the canvas's background preparation finish, so that no task outlives the test.
+inline void waitUntilIdle(const EditorCanvas& canvas) {
+    QElapsedTimer timer;
+    timer.start();
+    while (canvas.preparation().isPreparing() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class CanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session->setOnChange([this] { ++changes; });
         canvas = std::make_unique<EditorCanvas>(
-            session, EditorCanvas::Services{.objectPasteboard = &pasteboard,
-                                            .beep = [this] { ++beeps; }});
+            session,
+            EditorCanvas::Services{.objectPasteboard = &pasteboard, .beep = [this] { ++beeps; }});
+    }
+
+    void TearDown() override {
+        waitUntilIdle(*canvas);
+        canvas.reset();
+        QCoreApplication::processEvents();
     }
 
     const EditState& edits() const { return session->document().edits; }
@@ -39,8 +57,7 @@ protected:
 
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers modifiers = {}) {
-        const Qt::MouseButton button =
-            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, modifiers);
         QApplication::sendEvent(canvas.get(), &event);
     }

@@ -34,6 +34,7 @@ TEST_F(CanvasTest, OpeningChoosesTheToolFromTheDocument) {
     EditorCanvas withAnnotations(session, {.objectPasteboard = &pasteboard});
     withAnnotations.prepareForEditing(false, EditorTool::crop);
     EXPECT_EQ(withAnnotations.tool(), EditorTool::select) << "crop is never preferred";
+    testing::waitUntilIdle(withAnnotations);
 }
 
 TEST_F(CanvasTest, ZoomScalesTheViewAndTheMappings) {
@@ -47,6 +48,7 @@ TEST_F(CanvasTest, ZoomScalesTheViewAndTheMappings) {
 }
 
 TEST_F(CanvasTest, HandlesKeepTheirSizeOnScreenAtEveryZoom) {
+    testing::waitUntilIdle(*canvas);
     session = testing::makeSession(200, 150, Qt::black);
     canvas = std::make_unique<EditorCanvas>(session, EditorCanvas::Services{});
     addBox(20, 20, 40, 30);
@@ -64,11 +66,15 @@ TEST_F(CanvasTest, FrameShadowFollowsTheZoomLikeTheOutput) {
     OutputFrame frame;
     frame.padding = 20;
     frame.cornerRadius = 0;
-    frame.shadow = {.enabled = true, .color = InkColor::black, .opacity = 1, .blur = 0,
-                    .distance = 10, .angle = 90};
-    ASSERT_TRUE(canvas->setOutputStyle(
-        OutputStyle{{OutputTransform::Rotation::zero, false, false}, frame},
-        DocumentAssets::empty()));
+    frame.shadow = {.enabled = true,
+                    .color = InkColor::black,
+                    .opacity = 1,
+                    .blur = 0,
+                    .distance = 10,
+                    .angle = 90};
+    ASSERT_TRUE(
+        canvas->setOutputStyle(OutputStyle{{OutputTransform::Rotation::zero, false, false}, frame},
+                               DocumentAssets::empty()));
     canvas->setZoom(2);
     const QImage shot = canvas->grab().toImage();
     // The content ends at output y 620, view y 1240; a shadow 10 output pixels deep reaches
