@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-// Drawing text needs a Gui application, the editor canvas a widget one; the offscreen platform
+// Drawing text needs a Gui application and the overlay benchmarks widgets; the offscreen platform
 // needs no display.
 int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -25,7 +25,7 @@ bool hasNoOpacity(AnnotationKind kind) {
 } // namespace
 
 bool EditorCanvas::runSelectionCommand(
-    const std::function<AnnotationCommands::CommandResult(const Selection&, const EditState&)>&
+    const std::function<Result<AnnotationCommands::Change, DocumentFailure>(const Selection&, const EditState&)>&
         command) {
     if (!settle())
         return false;

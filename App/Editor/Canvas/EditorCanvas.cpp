@@ -329,7 +329,7 @@ bool EditorCanvas::selectObjects(const Selection& ids) {
     return true;
 }
 
-bool EditorCanvas::applySelectionResult(const AnnotationCommands::Outcome& result,
+bool EditorCanvas::applySelectionResult(const AnnotationCommands::Change& result,
                                         const DocumentAssets& adding) {
     if (!m_session->commit(result.edits, adding)) {
         refuse();

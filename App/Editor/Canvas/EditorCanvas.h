@@ -228,12 +228,12 @@ private:
     void setSelectedID(std::optional<QUuid> id);
     void select(const Selection& ids, std::optional<QUuid> primary);
     void adoptStyle(const Annotation& annotation);
-    bool applySelectionResult(const AnnotationCommands::Outcome& result,
+    bool applySelectionResult(const AnnotationCommands::Change& result,
                               const DocumentAssets& adding);
     bool settle();
-    bool runSelectionCommand(
-        const std::function<AnnotationCommands::CommandResult(const Selection&, const EditState&)>&
-            command);
+    bool
+    runSelectionCommand(const std::function<Result<AnnotationCommands::Change, DocumentFailure>(
+                            const Selection&, const EditState&)>& command);
     void fitTextBounds(Annotation& annotation) const;
     std::optional<Annotation> magnifierPreview() const;
 
@@ -277,7 +277,7 @@ private:
     void stepHistory(bool redo);
 
     // Clipboard.
-    Result<std::pair<QString, QByteArray>, DocumentFailure> encodedSelection() const;
+    std::optional<std::pair<QString, QByteArray>> encodedSelection() const;
 
     const std::shared_ptr<DocumentSession> m_session;
     Services m_services;

@@ -1,89 +1,164 @@
 #include "VistrelKit/Editing/AnnotationSelectionClipboard.h"
 
-#include "EditingFixtures.h"
-#include "VistrelKit/Document/DocumentFixtures.h"
+#include "VistrelKit/Foundation/PngEncoder.h"
 
 #include <gtest/gtest.h>
 
 namespace vistrel {
 namespace {
 
-using testing::box;
-using testing::editsOf;
+using Failure = AnnotationSelectionClipboard::Failure;
 
-TEST(AnnotationSelectionClipboardTests, RoundTripsWholeGroupsWithTheirPictures) {
-    const auto asset = DocumentAsset::make(testing::encodedPng(4, 3), QUuid::createUuid());
-    ASSERT_TRUE(asset);
-    const auto assets = DocumentAssets::make({*asset});
-    Annotation picture(AnnotationKind::image);
-    picture.points = {{0, 0}, {4, 3}};
-    picture.imageReference = asset->reference();
-    picture.lineWidth = 4;
-    picture.fontSize = 28;
-    const QUuid group = QUuid::createUuid();
-    Annotation first = box(0, 0, 10, 10, group);
-    Annotation second = box(20, 0, 10, 10, group);
-    const EditState edits = editsOf({first, box(50, 50, 5, 5), second, picture});
+DocumentAsset pictureAsset(QColor colour) {
+    QImage picture(6, 4, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return DocumentAsset::make(*PngEncoder::encode(picture), QUuid::createUuid()).value();
+}
 
-    const auto packet = AnnotationSelectionClipboard::make({first.id, picture.id}, edits, *assets);
+// A group of an arrow and a picture, and a loose rectangle, with the picture's asset.
+struct Shot {
+    DocumentAsset picture = pictureAsset(Qt::red);
+    DocumentAssets assets = DocumentAssets::make({picture}).value();
+    QUuid group = QUuid::createUuid();
+    EditState edits;
+    QUuid arrowID, pictureID, rectangleID;
+
+    Shot() {
+        Annotation arrow(AnnotationKind::arrow);
+        arrow.points = {{0, 0}, {10, 10}};
+        arrow.lineWidth = 4;
+        arrow.fontSize = 20;
+        arrow.groupID = group;
+        Annotation image(AnnotationKind::image);
+        image.points = {{20, 20}, {26, 24}};
+        image.lineWidth = 4;
+        image.fontSize = 20;
+        image.imageReference = picture.reference();
+        image.groupID = group;
+        Annotation rectangle(AnnotationKind::rectangle);
+        rectangle.points = {{30, 30}, {40, 40}};
+        rectangle.lineWidth = 2;
+        rectangle.fontSize = 20;
+        rectangle.isLocked = true;
+        arrowID = arrow.id;
+        pictureID = image.id;
+        rectangleID = rectangle.id;
+        edits.annotations = {arrow, image, rectangle};
+    }
+};
+
+QByteArray withJson(const QByteArray& encoded, const char* key, OrderedJson value) {
+    OrderedJson json = JsonText::parseOrdered(encoded).value();
+    json[key] = std::move(value);
+    return JsonText::serialize(json).value();
+}
+
+TEST(AnnotationSelectionClipboardTests, CopiesWholeGroupsWithTheirPicturesAndRoundTrips) {
+    const Shot shot;
+    const auto packet = AnnotationSelectionClipboard::make({shot.arrowID}, shot.edits, shot.assets);
     ASSERT_TRUE(packet);
-    ASSERT_EQ(packet->annotations().size(), 3u);
-    EXPECT_EQ(packet->annotations()[1].id, second.id);
+    ASSERT_EQ(packet->annotations().size(), 2u);
+    EXPECT_EQ(packet->annotations()[1].id, shot.pictureID);
+    EXPECT_EQ(packet->assets(), shot.assets);
     const auto bytes = packet->encoded();
     ASSERT_TRUE(bytes);
-    const auto decoded = AnnotationSelectionClipboard::decoded(*bytes);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->annotations(), packet->annotations());
-    EXPECT_EQ(decoded->assets().all().size(), 1u);
+    EXPECT_EQ(AnnotationSelectionClipboard::decoded(*bytes), packet);
 }
 
-TEST(AnnotationSelectionClipboardTests, EachPasteGetsFreshIdsAndGroups) {
-    const QUuid group = QUuid::createUuid();
-    const EditState edits =
-        editsOf({box(0, 0, 10, 10, group, true), box(20, 0, 10, 10, group, true)});
-    const auto packet = AnnotationSelectionClipboard::make({edits.annotations[0].id}, edits,
-                                                           DocumentAssets::empty());
-    ASSERT_TRUE(packet);
-    const auto once = packet->pasted(edits, 5, 5);
-    ASSERT_TRUE(once);
-    const auto twice = packet->pasted(once->edits, 5, 5);
-    ASSERT_TRUE(twice);
-    ASSERT_EQ(twice->edits.annotations.size(), 6u);
-    const auto groupOf = [&](int index) { return twice->edits.annotations[index].groupID; };
-    EXPECT_EQ(groupOf(2), groupOf(3));
-    EXPECT_EQ(groupOf(4), groupOf(5));
-    EXPECT_NE(groupOf(2), groupOf(4));
-    EXPECT_NE(groupOf(2), group);
-    EXPECT_TRUE(twice->edits.annotations[4].isLocked);
-    EXPECT_EQ(twice->selection.size(), 2);
-    EXPECT_FALSE(twice->selection.contains(once->edits.annotations[2].id));
-    EXPECT_FALSE(packet->pasted(edits, 1'000'000.5, 0));
+TEST(AnnotationSelectionClipboardTests, APacketWithoutPicturesCarriesNoAssets) {
+    const Shot shot;
+    const auto packet =
+        AnnotationSelectionClipboard::make({shot.rectangleID}, shot.edits, shot.assets).value();
+    const QByteArray bytes = packet.encoded().value();
+    EXPECT_TRUE(bytes.contains("\"assets\":[]"));
+    EXPECT_TRUE(AnnotationSelectionClipboard::decoded(bytes));
 }
 
-TEST(AnnotationSelectionClipboardTests, RefusesPacketsItCannotTrust) {
-    const EditState edits = editsOf({box(0, 0, 10, 10)});
-    const auto packet = AnnotationSelectionClipboard::make({edits.annotations[0].id}, edits,
-                                                           DocumentAssets::empty());
-    const QByteArray bytes = *packet->encoded();
-    struct Case {
+TEST(AnnotationSelectionClipboardTests, TamperedPacketsAreRefused) {
+    const Shot shot;
+    const QByteArray bytes =
+        AnnotationSelectionClipboard::make({shot.arrowID}, shot.edits, shot.assets)
+            ->encoded()
+            .value();
+    const OrderedJson json = JsonText::parseOrdered(bytes).value();
+    OrderedJson asset = json["assets"][0];
+
+    OrderedJson changedByte = asset;
+    QByteArray png = shot.picture.pngData();
+    png[png.size() - 20] = char(png[png.size() - 20] ^ 1);
+    changedByte["pngData"] = encodeBase64(png);
+    OrderedJson extra = json["assets"];
+    extra.push_back({{"reference", pictureAsset(Qt::blue).reference().toJson()},
+                     {"pngData", encodeBase64(pictureAsset(Qt::blue).pngData())}});
+    OrderedJson twice = OrderedJson::array({asset, asset});
+    OrderedJson lyingSize = asset;
+    lyingSize["reference"]["byteCount"] = shot.picture.reference().byteCount() + 1;
+
+    const struct {
+        const char* name;
         QByteArray bytes;
-        std::optional<DocumentFailure> failure; // none: a JSON error
+        Failure expected;
+    } cases[] = {
+        {"changed byte", withJson(bytes, "assets", OrderedJson::array({changedByte})),
+         DocumentFailure::invalid},
+        {"extra asset", withJson(bytes, "assets", extra), DocumentFailure::invalid},
+        {"missing asset", withJson(bytes, "assets", OrderedJson::array()),
+         DocumentFailure::invalid},
+        {"one digest twice", withJson(bytes, "assets", twice), DocumentFailure::invalid},
+        {"lying byte count", withJson(bytes, "assets", OrderedJson::array({lyingSize})),
+         DocumentFailure::invalid},
+        {"newer format", withJson(bytes, "version", 2), DocumentFailure::unsupportedVersion},
+        {"schema 0", withJson(bytes, "schemaVersion", 0), DocumentFailure::unsupportedVersion},
+        {"schema 11", withJson(bytes, "schemaVersion", 11), DocumentFailure::unsupportedVersion},
+        {"schema too low for groups", withJson(bytes, "schemaVersion", 8),
+         DocumentFailure::invalid},
     };
-    QByteArray newerVersion = bytes;
-    newerVersion.replace("\"version\":1", "\"version\":2");
-    QByteArray strayAsset = bytes;
-    strayAsset.replace("\"assets\":[]", "\"assets\":[{\"reference\":{},\"pngData\":\"\"}]");
-    for (const Case& c : {Case{newerVersion, DocumentFailure::unsupportedVersion},
-                          Case{QByteArray(24'000'001, ' '), DocumentFailure::invalid},
-                          Case{"{\"version\":1}", std::nullopt}}) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto decoded = AnnotationSelectionClipboard::decoded(c.bytes);
         ASSERT_FALSE(decoded);
-        if (c.failure)
-            EXPECT_EQ(std::get<DocumentFailure>(decoded.error()), *c.failure);
-        else
-            EXPECT_TRUE(std::holds_alternative<JsonError>(decoded.error()));
+        EXPECT_EQ(decoded.error(), c.expected);
     }
-    EXPECT_FALSE(AnnotationSelectionClipboard::decoded(strayAsset));
+}
+
+TEST(AnnotationSelectionClipboardTests, InputIsBoundedBeforeParsing) {
+    const Shot shot;
+    const QByteArray bytes =
+        AnnotationSelectionClipboard::make({shot.rectangleID}, shot.edits, shot.assets)
+            ->encoded()
+            .value();
+    const QByteArray padded =
+        QByteArray(AnnotationSelectionClipboard::maximumBytes - bytes.size(), ' ') + bytes;
+    EXPECT_TRUE(AnnotationSelectionClipboard::decoded(padded));
+    EXPECT_EQ(AnnotationSelectionClipboard::decoded(" " + padded).error(),
+              Failure(DocumentFailure::invalid));
+    OrderedJson many = OrderedJson::array();
+    for (int i = 0; i <= AnnotationSelectionClipboard::maximumAnnotations; ++i)
+        many.push_back(0);
+    EXPECT_EQ(AnnotationSelectionClipboard::decoded(withJson(bytes, "annotations", many)).error(),
+              Failure(DocumentFailure::invalid));
+}
+
+TEST(AnnotationSelectionClipboardTests, PastesGetFreshIdsAndGroupsEveryTime) {
+    const Shot shot;
+    const auto packet = AnnotationSelectionClipboard::make({shot.arrowID, shot.rectangleID},
+                                                           shot.edits, shot.assets)
+                            .value();
+    const auto first = packet.pasted(shot.edits, 5, 5).value();
+    const auto second = packet.pasted(first.edits, 5, 5).value();
+    ASSERT_EQ(second.edits.annotations.size(), 9u);
+    EXPECT_TRUE((first.selection & second.selection).isEmpty());
+    EXPECT_EQ(second.selection.size(), 3);
+    const auto& firstCopy = first.edits.annotations[3];
+    const auto& secondCopy = second.edits.annotations[6];
+    EXPECT_NE(firstCopy.groupID, shot.group);
+    EXPECT_NE(firstCopy.groupID, secondCopy.groupID);
+    EXPECT_EQ(first.edits.annotations[4].groupID, firstCopy.groupID);
+    EXPECT_TRUE(first.edits.annotations[5].isLocked);
+    EXPECT_EQ(firstCopy.points.front(), (PixelPoint{5, 5}));
+    EXPECT_TRUE(packet.pasted(shot.edits, 1'000'000, 0));
+    for (const double dx : {1'000'000.5, double(INFINITY), double(NAN)})
+        EXPECT_FALSE(packet.pasted(shot.edits, dx, 0));
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(DocumentStoreReadingTests, SourceOfAnotherSizeOrMissingFailsTheLoad) {
 TEST_F(DocumentStoreReadingTests, CancelledLoadThrows) {
     const ShotDocument document = shotOf();
     store(document);
-    const auto handle = spawn(MainExecutor::shared(), m_store->load(document.id));
+    const auto handle = spawnDetached(MainExecutor::shared(), m_store->load(document.id));
     handle.cancel();
     EXPECT_THROW(runUntilComplete(handle), CancellationError);
 }
@@ -151,15 +151,17 @@ TEST_F(DocumentStoreListingTests, CancelledListingThrowsInsteadOfAPartialList) {
         storedAt(QDateTime::currentDateTimeUtc());
     std::optional<TaskHandle<DocumentStore::StoreResult<std::vector<ShotDocument>>>> handle;
     int waits = 0;
-    handle = spawn(MainExecutor::shared(),
-                   m_store->presentationList(DocumentStore::Trash::included, [&]() -> Task<void> {
-                       if (++waits == 2)
-                           handle->cancel();
-                       co_return;
-                   }));
+    handle = spawnDetached(
+        MainExecutor::shared(),
+        m_store->presentationList(DocumentStore::Trash::included, [&]() -> Task<void> {
+            if (++waits == 2)
+                handle->cancel();
+            co_return;
+        }));
     EXPECT_THROW(runUntilComplete(*handle), CancellationError);
 
-    const auto whole = spawn(MainExecutor::shared(), m_store->list(DocumentStore::Trash::included));
+    const auto whole =
+        spawnDetached(MainExecutor::shared(), m_store->list(DocumentStore::Trash::included));
     whole.cancel();
     EXPECT_THROW(runUntilComplete(whole), CancellationError);
 }
