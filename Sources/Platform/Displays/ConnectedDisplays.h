@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vistrel {
+
+// The 32-bit identifiers of the connected displays, in the order RandR lists its monitors: the
+// first output of each monitor (an "xrandr --setmonitor" monitor without outputs counts by its
+// name atom). Works before any application object exists; empty without an X display.
+std::vector<std::uint32_t> connectedDisplayIDs();
+
+} // namespace vistrel
