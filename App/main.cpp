@@ -4,7 +4,11 @@
 #include "Platform/Displays/ConnectedDisplays.h"
 
 #include "VistrelKit/Foundation/ImageLimits.h"
+<<<<<<< HEAD
 #include "VistrelKit/Foundation/UserDefaults.h"
+=======
+#include "VistrelKit/Runtime/RuntimeShutdown.h"
+>>>>>>> main
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -57,6 +61,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VISTREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vistrel"));
     QApplication::setQuitOnLastWindowClosed(false);
+<<<<<<< HEAD
 
     ActivationPolicy& policy = ActivationPolicy::shared();
     const bool delegateless = std::any_of(
@@ -93,4 +98,9 @@ int main(int argc, char* argv[]) {
                      });
     QApplication::exec();
     return 0;
+=======
+    const int status = QApplication::exec();
+    vistrel::shutDownRuntime();
+    return status;
+>>>>>>> main
 }

@@ -1,42 +1,71 @@
 #include "App/Capture/Overlay/SelectionView.h"
 
-#include <QPainter>
+#include "App/Capture/Overlay/SelectionLoupePreference.h"
+#include "App/Capture/Overlay/SelectionTargets.h"
+#include "App/Capture/Overlay/SelectionViewState.h"
 
+#include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
+#include "VistrelKit/Runtime/SystemClock.h"
+#include "VistrelKit/Selection/SelectionLayerGeometry.h"
+#include "VistrelKit/Selection/SelectionLoupeGeometry.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+
+#include <chrono>
 #include <cmath>
 
 namespace vistrel {
 
-struct SelectionView::State {
-    QImage image;
-    Rect displayFrame;
-    double displayScale = 1;
-    PixelSize displayPixelSize;
-    CaptureMode mode = CaptureMode::region;
-    std::vector<SelectionWindow> windows;
-    double primaryHeight = 0;
-    Environment environment;
-    Callbacks callbacks;
-    bool clipsAllowed = false;
-    bool regionOnly = false;
-    bool isClip = false;
-    bool cancelled = false;
-    bool active = true;
-    bool wantsImage = false;
-    bool excludesWindowShadow = false;
-    std::optional<SelectionRegionPreset> regionPreset;
-    std::function<PixelSize(const SelectionWindow&)> windowOutputSize;
-    std::optional<Rect> selection;
-    std::optional<SelectionWindow> hovered;
-};
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int fadeMilliseconds = 120;
+
+QFont badgeFont(double pointSize, bool monospacedDigits) {
+    QFont font = monospacedDigits ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                  : QApplication::font();
+    font.setPointSizeF(pointSize);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+// The painter's fastest source: the frozen image in the backing store's own pixel format.
+QImage paintableImage(const QImage& image) {
+    if (image.isNull() || image.format() == QImage::Format_RGB32 ||
+        image.format() == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
+} // namespace
 
 SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, double displayScale,
                              std::optional<PixelSize> pixelSize, CaptureMode mode,
                              std::vector<SelectionWindow> windows, double primaryHeight,
                              Environment environment)
     : d(std::make_unique<State>()) {
-    d->image = image;
-    d->displayFrame = displayFrame;
-    d->displayScale = displayScale;
+    const auto setup = Performance::begin("SelectionViewSetup");
+    d->environment = environment;
+    d->appearance = environment.appearance;
+    if (environment.clock) {
+        d->clock = environment.clock;
+    } else {
+        d->ownClock = std::make_unique<ContinuousClock>();
+        d->clock = d->ownClock.get();
+    }
+    d->setSelectionCursor =
+        environment.setCursor ? environment.setCursor : [this](const SelectionCursor& cursor) {
+            setCursor(cursor.native());
+        };
+    d->frameGate.isReady = !image.isNull();
     if (pixelSize)
         d->displayPixelSize = *pixelSize;
     else if (!image.isNull())
@@ -44,66 +73,258 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
     else
         d->displayPixelSize = {static_cast<std::int64_t>(displayFrame.width() * displayScale),
                                static_cast<std::int64_t>(displayFrame.height() * displayScale)};
+    d->image = image;
+    d->paintImage = paintableImage(image);
+    d->displayFrame = displayFrame;
+    d->displayScale = displayScale;
     d->mode = mode;
+    d->windowsReady = !image.isNull() || !windows.empty();
     d->windows = std::move(windows);
     d->primaryHeight = primaryHeight;
-    d->environment = environment;
+
     resize(static_cast<int>(displayFrame.width()), static_cast<int>(displayFrame.height()));
+    setObjectName(QStringLiteral("capture.selection"));
+    setAccessibleName(L10n::captureSelection());
+    setAccessibleDescription(L10n::captureSelectionHelp());
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // The view paints every pixel itself; nothing behind it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    d->sizeBadge = new SelectionBadgeView(d->appearance, this);
+    d->sizeBadge->setObjectName(QStringLiteral("capture.sizeBadge"));
+    d->helpBadge = new SelectionBadgeView(d->appearance, this);
+    d->helpBadge->setObjectName(QStringLiteral("capture.helpBadge"));
+    d->hoverLabel = new SelectionHoverLabel(this, *d->clock, d->appearance,
+                                            {.controls = [this] { return hoverControls(); },
+                                             .visibleArea = [this] { return QRectF(rect()); },
+                                             .mayAnimate = [this] { return mayAnimate(); },
+                                             .scale = displayScale});
+    d->loupe = new SelectionLoupeView(d->appearance, this);
+    d->loupe->setObjectName(QStringLiteral("capture.loupe"));
+
+    updateAccessibilityValue();
+    updateLayers();
+    Performance::end("SelectionViewSetup", setup);
 }
 
-SelectionView::~SelectionView() = default;
+SelectionView::~SelectionView() {
+    if (d->loadingTask)
+        d->loadingTask->cancel();
+}
 
 SelectionView::Callbacks& SelectionView::callbacks() {
     return d->callbacks;
 }
 
+// MARK: Lifecycle
+
 void SelectionView::overlayPresented() {
+    refreshCursor();
     d->wantsImage = true;
+    if (d->image.isNull()) {
+        if (!d->overlayTimer)
+            d->overlayTimer = Performance::begin("OverlayToFrame");
+        beginLoading();
+    }
 }
+
 void SelectionView::activateDisplay() {
+    const bool wasActive = d->active;
     d->active = true;
+    if (!wasActive) {
+        restoreRememberedRegion();
+        updateToolbar();
+        updateLayers();
+    }
+    if (!d->frameGate.isCancelled)
+        d->setSelectionCursor(cursor(localMouseLocation()));
+    d->wantsImage = true;
+    QWidget* panel = window();
+    if (panel == this || !panel->isActiveWindow()) {
+        if (d->callbacks.displayActivated)
+            d->callbacks.displayActivated();
+        if (panel != this) {
+            panel->raise();
+            panel->activateWindow();
+            panel->grabKeyboard();
+        }
+    }
+    if (!d->pointerSelection)
+        setChromeVisible(true);
+    setFocus(Qt::OtherFocusReason);
+    if (panel->isVisible())
+        overlayPresented();
+    if (d->image.isNull() && d->callbacks.requestImage)
+        d->callbacks.requestImage();
 }
+
 void SelectionView::deactivateDisplay() {
+    d->hoverLabel->hide(false);
+    d->loupePoint.reset();
     d->active = false;
+    d->gesture.cancel();
+    setSelection(std::nullopt);
+    d->hovered.reset();
+    d->pointerSelection = false;
+    d->pendingPoint.reset();
+    d->frameGate.clearFinish();
+    d->pendingFinishTarget.reset();
+    d->helpExpanded = false;
+    d->pendingWindowDirections.clear();
+    if (d->loadingTask)
+        d->loadingTask->cancel();
+    d->loadingTask.reset();
+    d->loadingHelp = false;
+    if (d->image.isNull())
+        d->loading = false;
+    endOverlayTimer();
+    updateAccessibilityValue();
+    setChromeVisible(false);
+    updateLayers();
 }
+
 void SelectionView::beginLoading() {
+    if (d->loading || d->frameGate.isCancelled || !d->image.isNull())
+        return;
+    d->loading = true;
+    updateToolbar();
+    updateAccessibilityValue();
+    d->loadingTask = spawnDetached(MainExecutor::shared(), showLoadingHelp());
+}
+
+Task<void> SelectionView::showLoadingHelp() {
+    const QPointer<SelectionView> self(this);
+    co_await d->clock->sleep(300ms);
+    if (!self || d->frameGate.isCancelled || !d->image.isNull())
+        co_return;
+    d->loadingHelp = true;
+    prepareChrome();
+    updateLayers();
 }
 
 void SelectionView::receive(const QImage& image) {
-    if (d->cancelled || !d->image.isNull() || image.width() != d->displayPixelSize.width ||
-        image.height() != d->displayPixelSize.height)
+    if (d->frameGate.isCancelled || !d->image.isNull() ||
+        image.width() != d->displayPixelSize.width || image.height() != d->displayPixelSize.height)
         return;
+    const bool confirmationWaited = d->frameGate.receive();
     d->image = image;
+    d->paintImage = paintableImage(image);
+    d->loading = false;
+    d->loadingHelp = false;
+    if (d->loadingTask)
+        d->loadingTask->cancel();
+    d->loadingTask.reset();
+    // The frozen image replaces whatever was shown: all of it is new.
     update();
+    endOverlayTimer();
+    if (!d->userSelection)
+        restoreRememberedRegion();
+    else
+        setSelection(constrainedSelection(d->selection));
+    if (!d->pointerSelection && !confirmationWaited)
+        prepareChrome();
+    updateToolbar();
+    updateAccessibilityValue();
+    setChromeVisible(d->chromeVisible);
+    updateLayers();
+    if (d->mode == CaptureMode::window && !d->pendingFinishTarget &&
+        !d->windowSelectionFromKeyboard)
+        updateWindowHover(d->pendingPoint.value_or(globalPoint(localMouseLocation())));
+    if (confirmationWaited)
+        completeSelection();
 }
 
 void SelectionView::receiveWindows(std::vector<SelectionWindow> windows) {
     d->windows = std::move(windows);
+    d->windowsReady = true;
+    if (d->mode == CaptureMode::window) {
+        if (!d->pendingWindowDirections.empty()) {
+            const std::vector<int> directions = std::exchange(d->pendingWindowDirections, {});
+            d->hovered.reset();
+            for (const int direction : directions)
+                cycleWindow(direction);
+        } else {
+            updateWindowHover(d->pendingPoint.value_or(globalPoint(localMouseLocation())));
+        }
+    }
+    if (d->pendingPoint)
+        completeSelection();
 }
 
 void SelectionView::prepareChrome() {
+    if (d->toolbarPrepared || d->frameGate.isCancelled)
+        return;
+    const auto interval = Performance::begin("CaptureSelectionChrome");
+    d->toolbarPrepared = true;
+    d->toolbar = new CaptureToolbar(this);
+    d->toolbar->stackUnder(d->hoverLabel->badge());
+    for (CaptureToolbarButton* button : d->toolbar->modeButtons())
+        connect(button, &QAbstractButton::clicked, this,
+                [this, tag = button->tag()] { changeMode(tag); });
+    connect(d->toolbar->helpButton(), &QAbstractButton::clicked, this, [this] { toggleHelp(); });
+    connect(d->toolbar->closeButton(), &QAbstractButton::clicked, this,
+            [this] { cancelSelection(); });
+    updateToolbar();
+    updateAccessibilityValue();
+    d->toolbar->setAlpha(!d->image.isNull() && d->chromeVisible ? 1 : 0);
+    refreshCursorGeometry();
+    updateLayers();
+    Performance::end("CaptureSelectionChrome", interval);
 }
 
 void SelectionView::reset() {
-    d->cancelled = true;
+    d->hoverLabel->hide(false);
+    d->frameGate.cancel();
+    d->pendingFinishTarget.reset();
+    if (d->loadingTask)
+        d->loadingTask->cancel();
+    d->loadingTask.reset();
+    endOverlayTimer();
     d->image = {};
+    d->paintImage = {};
+    d->gesture.cancel();
     d->selection.reset();
     d->hovered.reset();
+    d->windows.clear();
+    d->windowOutputSizes.clear();
+    d->pendingPoint.reset();
+    d->presetPointer.reset();
+    d->pendingWindowDirections.clear();
+    d->pointerSelection = false;
+    d->loadingHelp = false;
+    d->helpExpanded = false;
+    d->chromeVisible = false;
+    if (d->toolbar)
+        d->toolbar->setAlpha(0);
     d->callbacks = {};
     update();
+    updateLayers();
 }
 
 void SelectionView::refreshCursor() {
+    if (d->frameGate.isCancelled)
+        return;
+    d->setSelectionCursor(cursor(localMouseLocation()));
 }
+
+void SelectionView::endOverlayTimer() {
+    if (d->overlayTimer)
+        Performance::end("OverlayToFrame", *d->overlayTimer);
+    d->overlayTimer.reset();
+}
+
+// MARK: Configuration
 
 CaptureMode SelectionView::mode() const {
     return d->mode;
 }
+
 void SelectionView::setMode(CaptureMode mode) {
     d->mode = mode;
+    updateLayers();
 }
+
 bool SelectionView::clipsAllowed() const {
     return d->clipsAllowed;
 }
@@ -119,27 +340,328 @@ void SelectionView::setRegionOnly(bool regionOnly) {
 bool SelectionView::isClip() const {
     return d->isClip;
 }
+
 void SelectionView::setClip(bool clip) {
     d->isClip = clip;
-    d->selection.reset();
+    d->gesture.cancel();
+    setSelection(std::nullopt);
+    d->hovered.reset();
+    d->pendingPoint.reset();
+    d->frameGate.pendingFinish = false;
+    d->pendingFinishTarget.reset();
+    updateToolbar();
+    setChromeVisible(true);
+    updateLayers();
 }
+
 const std::optional<SelectionRegionPreset>& SelectionView::regionPreset() const {
     return d->regionPreset;
 }
+
 void SelectionView::setRegionPreset(std::optional<SelectionRegionPreset> preset) {
     d->regionPreset = std::move(preset);
 }
+
 void SelectionView::setWindowOutputSize(std::function<PixelSize(const SelectionWindow&)> size) {
     d->windowOutputSize = std::move(size);
+    d->windowOutputSizes.clear();
+}
+
+void SelectionView::setLoupeEnabledOverride(std::optional<bool> enabled) {
+    d->loupeEnabledOverride = enabled;
+    updateLoupe();
+}
+
+// MARK: Toolbar and chrome
+
+QList<SelectionHoverLabel::Control> SelectionView::hoverControls() const {
+    if (!d->toolbarPrepared || !d->chromeVisible || !d->toolbar || d->toolbar->alpha() <= 0)
+        return {};
+    QList<SelectionHoverLabel::Control> controls;
+    const QString titles[] = {L10n::paletteRegion(), L10n::paletteWindow(), L10n::paletteScreen(),
+                              L10n::clipTitle()};
+    for (CaptureToolbarButton* button : d->toolbar->modeButtons()) {
+        if (button->isHidden())
+            continue;
+        std::optional<QString> hint;
+        if (button->tag() == 1)
+            hint = L10n::overlayKeySpace();
+        else if (button->tag() == 2)
+            hint = L10n::overlayKeyDisplay();
+        controls.append({button, titles[button->tag()], hint});
+    }
+    controls.append({d->toolbar->helpButton(), L10n::captureSelectionHelp(), std::nullopt});
+    controls.append({d->toolbar->closeButton(), L10n::cancel(), L10n::overlayKeyEscape()});
+    return controls;
 }
 
 void SelectionView::updateToolbar() {
+    if (!d->toolbar) {
+        refreshCursorGeometry();
+        return;
+    }
+    const double width = d->toolbar->layOut({.clipsAllowed = d->clipsAllowed,
+                                             .regionOnly = d->regionOnly,
+                                             .isClip = d->isClip,
+                                             .mode = d->mode,
+                                             .helpExpanded = d->helpExpanded,
+                                             .helpText = selectionHelp()});
+    // 32 points below the top of the display, centred.
+    d->toolbar->setGeometry(QRectF(this->width() / 2.0 - width / 2, 32, width, 44).toRect());
+    refreshCursorGeometry();
 }
+
+void SelectionView::setChromeVisible(bool visible) {
+    d->chromeVisible = visible;
+    updateLayers();
+    if (!d->chromePresented || !d->toolbarPrepared)
+        return;
+    const double target = visible && !d->image.isNull() ? 1 : 0;
+    if (d->toolbar->alpha() != target) {
+        d->toolbar->animateAlpha(target, mayAnimate() ? fadeMilliseconds : 0);
+        refreshCursorGeometry();
+    }
+}
+
+void SelectionView::changeMode(int tag) {
+    if ((d->regionOnly && tag != 0) || (tag == 3 && !d->clipsAllowed))
+        return;
+    const bool recording = tag == 3;
+    if (recording != d->isClip) {
+        setClip(recording);
+        if (d->callbacks.intentChanged)
+            d->callbacks.intentChanged(recording);
+    }
+    d->mode = tag == 1   ? CaptureMode::window
+              : tag == 2 ? CaptureMode::display
+                         : CaptureMode::region;
+    updateToolbar();
+    d->gesture.cancel();
+    d->spaceHeld = false;
+    setSelection(std::nullopt);
+    d->hovered.reset();
+    d->pointerSelection = false;
+    d->pendingPoint.reset();
+    d->frameGate.pendingFinish = false;
+    d->pendingFinishTarget.reset();
+    d->helpExpanded = false;
+    updateToolbar();
+    setChromeVisible(true);
+    setFocus(Qt::OtherFocusReason);
+    updateLayers();
+}
+
+void SelectionView::toggleHelp() {
+    d->helpExpanded = !d->helpExpanded;
+    updateToolbar();
+    updateLayers();
+    setFocus(Qt::OtherFocusReason);
+}
+
 void SelectionView::refreshCursorGeometry() {
+    if (d->frameGate.isCancelled)
+        return;
+    std::optional<QRect> toolbar;
+    if (d->toolbarPrepared && d->chromeVisible && d->toolbar && d->toolbar->alpha() > 0)
+        toolbar = d->toolbar->geometry();
+    const State::CursorState state{.region = d->mode == CaptureMode::region,
+                                   .active = d->active,
+                                   .selection = d->selection,
+                                   .toolbar = toolbar,
+                                   .drawing = d->pointerSelection && d->gesture.isDragging()};
+    if (d->cursorState == state)
+        return;
+    d->cursorState = state;
+    if (isVisible())
+        d->setSelectionCursor(cursor(localMouseLocation()));
 }
+
+SelectionCursor SelectionView::cursor(Point point) const {
+    if (d->toolbarPrepared && d->chromeVisible && d->toolbar && d->toolbar->alpha() > 0 &&
+        QRectF(d->toolbar->geometry()).contains(widgetRect(Rect(point, {0, 0})).topLeft()))
+        return SelectionCursor::arrow();
+    return SelectionCursor::crosshair();
+}
+
+void SelectionView::updateHover(QPointF widgetPoint) {
+    if (d->pointerSelection || d->frameGate.isCancelled) {
+        d->hoverLabel->hide(false);
+        return;
+    }
+    d->hoverLabel->update(widgetPoint);
+}
+
+bool SelectionView::mayAnimate() const {
+    // Reduced motion is not reported on this desktop yet; the hidden self-tests pass no window.
+    return isVisible() && window()->isVisible();
+}
+
+// MARK: Drawing
+
+QString SelectionView::selectionHelp() const {
+    if (!d->image.isNull()) {
+        if (d->regionOnly)
+            return L10n::scrollCaptureSelectionHint();
+        if (d->isClip)
+            return L10n::clipSelectionHint();
+        switch (d->mode) {
+        case CaptureMode::region:
+            return L10n::captureAreaHint();
+        case CaptureMode::window:
+            return L10n::captureWindowHint();
+        case CaptureMode::display:
+            return L10n::captureDisplayHint();
+        }
+    }
+    return d->loading ? L10n::captureLoadingHint() : L10n::captureSwitchHint();
+}
+
 void SelectionView::updateLayers() {
-    update();
+    updateLoupe();
+    const bool increaseContrast = d->appearance.increaseContrast();
+    SelectionLayers layers;
+    if (const std::optional<Rect> dimmed = dimmedSelection())
+        layers.dimmedSelection = *dimmed;
+
+    const std::optional<Rect> drawn = visibleSelection();
+    const bool onScreen = drawn && !drawn->intersection(bounds()).isNull();
+    if (onScreen) {
+        const double hairline = 1 / d->displayScale;
+        if (d->mode == CaptureMode::window) {
+            const QColor accent = palette().color(QPalette::Highlight);
+            QColor fill = accent, border = accent;
+            fill.setAlphaF(increaseContrast ? 0.34f : 0.22f);
+            border.setAlphaF(increaseContrast ? 1.0f : 0.6f);
+            layers.windowHover =
+                SelectionLayers::WindowHover{*drawn, fill, border, increaseContrast ? 2.0 : 1.0};
+        } else {
+            layers.underlay =
+                SelectionLayers::Stroke{SelectionLayerGeometry::underlay(*drawn, d->displayScale),
+                                        hairline, QColor::fromRgbF(0, 0, 0, 0.45f)};
+            layers.border =
+                SelectionLayers::Stroke{SelectionLayerGeometry::border(*drawn, d->displayScale),
+                                        hairline, QColor::fromRgbF(1, 1, 1, 0.82f)};
+            layers.corners =
+                SelectionLayers::Stroke{*drawn, std::max(1.0, hairline), QColor(Qt::white)};
+        }
+    }
+    if (layers != d->layers) {
+        update(SelectionLayers::changedRegion(d->layers, layers, width(), height()));
+        d->layers = layers;
+    }
+
+    if (onScreen)
+        updateBadges();
+    else
+        d->sizeBadge->hide();
+    updateHelpBadge();
 }
+
+void SelectionView::updateBadges() {
+    const std::optional<PixelSize> size = selectedPixelSize(*d->selection);
+    if (!size) {
+        d->sizeBadge->hide();
+        return;
+    }
+    const QString text = QStringLiteral("%1 \u00D7 %2 px").arg(size->width).arg(size->height);
+    const QList<SelectionBadgeView::Run> runs{
+        {text, badgeFont(11, true), QColor::fromRgbF(1, 1, 1, 0.92f)}};
+    const QSizeF measured = SelectionBadgeView::measure(runs);
+    const Rect badge = SelectionLayerGeometry::badge(*d->selection, bounds(), measured.width());
+    d->sizeBadge->apply(
+        {runs,
+         QRectF(9, badge.height() / 2 - measured.height() / 2, measured.width(), measured.height()),
+         d->displayScale, true},
+        widgetRect(badge));
+}
+
+void SelectionView::updateHelpBadge() {
+    const bool shown = (d->helpExpanded && d->chromeVisible && !d->image.isNull()) ||
+                       (d->image.isNull() && d->loadingHelp);
+    if (!shown) {
+        d->helpBadge->hide();
+        return;
+    }
+    const SelectionBadgeView::Run run{selectionHelp(), badgeFont(11, false),
+                                      QColor::fromRgbF(1, 1, 1, 0.85f)};
+    const double maximum = std::min(width() - 48.0, 480.0);
+    const QRectF measured = QFontMetricsF(run.font).boundingRect(
+        QRectF(0, 0, maximum - 24, 100), Qt::AlignHCenter | Qt::TextWordWrap, run.text);
+    const double w = std::min(std::ceil(measured.width()) + 24, maximum);
+    const double h = std::ceil(measured.height()) + 14;
+    // Its top edge 6 points below the toolbar's bottom (the toolbar spans 32 to 76 from the top).
+    const double toolbarBottom = d->toolbar ? d->toolbar->geometry().bottom() + 1 : 76;
+    const QRectF frame(width() / 2.0 - w / 2, toolbarBottom + 6, w, h);
+    d->helpBadge->apply(
+        {{run}, QRectF(0, 0, w, h).adjusted(12, 7, -12, -7), d->displayScale, false}, frame);
+}
+
+bool SelectionView::loupeEnabled() const {
+    if (d->loupeEnabledOverride)
+        return *d->loupeEnabledOverride;
+    return d->environment.defaults ? SelectionLoupePreference::isEnabled(*d->environment.defaults)
+                                   : true;
+}
+
+void SelectionView::updateLoupe() {
+    const Point point = d->loupePoint.value_or(localMouseLocation());
+    const bool overToolbar =
+        d->toolbarPrepared && d->chromeVisible && d->toolbar && d->toolbar->alpha() > 0 &&
+        QRectF(d->toolbar->geometry()).contains(widgetRect(Rect(point, {})).topLeft());
+    const bool shown = !d->image.isNull() && bounds().contains(point) &&
+                       !d->frameGate.isCancelled && !overToolbar &&
+                       SelectionLoupeGeometry::isVisible({.enabled = loupeEnabled(),
+                                                          .region = d->mode == CaptureMode::region,
+                                                          .recording = d->isClip,
+                                                          .moving = d->spaceHeld,
+                                                          .active = d->active});
+    if (!shown) {
+        d->loupe->hide();
+        return;
+    }
+    Rect visible = bounds();
+    if (const QScreen* screen = this->screen()) {
+        // The screen's available area, in this view's space.
+        const QRect available = screen->availableGeometry();
+        const QRect full = screen->geometry();
+        visible = Rect(available.left() - full.left(), full.bottom() - available.bottom(),
+                       available.width(), available.height())
+                      .intersection(bounds());
+    }
+    std::optional<PixelSize> size;
+    if (d->pointerSelection && d->selection)
+        size = selectedPixelSize(*d->selection);
+    d->loupe->update(d->image,
+                     {.point = point,
+                      .displayBounds = bounds(),
+                      .visible = visible.isNull() ? bounds() : visible,
+                      .scale = d->displayScale,
+                      .viewHeight = static_cast<double>(height())},
+                     size);
+}
+
+void SelectionView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (d->paintImage.isNull())
+        painter.fillRect(event->rect(), QColor::fromRgbF(0, 0, 0, 0.004f));
+    d->layers.paint(painter, d->paintImage, event->region(), width(), height());
+}
+
+void SelectionView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateToolbar();
+    updateLayers();
+}
+
+void SelectionView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!d->chromePresented) {
+        d->chromePresented = true;
+        setChromeVisible(true);
+    }
+}
+
+// MARK: Accessors and coordinates
 
 const QImage& SelectionView::image() const {
     return d->image;
@@ -169,28 +691,41 @@ bool SelectionView::wantsImage() const {
     return d->wantsImage;
 }
 bool SelectionView::isCancelled() const {
-    return d->cancelled;
+    return d->frameGate.isCancelled;
+}
+const QString& SelectionView::accessibilityValue() const {
+    return d->accessibilityValue;
 }
 
-void SelectionView::completeSelection() {
-    if (d->cancelled)
+void SelectionView::setSelection(std::optional<Rect> selection) {
+    if (selection == d->selection)
         return;
-    if (d->mode == CaptureMode::display) {
-        if (d->callbacks.finish)
-            d->callbacks.finish(d->displayFrame, std::nullopt);
-        return;
-    }
-    if (d->selection && d->callbacks.finish)
-        d->callbacks.finish(Rect(d->selection->minX() + d->displayFrame.minX(),
-                                 d->selection->minY() + d->displayFrame.minY(),
-                                 d->selection->width(), d->selection->height()),
-                            std::nullopt);
+    d->selection = selection;
+    refreshCursorGeometry();
 }
 
-void SelectionView::cancelSelection() {
-    d->cancelled = true;
-    if (d->callbacks.cancel)
-        d->callbacks.cancel();
+Point SelectionView::modelPoint(QPointF widgetPoint) const {
+    return {widgetPoint.x(), height() - widgetPoint.y()};
+}
+
+QRectF SelectionView::widgetRect(const Rect& rect) const {
+    return QRectF(rect.minX(), height() - rect.maxY(), rect.width(), rect.height());
+}
+
+Point SelectionView::localMouseLocation() const {
+    return modelPoint(QPointF(mapFromGlobal(QCursor::pos())));
+}
+
+Point SelectionView::globalPoint(Point local) const {
+    return {local.x + d->displayFrame.minX(), local.y + d->displayFrame.minY()};
+}
+
+Rect SelectionView::bounds() const {
+    return Rect(0, 0, width(), height());
+}
+
+double SelectionView::devicePixel() const {
+    return 1 / d->displayScale;
 }
 
 } // namespace vistrel

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "App/Capture/Overlay/CaptureMode.h"
+#include "App/Capture/Overlay/SelectionAppearance.h"
+#include "App/Capture/Overlay/SelectionCursor.h"
+#include "App/Capture/Overlay/SelectionHoverLabel.h"
 #include "App/Capture/Overlay/SelectionRegionPreset.h"
 #include "App/Capture/Overlay/SelectionWindow.h"
 
 #include "VistrelKit/Foundation/Rect.h"
 #include "VistrelKit/Values/PixelGeometry.h"
+
+#include "VistrelKit/Runtime/Task.h"
 
 #include <QImage>
 #include <QWidget>
@@ -27,6 +32,9 @@ struct SelectionViewEnvironment {
     UserDefaults* defaults = nullptr;
     // The hover-label and loading-help delays; none: the continuous clock.
     Clock* clock = nullptr;
+    SelectionAppearance appearance;
+    // Sets the pointer's cursor; by default the view's own cursor.
+    std::function<void(const SelectionCursor&)> setCursor;
 };
 
 // One display's selection overlay: the frozen image of the display with the selection, its
@@ -126,7 +134,67 @@ public:
     void completeSelection();
     void cancelSelection();
 
+    // What assistive technology reads as the overlay's value: the selected area or window, or
+    // the image's readiness.
+    const QString& accessibilityValue() const;
+    // The loupe regardless of the preference, for snapshots; none follows the preference.
+    void setLoupeEnabledOverride(std::optional<bool> enabled);
+    // The cursor for a point of the view (y upward).
+    SelectionCursor cursor(Point point) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
 private:
+    // Life and drawing.
+    void setSelection(std::optional<Rect> selection);
+    void setChromeVisible(bool visible);
+    void changeMode(int tag);
+    void toggleHelp();
+    void updateBadges();
+    void updateHelpBadge();
+    void updateLoupe();
+    void updateAccessibilityValue();
+    void updateHover(QPointF widgetPoint);
+    QList<SelectionHoverLabel::Control> hoverControls() const;
+    QString selectionHelp() const;
+    bool loupeEnabled() const;
+    bool mayAnimate() const;
+    Task<void> showLoadingHelp();
+    void endOverlayTimer();
+    // Pointer and keys.
+    void pointerMoved(Point point, Qt::KeyboardModifiers modifiers);
+    void modifiersChanged(Qt::KeyboardModifiers modifiers);
+    void handleKey(QKeyEvent* event);
+    void nudge(int virtualKey, Qt::KeyboardModifiers modifiers);
+    void togglePickMode();
+    // Targets and confirmation.
+    void updateWindowHover(Point global);
+    void cycleWindow(int direction);
+    void restoreRememberedRegion();
+    std::optional<Rect> constrainedSelection(std::optional<Rect> rect) const;
+    std::optional<Rect> visibleSelection() const;
+    std::optional<Rect> dimmedSelection() const;
+    std::optional<PixelSize> selectedPixelSize(const Rect& rect);
+    Rect viewFrame(const SelectionWindow& window) const;
+    // Coordinates: the view's space is y upward, Qt's widget space y downward.
+    Point modelPoint(QPointF widgetPoint) const;
+    QRectF widgetRect(const Rect& rect) const;
+    Point localMouseLocation() const;
+    Point globalPoint(Point local) const;
+    Rect bounds() const;
+    double devicePixel() const;
+
     struct State;
     std::unique_ptr<State> d;
 };

@@ -1,14 +1,14 @@
 #include "VistrelKit/Document/ImageAsset.h"
 
 #include "VistrelKit/Diagnostics/Performance.h"
-#include "VistrelKit/Values/DocumentAssetReference.h"
 #include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/PngEncoder.h"
 #include "VistrelKit/Runtime/Cancellation.h"
+#include "VistrelKit/Values/DocumentAssetReference.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -205,16 +205,11 @@ Result<ImageAsset::Pointer, ImageFailure> ImageAsset::prepareCapture(const QImag
 Result<QByteArray, ImageFailure> ImageAsset::pngData(const QImage& image) {
     const EncodeInterval interval;
     checkCancellation();
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (image.isNull() || !writer.write(image))
-            return failure(ImageFailure::encoding);
-    }
+    std::optional<QByteArray> bytes = PngEncoder::encode(image);
+    if (!bytes)
+        return failure(ImageFailure::encoding);
     checkCancellation();
-    return bytes;
+    return *std::move(bytes);
 }
 
 ImageAsset::Source ImageAsset::source() const {

@@ -176,7 +176,10 @@ TEST(ImageAssetTests, PngDataRoundTrips) {
     const QImage image = imageOf(9, 7);
     const auto png = ImageAsset::pngData(image);
     ASSERT_TRUE(png);
-    EXPECT_EQ(QImage::fromData(*png).convertToFormat(image.format()), image);
+    // The file is tagged sRGB, which the decoded image carries.
+    QImage expected = image;
+    expected.setColorSpace(QColorSpace::SRgb);
+    EXPECT_EQ(QImage::fromData(*png).convertToFormat(image.format()), expected);
     EXPECT_EQ(ImageAsset::pngData(QImage()).error(), ImageFailure::encoding);
 }
 

@@ -1,0 +1,152 @@
+#include "App/Capture/Overlay/SelectionLoupeView.h"
+
+#include "VistrelKit/Selection/SelectionLoupeGeometry.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+
+namespace vistrel {
+
+namespace {
+
+constexpr double square = 120;
+constexpr double pointsPerPixel = 9;
+constexpr int tileRadius = 7;
+
+QFont monospacedFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+} // namespace
+
+SelectionLoupeView::SelectionLoupeView(SelectionAppearance appearance, QWidget* parent)
+    : QWidget(parent)
+    , m_appearance(std::move(appearance)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    hide();
+}
+
+void SelectionLoupeView::update(const QImage& image, const Placement& placement,
+                                std::optional<PixelSize> selectionSize) {
+    m_scale = placement.scale;
+    m_selectionSize = selectionSize;
+    m_pixel = SelectionLoupeGeometry::pixel(placement.point, placement.displayBounds,
+                                            {image.width(), image.height()});
+    const QPoint centre(static_cast<int>(m_pixel.x), static_cast<int>(m_pixel.y));
+    const QRect tileRect = QRect(centre.x() - tileRadius, centre.y() - tileRadius,
+                                 2 * tileRadius + 1, 2 * tileRadius + 1)
+                               .intersected(image.rect());
+    m_tile = image.copy(tileRect);
+    m_tileOrigin = tileRect.topLeft() - centre;
+    if (image.rect().contains(centre)) {
+        const QRgb rgb = image.pixel(centre);
+        m_sample = QColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+        m_hex = QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb));
+    }
+
+    const double height = selectionSize ? tallHeight : compactHeight;
+    m_frame = SelectionLoupeGeometry::frame(placement.point, {width, height}, placement.visible);
+    const QRectF widgetFrame(m_frame.minX() - shadowMargin,
+                             placement.viewHeight - m_frame.maxY() - shadowMargin,
+                             width + 2 * shadowMargin, height + 2 * shadowMargin);
+    setGeometry(widgetFrame.toAlignedRect());
+    show();
+    raise();
+    QWidget::update();
+}
+
+bool SelectionLoupeView::hasDarkCentreFrame() const {
+    return 0.2126 * m_sample.redF() + 0.7152 * m_sample.greenF() + 0.0722 * m_sample.blueF() > 0.5;
+}
+
+bool SelectionLoupeView::isDarkAppearance() const {
+    return palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+void SelectionLoupeView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(shadowMargin, shadowMargin);
+    const double height = m_selectionSize ? tallHeight : compactHeight;
+    const bool dark = isDarkAppearance();
+    const QColor outline = dark ? QColor::fromRgbF(1, 1, 1, 0.6) : QColor::fromRgbF(0, 0, 0, 0.2);
+
+    // The square's shadow: black at 0.25, 4 points down, blurred over 16 points.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0.5, 0.5, square - 1, square - 1), 14, 14);
+    for (int step = 8; step >= 1; --step) {
+        const double spread = step * 2.0;
+        QPainterPath halo;
+        halo.addRoundedRect(QRectF(-spread / 2, 4 - spread / 2, square + spread, square + spread),
+                            14 + spread / 2, 14 + spread / 2);
+        painter.fillPath(halo, QColor::fromRgbF(0, 0, 0, 0.25 / 8 * (1 - step / 9.0)));
+    }
+
+    painter.save();
+    painter.setClipPath(shape);
+    painter.fillRect(QRectF(0, 0, square, square), QColor::fromRgbF(0.25, 0.25, 0.25));
+    const double mid = square / 2;
+    if (!m_tile.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QRectF tileRect(mid + (m_tileOrigin.x() - 0.5) * pointsPerPixel,
+                              mid + (m_tileOrigin.y() - 0.5) * pointsPerPixel,
+                              m_tile.width() * pointsPerPixel, m_tile.height() * pointsPerPixel);
+        painter.drawImage(tileRect, m_tile);
+    }
+    if (m_scale * pointsPerPixel >= 6) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(QColor::fromRgbF(0.5, 0.5, 0.5, 0.25), 1 / m_scale));
+        for (int k = -tileRadius; k <= tileRadius; ++k) {
+            const double offset = mid + (k + 0.5) * pointsPerPixel;
+            painter.drawLine(QPointF(offset, 0), QPointF(offset, square));
+            painter.drawLine(QPointF(0, offset), QPointF(square, offset));
+        }
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    }
+    painter.setPen(QPen(hasDarkCentreFrame() ? Qt::black : Qt::white, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(mid - 4.5, mid - 4.5, pointsPerPixel, pointsPerPixel));
+    painter.restore();
+    painter.setPen(QPen(outline, 1));
+    painter.drawPath(shape);
+
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(0, 126, width, height - 126), 8, 8);
+    const double alpha = m_appearance.reduceTransparency() ? 1 : 0.94;
+    painter.fillPath(panel, dark ? QColor::fromRgbF(0.09, 0.09, 0.09, alpha)
+                                 : QColor::fromRgbF(0.98, 0.98, 0.98, alpha));
+
+    const QFont font = monospacedFont();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(dark ? Qt::white : Qt::black);
+    // Each line's box ends 143 points (plus 16 per earlier line) below the top.
+    double lineBottom = 143;
+    const auto drawLine = [&](double x, const QString& text) {
+        painter.drawText(QPointF(x, lineBottom - metrics.descent()), text);
+    };
+    drawLine(9, QStringLiteral("x %1  y %2").arg(qint64(m_pixel.x)).arg(qint64(m_pixel.y)));
+    if (m_selectionSize) {
+        lineBottom += 16;
+        drawLine(9, QStringLiteral("W %1 \u00D7 H %2")
+                        .arg(m_selectionSize->width)
+                        .arg(m_selectionSize->height));
+    }
+    lineBottom += 16;
+    QPainterPath swatch;
+    swatch.addRoundedRect(QRectF(9.5, lineBottom - 11.5, 9, 9), 2, 2);
+    painter.fillPath(swatch, m_sample);
+    painter.setPen(QPen(outline, 1));
+    painter.drawPath(swatch);
+    painter.setPen(dark ? Qt::white : Qt::black);
+    drawLine(25, m_hex);
+}
+
+} // namespace vistrel

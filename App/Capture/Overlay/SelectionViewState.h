@@ -1,0 +1,109 @@
+#pragma once
+
+// The stored state of a SelectionView, shared by the files that implement it by role:
+// SelectionView.cpp (life and drawing), SelectionViewInput.cpp (pointer and keys) and
+// SelectionViewTargets.cpp (targets and confirmation).
+
+#include "App/Capture/Overlay/CaptureToolbar.h"
+#include "App/Capture/Overlay/SelectionAppearance.h"
+#include "App/Capture/Overlay/SelectionBadgeView.h"
+#include "App/Capture/Overlay/SelectionCursor.h"
+#include "App/Capture/Overlay/SelectionHoverLabel.h"
+#include "App/Capture/Overlay/SelectionLayers.h"
+#include "App/Capture/Overlay/SelectionLoupeView.h"
+#include "App/Capture/Overlay/SelectionView.h"
+
+#include "VistrelKit/Diagnostics/Performance.h"
+#include "VistrelKit/Runtime/Clock.h"
+#include "VistrelKit/Runtime/TaskHandle.h"
+#include "VistrelKit/Selection/SelectionFrameGate.h"
+#include "VistrelKit/Selection/SelectionGesture.h"
+
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace vistrel {
+
+struct SelectionView::State {
+    struct FinishTarget {
+        Rect rect;
+        std::optional<SelectionWindow> window;
+    };
+    // The inputs of the cursor choice when it was last made; a change asks for a new cursor.
+    struct CursorState {
+        bool region = false;
+        bool active = false;
+        std::optional<Rect> selection;
+        std::optional<QRect> toolbar;
+        bool drawing = false;
+        bool operator==(const CursorState&) const = default;
+    };
+
+    // The frozen display image, and the copy in the painter's fastest format.
+    QImage image;
+    QImage paintImage;
+    bool loading = false;
+    bool loadingHelp = false;
+    std::optional<TaskHandle<void>> loadingTask;
+    std::optional<Performance::Token> overlayTimer;
+    SelectionFrameGate frameGate;
+    bool wantsImage = false;
+
+    SelectionBadgeView* sizeBadge = nullptr;
+    SelectionBadgeView* helpBadge = nullptr;
+    SelectionHoverLabel* hoverLabel = nullptr;
+    SelectionLoupeView* loupe = nullptr;
+    CaptureToolbar* toolbar = nullptr;
+    SelectionLayers layers;
+    std::optional<CursorState> cursorState;
+
+    bool userSelection = false;
+    std::optional<Point> pendingPoint; // global
+    std::optional<Point> presetPointer;
+    bool windowSelectionFromKeyboard = false;
+    std::optional<FinishTarget> pendingFinishTarget;
+    bool active = true;
+    bool windowsReady = false;
+    std::vector<int> pendingWindowDirections;
+
+    Rect displayFrame;
+    double displayScale = 1;
+    PixelSize displayPixelSize;
+    bool excludesWindowShadow = false;
+    CaptureMode mode = CaptureMode::region;
+    std::vector<SelectionWindow> windows;
+    double primaryHeight = 0;
+
+    bool toolbarPrepared = false;
+    bool clipsAllowed = false;
+    bool regionOnly = false;
+    bool chromePresented = false;
+    bool helpExpanded = false;
+    bool chromeVisible = true;
+    bool isClip = false;
+
+    Callbacks callbacks;
+    std::optional<SelectionRegionPreset> regionPreset;
+    std::function<PixelSize(const SelectionWindow&)> windowOutputSize;
+
+    SelectionGesture gesture;
+    std::optional<Point> loupePoint;
+    std::optional<bool> loupeEnabledOverride;
+    bool spaceHeld = false;
+    bool pointerSelection = false;
+    std::optional<Rect> selection;
+    std::optional<SelectionWindow> hovered;
+    std::map<std::uint32_t, PixelSize> windowOutputSizes;
+    QString accessibilityValue;
+
+    Environment environment;
+    SelectionAppearance appearance;
+    std::unique_ptr<Clock> ownClock;
+    Clock* clock = nullptr;
+    std::function<void(const SelectionCursor&)> setSelectionCursor;
+};
+
+} // namespace vistrel

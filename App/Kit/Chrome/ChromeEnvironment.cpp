@@ -1,0 +1,83 @@
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+
+#include "App/Kit/Chrome/Chrome.h"
+#include "Platform/Desktop/DesktopAppearance.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace vistrel {
+
+namespace {
+
+constexpr int mediumAnnouncementPriority = 50;
+
+// The platform widgets (fields, labels, sliders) take the same colours as the kit's own.
+QPalette paletteFor(Appearance appearance) {
+    QPalette palette = QGuiApplication::palette();
+    const auto set = [&palette, appearance](QPalette::ColorRole role, const ChromeColor& token) {
+        palette.setColor(QPalette::All, role, token.resolved(appearance));
+    };
+    set(QPalette::Window, Chrome::canvas());
+    set(QPalette::WindowText, Chrome::text());
+    set(QPalette::Base, Chrome::surface());
+    set(QPalette::AlternateBase, Chrome::context());
+    set(QPalette::Text, Chrome::text());
+    set(QPalette::Button, Chrome::context());
+    set(QPalette::ButtonText, Chrome::text());
+    set(QPalette::PlaceholderText, Chrome::secondary());
+    set(QPalette::ToolTipBase, Chrome::surface());
+    set(QPalette::ToolTipText, Chrome::text());
+    set(QPalette::Highlight, Chrome::linearIndigo());
+    palette.setColor(QPalette::All, QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::Text, Chrome::secondary().resolved(appearance));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                     Chrome::secondary().resolved(appearance));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     Chrome::secondary().resolved(appearance));
+    return palette;
+}
+
+} // namespace
+
+ChromeEnvironment& ChromeEnvironment::shared() {
+    static ChromeEnvironment* const environment = new ChromeEnvironment;
+    return *environment;
+}
+
+void ChromeEnvironment::setAppearance(Appearance appearance) {
+    if (appearance == m_appearance)
+        return;
+    m_appearance = appearance;
+    if (qGuiApp)
+        QGuiApplication::setPalette(paletteFor(appearance));
+    emit appearanceChanged();
+}
+
+void ChromeEnvironment::setOptions(const AccessibilityDisplayOptions& options) {
+    if (options == m_options)
+        return;
+    m_options = options;
+    emit accessibilityOptionsChanged();
+}
+
+void ChromeEnvironment::announce(const QString& text) {
+    if (m_interfaceProhibited)
+        return;
+    emit announcementRequested(text, mediumAnnouncementPriority);
+}
+
+void ChromeEnvironment::followDesktop() {
+    auto* desktop = new DesktopAppearance(this);
+    const auto apply = [this](const DesktopAppearanceReading& reading) {
+        setAppearance(reading.dark ? Appearance::dark : Appearance::light);
+        AccessibilityDisplayOptions options = m_options;
+        options.increaseContrast = reading.highContrast;
+        options.reduceMotion = reading.reduceMotion;
+        setOptions(options);
+    };
+    apply(desktop->reading());
+    connect(desktop, &DesktopAppearance::changed, this, apply);
+}
+
+} // namespace vistrel

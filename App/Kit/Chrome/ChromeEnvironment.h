@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace vistrel {
+
+// The accessibility display options the desktop may ask for.
+struct AccessibilityDisplayOptions {
+    bool increaseContrast = false;
+    bool reduceTransparency = false;
+    bool reduceMotion = false;
+
+    friend bool operator==(const AccessibilityDisplayOptions&,
+                           const AccessibilityDisplayOptions&) = default;
+};
+
+enum class Appearance { light, dark };
+
+// What the control kit reads of the desktop: the light or dark appearance, the accessibility
+// display options and whether the process may show any interface at all (hidden self-tests
+// may not). One per process, like the desktop it stands for; tests set it by hand.
+class ChromeEnvironment final : public QObject {
+    Q_OBJECT
+
+public:
+    static ChromeEnvironment& shared();
+
+    Appearance appearance() const { return m_appearance; }
+    bool isDark() const { return m_appearance == Appearance::dark; }
+    void setAppearance(Appearance appearance);
+
+    AccessibilityDisplayOptions options() const { return m_options; }
+    void setOptions(const AccessibilityDisplayOptions& options);
+
+    // True under the prohibited activation policy: nothing animates and nothing is announced.
+    bool isInterfaceProhibited() const { return m_interfaceProhibited; }
+    void setInterfaceProhibited(bool prohibited) { m_interfaceProhibited = prohibited; }
+
+    // Asks assistive technologies to speak the text, at medium priority.
+    void announce(const QString& text);
+
+    // From now on takes the appearance and the accessibility options from the desktop.
+    void followDesktop();
+
+signals:
+    void appearanceChanged();
+    void accessibilityOptionsChanged();
+    void announcementRequested(const QString& text, int priority);
+
+private:
+    ChromeEnvironment() = default;
+
+    Appearance m_appearance = Appearance::light;
+    AccessibilityDisplayOptions m_options;
+    bool m_interfaceProhibited = false;
+};
+
+} // namespace vistrel

@@ -1,0 +1,31 @@
+#include "App/Kit/Controls/KeyboardPopUpButton.h"
+
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+namespace vistrel {
+
+KeyboardPopUpButton::KeyboardPopUpButton(QWidget* parent)
+    : QComboBox(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void KeyboardPopUpButton::setIconOnly(bool iconOnly) {
+    m_iconOnly = iconOnly;
+    update();
+}
+
+void KeyboardPopUpButton::paintEvent(QPaintEvent* event) {
+    if (!m_iconOnly) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+} // namespace vistrel

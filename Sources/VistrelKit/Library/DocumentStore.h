@@ -1,0 +1,159 @@
+#pragma once
+
+#include "VistrelKit/Document/DocumentReferences.h"
+#include "VistrelKit/Document/ImageAsset.h"
+#include "VistrelKit/Document/RenderSnapshot.h"
+#include "VistrelKit/Document/ShotDocument.h"
+#include "VistrelKit/Library/DocumentStoreError.h"
+#include "VistrelKit/Library/ShotManifests.h"
+#include "VistrelKit/Library/TrashMover.h"
+#include "VistrelKit/Runtime/Clock.h"
+#include "VistrelKit/Runtime/Result.h"
+#include "VistrelKit/Runtime/SerialExecutor.h"
+#include "VistrelKit/Runtime/Task.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vistrel {
+
+// What a store is built with besides its root.
+struct DocumentStoreOptions {
+    // Moves one shot folder to the desktop's trash.
+    TrashMover trashMover = moveToSystemTrash;
+    // Times the batches of the presentation listing; the continuous clock when absent.
+    std::shared_ptr<const Clock> batchClock;
+};
+
+// The shot library on disk: one folder per shot under the root, named by the shot's upper-case
+// UUID, holding "document.json" (the current manifest), "document.previous.json" (the manifest
+// before the last change), "source.png" (written once), "assets/<sha-256>.png" (embedded
+// pictures), "text.json" and "tags.json".
+//
+// An actor: every operation hops onto the store's serial executor, which runs on the thread
+// pool, so no file is read or written on the GUI thread; operations run one at a time and only
+// the batched listing gives way in the middle. Await them from any task:
+//
+//     const auto store = DocumentStore::make(DocumentStore::defaultRoot()).value();
+//     co_await store->checkpoint(RenderSnapshot(asset, document, assets));  // after each change
+//     const auto shots = co_await store->list(DocumentStore::Trash::excluded);
+//     const auto snapshot = co_await store->loadSnapshot(id);
+//
+// A shot is never lost to a crash: every manifest write keeps the bytes it replaces in the
+// previous copy first, and every file is written atomically, so a read finds the new manifest
+// or the one before it. Reading operations throw CancellationError between their file steps
+// when the calling task is cancelled; a cancelled read keeps no partial result.
+class DocumentStore : public std::enable_shared_from_this<DocumentStore> {
+    struct Token {};
+
+public:
+    template <class T>
+    using StoreResult = Result<T, DocumentStoreError>;
+
+    // Whether listings include the shots in the application's trash.
+    enum class Trash { excluded, included };
+
+    using Options = DocumentStoreOptions;
+
+    // A stored shot and its source image, made without decoding the full image.
+    struct LoadedShot {
+        ShotDocument document;
+        ImageAsset::Pointer asset;
+    };
+
+    // Awaited between the batches of a presentation listing; may throw to end the listing.
+    using BetweenBatches = std::function<Task<void>()>;
+
+    static constexpr int batchSize = 16;
+    static constexpr Nanoseconds batchDuration = std::chrono::milliseconds(4);
+
+    // "Vistrel/Documents" under the user's data folder (~/.local/share).
+    static QString defaultRoot();
+
+    // A store over `root`, which is created with mode 0700 when missing.
+    static Result<std::shared_ptr<DocumentStore>, FileError> make(const QString& root,
+                                                                  Options options = {});
+
+    DocumentStore(Token, QString root, Options options);
+    DocumentStore(const DocumentStore&) = delete;
+    DocumentStore& operator=(const DocumentStore&) = delete;
+
+    const QString& root() const { return m_manifests.root(); }
+    QString folder(const QUuid& id) const { return m_manifests.folder(id); }
+
+    // Checkpoints: make the shot's folder agree with a document. A checkpoint older than the
+    // stored revision returns without failure and writes nothing; one equal to the stored
+    // manifest writes nothing. Either leaves on disk the given document or a newer one.
+
+    // A capture or an edit: writes the referenced assets, the source PNG when the folder has
+    // none yet, then the manifest; asset files no manifest names any more are deleted.
+    Task<StoreResult<void>> checkpoint(RenderSnapshot snapshot);
+    // A change to a stored shot's manifest alone (kept, trash, title). The source PNG is needed
+    // only when the folder has none; referenced assets must be on disk already.
+    Task<StoreResult<void>> checkpoint(ShotDocument document,
+                                       std::optional<QByteArray> sourcePNG = std::nullopt);
+
+    // Reading. The current manifest, or its previous copy when the current one is damaged.
+    Task<StoreResult<ShotDocument>> metadata(QUuid id);
+    Task<StoreResult<LoadedShot>> load(QUuid id);
+    Task<StoreResult<RenderSnapshot>> loadSnapshot(QUuid id);
+    // Loads and protects the shot from retention and trash until release().
+    Task<StoreResult<LoadedShot>> open(QUuid id);
+
+    // Protection: opened or protected ids and the ids of in-use references are never expired,
+    // trashed or moved.
+    Task<void> protect(QUuid id);
+    Task<void> release(QUuid id);
+    Task<void> retainReference(QUuid token, QUuid documentID);
+    // True when the token was registered.
+    Task<bool> releaseReference(QUuid token);
+    // The store as document holds see it.
+    DocumentReferenceStore referenceStore();
+
+    // Listings: the readable shots, newest modification first (a stable sort over the folder
+    // order). Folders that are not shots or do not read are skipped without a report.
+    Task<StoreResult<std::vector<ShotDocument>>> list(Trash trash);
+    // The same, giving way between batches of 16 folders or 4 ms.
+    Task<StoreResult<std::vector<ShotDocument>>> listForPresentation(Trash trash);
+    Task<StoreResult<std::vector<ShotDocument>>> presentationList(Trash trash,
+                                                                  BetweenBatches betweenBatches);
+
+    // Kept flag and application trash: each change raises the revision and writes one manifest.
+    Task<StoreResult<ShotDocument>> toggleKept(QUuid id);
+    // Writes nothing when the flag is already `value`.
+    Task<StoreResult<ShotDocument>> setKept(QUuid id, bool value);
+    // `true` (re)stamps the trash date, `false` clears it.
+    Task<StoreResult<void>> setTrashed(QUuid id, bool value);
+
+    Task<DocumentManifestCache::Statistics> manifestCacheStatistics();
+
+private:
+    StoreResult<void> writeCheckpoint(const RenderSnapshot& snapshot);
+    StoreResult<void> writeCheckpoint(const ShotDocument& document,
+                                      const std::optional<QByteArray>& sourcePNG);
+    StoreResult<LoadedShot> loadNow(const QUuid& id);
+    StoreResult<RenderSnapshot> loadSnapshotNow(const QUuid& id);
+    StoreResult<std::vector<ShotDocument>> listNow(Trash trash);
+    // The shot of one root entry, when it is one and reads; throws CancellationError.
+    std::optional<ShotDocument> listedShot(const QString& name, Trash trash);
+    StoreResult<ShotDocument> changed(const QUuid& id,
+                                      const std::function<void(ShotDocument&)>& change);
+    QSet<QUuid> protectedWith(const QSet<QUuid>& named) const;
+
+    SerialExecutor m_executor;
+    const TrashMover m_trashMover;
+    const std::shared_ptr<const Clock> m_batchClock;
+    ShotManifests m_manifests;
+    QSet<QUuid> m_opened;
+    QHash<QUuid, QUuid> m_references; // token to document
+};
+
+} // namespace vistrel

@@ -1,0 +1,81 @@
+#pragma once
+
+// A document store in a private temporary folder, and shots to put in it.
+
+#include "VistrelKit/Document/DocumentFixtures.h"
+
+#include "VistrelKit/Library/DocumentStore.h"
+#include "VistrelKit/Runtime/EventLoop.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vistrel::testing {
+
+inline ShotDocument shotOf(PixelSize size = {40, 30}, const QString& title = "Shot") {
+    return ShotDocument::make(QUuid::createUuid(), title, size);
+}
+
+inline QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+inline QByteArray manifestBytes(const ShotDocument& document) {
+    return JsonText::serialize(Json(document.toJson())).value();
+}
+
+class StoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        m_store = makeStore();
+    }
+
+    std::shared_ptr<DocumentStore> makeStore(DocumentStore::Options options = {}) {
+        return DocumentStore::make(root(), std::move(options)).value();
+    }
+
+    QString root() const { return m_folder.path() + QStringLiteral("/Vistrel/Documents"); }
+    QString folder(const ShotDocument& document) const { return m_store->folder(document.id); }
+    QString file(const ShotDocument& document, const QString& name) const {
+        return folder(document) + QLatin1Char('/') + name;
+    }
+
+    static RenderSnapshot snapshotOf(const ShotDocument& document,
+                                     DocumentAssets assets = DocumentAssets::empty()) {
+        const QByteArray png =
+            encodedPng(int(document.pixelSize.width), int(document.pixelSize.height));
+        return RenderSnapshot(ImageAsset::fromArchivedPngData(png, 64).value(), document,
+                              std::move(assets));
+    }
+
+    // Checkpoints a snapshot and expects success.
+    void store(const ShotDocument& document, DocumentAssets assets = DocumentAssets::empty()) {
+        const auto stored = runUntilComplete(m_store->checkpoint(snapshotOf(document, assets)));
+        ASSERT_TRUE(stored.hasValue());
+    }
+
+    // The document changed by one edit, as the editing side records it.
+    static ShotDocument edited(ShotDocument document, const QString& title) {
+        document.title = title;
+        ++document.revision;
+        return document;
+    }
+
+    QTemporaryDir m_folder;
+    std::shared_ptr<DocumentStore> m_store;
+};
+
+} // namespace vistrel::testing
