@@ -4,11 +4,8 @@
 #include "Platform/Displays/ConnectedDisplays.h"
 
 #include "VistrelKit/Foundation/ImageLimits.h"
-<<<<<<< HEAD
 #include "VistrelKit/Foundation/UserDefaults.h"
-=======
 #include "VistrelKit/Runtime/RuntimeShutdown.h"
->>>>>>> main
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -97,10 +94,6 @@ int main(int argc, char* argv[]) {
                              delegate.applicationDidBecomeActive();
                      });
     QApplication::exec();
+    shutDownRuntime();
     return 0;
-=======
-    const int status = QApplication::exec();
-    vistrel::shutDownRuntime();
-    return status;
->>>>>>> main
 }

@@ -11,6 +11,7 @@
 
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +83,8 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_instanceSocket(std::move(environment.instanceSocket))
     , m_showsTrayIcon(environment.showsTrayIcon)
     , m_shortcutRecovery(std::make_unique<ShortcutRecovery>(*m_defaults))
-    , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); }) {
+    , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); })
+    , m_tasks(MainExecutor::shared()) {
     Q_ASSERT(m_defaults && m_capture && m_makeWorkspace);
 }
 

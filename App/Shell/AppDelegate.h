@@ -7,6 +7,7 @@
 
 #include "VistrelKit/Document/ImageFileImports.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
+#include "VistrelKit/Runtime/TaskScope.h"
 #include "VistrelKit/Shortcuts/ShortcutProfile.h"
 
 #include <QColor>
@@ -264,6 +265,8 @@ private:
     std::vector<QPointer<QMessageBox>> m_workAlerts;
     QStringList m_outputFailuresDuringTermination;
     ShortcutQuitNotice m_shortcutQuitNotice;
+    // Last, so that its tasks are cancelled before anything they use goes.
+    TaskScope m_tasks;
 };
 
 } // namespace vistrel

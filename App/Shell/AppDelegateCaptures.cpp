@@ -275,18 +275,16 @@ void AppDelegate::finishClipboardCapture(
         snapshots.push_back(DocumentSession(asset, title).snapshot());
         holds.push_back(m_workspace->hold(snapshots.back().document().id));
     }
-    const TaskHandle<ClipboardStore> store =
-        spawn(MainExecutor::shared(),
-              storeClipboardDocuments(m_workspace, snapshots, holds, std::move(captureFailures)));
+    const TaskHandle<ClipboardStore> store = m_tasks.spawn(
+        storeClipboardDocuments(m_workspace, snapshots, holds, std::move(captureFailures)));
     std::optional<TaskHandle<ShellShotWorkspace::CopyOutcome>> copy;
     if (preferred && *preferred >= 0 && std::size_t(*preferred) < snapshots.size()) {
         const RenderSnapshot chosen = snapshots[std::size_t(*preferred)];
         copy = m_workspace->copy([store, chosen] { return clipboardSnapshot(store, chosen); },
                                  m_workspace->hold(chosen.document().id));
     }
-    m_clipboardOutputTask = spawn(MainExecutor::shared(),
-                                  deliverClipboardCapture(QPointer<AppDelegate>(this), m_workspace,
-                                                          store, copy, point, std::move(holds)));
+    m_clipboardOutputTask = m_tasks.spawn(deliverClipboardCapture(
+        QPointer<AppDelegate>(this), m_workspace, store, copy, point, std::move(holds)));
 }
 
 Task<AppDelegate::ClipboardStore> AppDelegate::storeClipboardDocuments(

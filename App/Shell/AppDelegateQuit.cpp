@@ -40,7 +40,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     m_outputFailuresDuringTermination.clear();
     m_capture->cancel(false);
     dismissWorkAlerts();
-    m_quitTask = spawn(MainExecutor::shared(), runQuit(QPointer<AppDelegate>(this)));
+    m_quitTask = m_tasks.spawn(runQuit(QPointer<AppDelegate>(this)));
     return TerminateReply::later;
 }
 

@@ -27,7 +27,7 @@ NullShotWorkspace::NullShotWorkspace(QString storeRoot)
 }
 
 TaskHandle<bool> NullShotWorkspace::present(std::unique_ptr<DocumentSession>, const Presentation&) {
-    return spawn(MainExecutor::shared(), refused());
+    return spawnDetached(MainExecutor::shared(), refused());
 }
 
 std::shared_ptr<DocumentReference> NullShotWorkspace::hold(const QUuid& documentID) {
@@ -41,7 +41,7 @@ Task<void> NullShotWorkspace::store(RenderSnapshot) {
 
 TaskHandle<ShellShotWorkspace::CopyOutcome>
 NullShotWorkspace::copy(SnapshotProducer, std::shared_ptr<DocumentReference>) {
-    return spawn(MainExecutor::shared(), notCopied());
+    return spawnDetached(MainExecutor::shared(), notCopied());
 }
 
 Task<void> NullShotWorkspace::waitForPendingReopens() {

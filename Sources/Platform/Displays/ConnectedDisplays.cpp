@@ -29,8 +29,10 @@ std::vector<std::uint32_t> connectedDisplayIDs() {
     for (auto monitors = xcb_randr_get_monitors_monitors_iterator(reply.get()); monitors.rem;
          xcb_randr_monitor_info_next(&monitors)) {
         const int outputCount = xcb_randr_monitor_info_outputs_length(monitors.data);
-        identifiers.push_back(outputCount > 0 ? xcb_randr_monitor_info_outputs(monitors.data)[0]
-                                              : monitors.data->name);
+        const xcb_randr_output_t* outputs = xcb_randr_monitor_info_outputs(monitors.data);
+        // The same identifiers as the screen list's displays.
+        identifiers.push_back(
+            outputCount > 0 && outputs[0] != 0 ? outputs[0] : monitors.data->name | 0x8000'0000u);
     }
     return identifiers;
 }

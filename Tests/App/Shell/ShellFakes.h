@@ -57,8 +57,8 @@ public:
         open.push_back(std::move(session));
         if (presentation.activate)
             active = id;
-        return spawn(MainExecutor::shared(),
-                     answer(!failingTitles.contains(presented.back().title)));
+        return spawnDetached(MainExecutor::shared(),
+                             answer(!failingTitles.contains(presented.back().title)));
     }
     std::vector<OpenShot> orderedShots() const override {
         std::vector<OpenShot> shots;
@@ -90,7 +90,8 @@ public:
     }
     TaskHandle<CopyOutcome> copy(SnapshotProducer snapshot,
                                  std::shared_ptr<DocumentReference> protection) override {
-        return spawn(MainExecutor::shared(), copying(this, std::move(snapshot), protection));
+        return spawnDetached(MainExecutor::shared(),
+                             copying(this, std::move(snapshot), protection));
     }
     bool prepareShotsToTerminate() override { return !refuseTermination; }
     void retireReopens() override {}
