@@ -58,7 +58,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VISTREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vistrel"));
     QApplication::setQuitOnLastWindowClosed(false);
-<<<<<<< HEAD
 
     ActivationPolicy& policy = ActivationPolicy::shared();
     const bool delegateless = std::any_of(
