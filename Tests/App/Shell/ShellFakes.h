@@ -8,6 +8,7 @@
 #include "VistrelKit/Runtime/MainExecutor.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <set>
@@ -140,6 +141,16 @@ struct ShellFixture {
     std::optional<QString> alertAnswer;
     std::vector<bool> terminationReplies;
     std::unique_ptr<AppDelegate> delegate;
+
+    ShellFixture(const ShellFixture&) = delete;
+    // The delegate and the workspace go first; the tasks it and the fakes started then run out, so
+    // that none is left holding memory when the test ends.
+    ~ShellFixture() {
+        delegate.reset();
+        workspace.reset();
+        for (int round = 0; round < 20; ++round)
+            QCoreApplication::processEvents();
+    }
 
     explicit ShellFixture(QStringList arguments = {"vistrel"},
                           std::function<void(AppDelegate::Environment&)> adjust = {}) {
