@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <set>
 
@@ -148,8 +149,11 @@ struct ShellFixture {
     ~ShellFixture() {
         delegate.reset();
         workspace.reset();
-        for (int round = 0; round < 20; ++round)
-            QCoreApplication::processEvents();
+        // The runtime drains on a timer: give it a few of its ticks.
+        QTimer wakeUp;
+        wakeUp.start(1);
+        for (int round = 0; round < 100; ++round)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     explicit ShellFixture(QStringList arguments = {"vistrel"},
