@@ -70,6 +70,10 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
     }
     d->setSelectionCursor =
         environment.setCursor ? environment.setCursor : [this](const SelectionCursor& cursor) {
+            // Each change is a request to the display server.
+            if (d->shownCursor == cursor)
+                return;
+            d->shownCursor = cursor;
             setCursor(cursor.native());
         };
     d->frameGate.isReady = !image.isNull();
@@ -494,8 +498,9 @@ void SelectionView::refreshCursorGeometry() {
     if (d->cursorState == state)
         return;
     d->cursorState = state;
+    // The last pointer position the view saw: asking the server is a round trip per step.
     if (isVisible())
-        d->setSelectionCursor(cursor(localMouseLocation()));
+        d->setSelectionCursor(cursor(d->loupePoint.value_or(localMouseLocation())));
 }
 
 SelectionCursor SelectionView::cursor(Point point) const {

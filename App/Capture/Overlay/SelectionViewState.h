@@ -108,6 +108,7 @@ struct SelectionView::State {
     std::unique_ptr<Clock> ownClock;
     Clock* clock = nullptr;
     std::function<void(const SelectionCursor&)> setSelectionCursor;
+    std::optional<SelectionCursor> shownCursor;
     // The loading-help delay ends with the view.
     TaskScope tasks{MainExecutor::shared()};
 };

@@ -46,6 +46,27 @@ TEST_F(DocumentStoreReadingTests, CancelledLoadThrows) {
     EXPECT_THROW(runUntilComplete(handle), CancellationError);
 }
 
+TEST_F(DocumentStoreReadingTests, ThumbnailsAreSmallRendersOfTheStoredSource) {
+    const ShotDocument wide = shotOf({4000, 1000});
+    store(wide);
+    const QImage image = runUntilComplete(m_store->thumbnail(wide.id)).value();
+    EXPECT_LE(std::max(image.width(), image.height()), DocumentStore::thumbnailDimension);
+    EXPECT_EQ(image.width(), 4 * image.height());
+
+    const ShotDocument mismatched = shotOf({40, 30});
+    store(mismatched);
+    writeFile(file(mismatched, "source.png"), testing::encodedPng(30, 30));
+    EXPECT_EQ(runUntilComplete(m_store->thumbnail(mismatched)).error(),
+              DocumentThumbnails::Failure(DocumentFailure::invalid));
+    QFile::remove(file(mismatched, "source.png"));
+    EXPECT_TRUE(std::holds_alternative<FileError>(
+        runUntilComplete(m_store->thumbnail(mismatched)).error()));
+
+    const auto cancelled = spawnDetached(MainExecutor::shared(), m_store->thumbnail(wide));
+    cancelled.cancel();
+    EXPECT_THROW(runUntilComplete(cancelled), CancellationError);
+}
+
 TEST_F(DocumentStoreReadingTests, ReferencesAreCountedByToken) {
     const QUuid token = QUuid::createUuid();
     runUntilComplete(m_store->retainReference(token, QUuid::createUuid()));

@@ -171,7 +171,15 @@ TEST(SelectionOverlayDesktop, ScreenshotsOfRegionWindowToolbarAndLoupe) {
         overlay.xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
         overlay.xdotool({"sleep", "0.7"});
         overlay.screenshot("overlay-toolbar-hover");
-        overlay.xdotool({"key", "space"});
+        overlay.xdotool({"click", "1"});
+        EXPECT_EQ(overlay.view->mode(), CaptureMode::window);
+        const QPoint help = overlay.view->findChild<QWidget*>(QStringLiteral("capture.help"))
+                                ->mapTo(overlay.view, QPoint(17, 17));
+        overlay.xdotool(
+            {"mousemove", QString::number(help.x()), QString::number(help.y()), "click", "1"});
+        EXPECT_FALSE(
+            overlay.view->findChild<QWidget*>(QStringLiteral("capture.helpBadge"))->isHidden());
+        overlay.screenshot("overlay-help");
         overlay.xdotool({"mousemove", "1300", "500"});
         EXPECT_EQ(overlay.view->hoveredWindow()->windowID, 12u);
         overlay.screenshot("overlay-window-hover");
