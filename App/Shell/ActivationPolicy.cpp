@@ -1,0 +1,40 @@
+#include "App/Shell/ActivationPolicy.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace vistrel {
+
+ActivationPolicy& ActivationPolicy::shared() {
+    static ActivationPolicy policy;
+    return policy;
+}
+
+bool ActivationPolicy::set(Kind kind) {
+    if (!qApp)
+        return false;
+    m_kind = kind;
+    if (!m_filterInstalled) {
+        qApp->installEventFilter(this);
+        m_filterInstalled = true;
+    }
+    return true;
+}
+
+bool ActivationPolicy::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show || m_kind == Kind::regular)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !widget->isWindow())
+        return false;
+    if (m_kind == Kind::prohibited) {
+        ++m_refusedWindows;
+        // Hiding from inside the show event would be undone by the rest of show().
+        QTimer::singleShot(0, widget, &QWidget::hide);
+    }
+    return false;
+}
+
+} // namespace vistrel

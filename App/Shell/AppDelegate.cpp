@@ -1,0 +1,269 @@
+#include "App/Shell/AppDelegate.h"
+
+#include "App/Shell/ShellAlert.h"
+
+#include "App/Shell/NullShotWorkspace.h"
+#include "App/Shell/SingleInstance.h"
+#include "App/Shell/WindowShortcuts.h"
+#include "App/Shortcuts/HotKeys.h"
+#include "App/Shortcuts/ShortcutRecovery.h"
+#include "Platform/Displays/ConnectedDisplays.h"
+
+#include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+
+namespace vistrel {
+
+namespace {
+
+const QStringList firstInstallationKeys{
+    QStringLiteral("captureReplacementMode"), QStringLiteral("captureSetupCompleted"),
+    QStringLiteral("captureShortcutID"),      QStringLiteral("shortcutChoice"),
+    QStringLiteral("captureReplaceDisplay"),  QStringLiteral("captureReplaceRegion")};
+
+QString defaultStoreRoot() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Vistrel/Documents"));
+}
+
+QIcon menuBarIcon() {
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("Resources/MenuBarIcon.svg"));
+    QIcon icon(path);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(QStringLiteral("camera-photo"));
+    icon.setIsMask(true);
+    return icon;
+}
+
+} // namespace
+
+AppDelegate::Environment AppDelegate::Environment::production(UserDefaults& defaults) {
+    Environment environment;
+    environment.defaults = &defaults;
+    environment.capture = std::make_unique<NullCaptureService>();
+    environment.makeWorkspace = [](std::optional<QString> storeRoot) {
+        return std::make_shared<NullShotWorkspace>(storeRoot.value_or(defaultStoreRoot()));
+    };
+    environment.makeHotKeys = [](const ShortcutProfile& profile, ShortcutRecovery& recovery,
+                                 std::function<void(CaptureShortcutCommand)> action) {
+        return HotKeys::make(profile, recovery, std::move(action));
+    };
+    environment.runAlert = [](QMessageBox& alert) { return alert.exec(); };
+    environment.instanceSocket = SingleInstance::defaultSocketPath();
+    // X11 lets every client read the screen.
+    environment.capturePermission = [] { return true; };
+    environment.connectedDisplays = &connectedDisplayIDs;
+    environment.replyToTermination = [](bool quits) {
+        if (quits)
+            QCoreApplication::quit();
+    };
+    return environment;
+}
+
+AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
+    : m_commandLine(std::move(commandLine))
+    , m_defaults(environment.defaults)
+    , m_capture(std::move(environment.capture))
+    , m_makeWorkspace(std::move(environment.makeWorkspace))
+    , m_makeHotKeys(std::move(environment.makeHotKeys))
+    , m_runAlert(std::move(environment.runAlert))
+    , m_capturePermission(std::move(environment.capturePermission))
+    , m_connectedDisplays(std::move(environment.connectedDisplays))
+    , m_replyToTermination(std::move(environment.replyToTermination))
+    , m_instanceSocket(std::move(environment.instanceSocket))
+    , m_showsTrayIcon(environment.showsTrayIcon)
+    , m_shortcutRecovery(std::make_unique<ShortcutRecovery>(*m_defaults))
+    , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); })
+    , m_tasks(MainExecutor::shared()) {
+    Q_ASSERT(m_defaults && m_capture && m_makeWorkspace);
+}
+
+AppDelegate::~AppDelegate() {
+    // The hot keys call back into the delegate; they go first.
+    m_hotKeys.reset();
+    delete m_statusItem;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    m_defaults->registerDefaults(
+        {{QStringLiteral("automaticCopy"), true}, {QStringLiteral("closeAfterDragOut"), true}});
+
+    // Self-test probes are not part of this build; their flags only keep the launch quiet.
+    if (refuseSecondInstance())
+        return;
+
+    // A "--sample" run skips the single-instance test, so it must never share the running
+    // copy's library: its store and everything beside it live in a private folder.
+    std::optional<QString> storeRoot;
+    if (m_commandLine.has(QStringLiteral("--sample")))
+        storeRoot = QDir(QDir::tempPath())
+                        .filePath(QStringLiteral("Vistrel-Sample-%1/Documents")
+                                      .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    m_workspace = m_makeWorkspace(storeRoot);
+    if (!m_workspace) {
+        emit launchEnded();
+        return;
+    }
+
+    markFirstInstallation();
+    m_mainMenu = makeMainMenu();
+    installWindowShortcuts();
+    wireWorkspace();
+    wireCapture();
+    registerShortcut();
+    m_workspace->enqueueAutomaticStorage();
+    createStatusItem();
+    m_statusMenu = makeStatusMenu();
+    if (m_statusItem)
+        m_statusItem->setContextMenu(m_statusMenu.get());
+    m_launched = true;
+
+    const QList<QUrl> urls = std::exchange(m_pendingAutomationURLs, {});
+    for (const QUrl& url : urls) {
+        if (!m_terminating)
+            dispatchAutomation(url);
+    }
+    if (!m_pendingOpenFiles.isEmpty()) {
+        for (const QString& path : std::exchange(m_pendingOpenFiles, {}))
+            importImage(QUrl::fromLocalFile(path), std::nullopt, nullptr);
+        return;
+    }
+    if (m_commandLine.has(QStringLiteral("--sample")))
+        openSample();
+}
+
+bool AppDelegate::refuseSecondInstance() {
+    if (m_commandLine.hasArgumentStartingWith(QStringLiteral("--self-test")) ||
+        m_commandLine.has(QStringLiteral("--sample")) || m_instanceSocket.isEmpty())
+        return false;
+    m_singleInstance = std::make_unique<SingleInstance>(m_instanceSocket);
+    connect(m_singleInstance.get(), &SingleInstance::itemsReceived, this, &AppDelegate::openItems);
+    const QStringList forwarded = m_commandLine.openItems();
+    const auto running = m_singleInstance->claim(forwarded);
+    if (!running)
+        return false;
+    // What this copy was asked to open now opens in the running one; only a plain second
+    // launch is told that the application already runs.
+    if (forwarded.isEmpty()) {
+        QMessageBox alert;
+        prepareAlert(alert, QMessageBox::Information, L10n::alreadyRunningTitle(),
+                     L10n::alreadyRunningHelp(running->location.isEmpty() ? QStringLiteral("Ombrix")
+                                                                          : running->location));
+        alert.setObjectName(QStringLiteral("alreadyRunning"));
+        alert.addButton(L10n::ok(), QMessageBox::AcceptRole);
+        m_runAlert(alert);
+    }
+    emit launchEnded();
+    return true;
+}
+
+void AppDelegate::markFirstInstallation() {
+    for (const QString& key : firstInstallationKeys) {
+        if (m_defaults->value(key))
+            return;
+    }
+    (void)m_defaults->set(QStringLiteral("captureReplacementMode"), true);
+}
+
+void AppDelegate::wireWorkspace() {
+    QPointer<AppDelegate> self(this);
+    m_workspace->onError = [self](QString message) {
+        if (self)
+            self->showWorkspaceError(message);
+    };
+    m_workspace->onOutputFailure = [self](QString message) {
+        if (self)
+            self->collectOutputFailure(message);
+    };
+    m_workspace->onImageFileDrop = [self](QUrl file, QPointF point, QWidget* window) {
+        if (self)
+            self->importImage(file, point, window);
+    };
+}
+
+void AppDelegate::wireCapture() {
+    QPointer<AppDelegate> self(this);
+    auto& callbacks = m_capture->callbacks;
+    callbacks.onCapture = [self](ImageAsset::Pointer asset, QString title, QRectF frame) {
+        if (self)
+            self->onCapture(std::move(asset), std::move(title), frame);
+    };
+    callbacks.onFullDisplayCapture = [self](auto captures, auto failures) {
+        if (self)
+            self->onFullDisplayCapture(std::move(captures), std::move(failures));
+    };
+    callbacks.onCountdownChanged = [self](std::optional<int> remaining) {
+        if (self)
+            self->onCountdownChanged(remaining);
+    };
+    callbacks.onError = [self](ShellCaptureService::Failure failure) {
+        if (self)
+            self->onCaptureError(failure);
+    };
+    callbacks.onCancel = [self] {
+        if (self)
+            self->onCaptureCancel();
+    };
+    callbacks.onInterrupted = [self] {
+        if (self)
+            self->onCaptureInterrupted();
+    };
+}
+
+void AppDelegate::createStatusItem() {
+    if (!m_showsTrayIcon)
+        return;
+    m_statusItem = new QSystemTrayIcon(menuBarIcon());
+    m_statusItem->setToolTip(QStringLiteral("Ombrix"));
+    m_statusItem->show();
+}
+
+void AppDelegate::collectOutputFailure(const QString& message) {
+    if (m_terminating && !m_outputFailuresDuringTermination.contains(message))
+        m_outputFailuresDuringTermination.append(message);
+}
+
+void AppDelegate::showWorkspaceError(const QString& message) {
+    if (m_terminating)
+        return;
+    QMessageBox alert;
+    prepareAlert(alert, QMessageBox::Warning, message);
+    alert.addButton(L10n::ok(), QMessageBox::AcceptRole);
+    runWorkAlert(alert);
+}
+
+int AppDelegate::runWorkAlert(QMessageBox& alert) {
+    m_workAlerts.push_back(&alert);
+    const int answer = m_runAlert(alert);
+    std::erase_if(m_workAlerts,
+                  [&](const QPointer<QMessageBox>& shown) { return !shown || shown == &alert; });
+    // Quitting began while the alert was open: nothing else may stay open either.
+    if (m_terminating)
+        dismissWorkAlerts();
+    return answer;
+}
+
+void AppDelegate::dismissWorkAlerts() {
+    for (const QPointer<QMessageBox>& alert : m_workAlerts) {
+        if (alert)
+            alert->done(0);
+    }
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    if (m_commandLine.hasArgumentStartingWith(QStringLiteral("--self-test")) || !m_hotKeys)
+        return;
+    registerShortcut();
+}
+
+} // namespace vistrel

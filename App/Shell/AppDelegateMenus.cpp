@@ -1,0 +1,370 @@
+// The main menu, the tray icon's menu, their capture key equivalents and item validation.
+
+#include "App/Shell/AppDelegate.h"
+
+#include "App/Shell/WindowShortcuts.h"
+#include "App/Shortcuts/HotKeys.h"
+
+#include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Shortcuts/CaptureSetupState.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace vistrel {
+
+namespace {
+
+const QString statusMenuID = QStringLiteral("status-menu");
+const QString statusMoreID = QStringLiteral("status-more");
+const QString editorObjectsID = QStringLiteral("editor-objects");
+const QString openShotsID = QStringLiteral("open-shots");
+const QString dynamicPrefix = QStringLiteral("status.dynamic.");
+
+// Commands whose subsystem this build lacks: shown, never enabled.
+const QStringList absentCommands{
+    "createGuide",           "showGuideLibrary",   "openGuide",         "openProject",
+    "saveProject",           "captureScroll",      "captureClip",       "stopClip",
+    "showCapturePalette",    "combineImages",      "combineOpenShots",  "showRecent",
+    "showSettings",          "copyActive",         "extractActiveText", "copyAndCloseActive",
+    "exportActive",          "saveActive",         "saveAsActive",      "toggleReferenceVisibility",
+    "recoverPinInteraction", "nextShot",           "previousShot",      "checkForUpdates",
+    "copyAnnotation",        "duplicateAnnotation"};
+
+QMenu* menuWithID(const QString& title, const QString& id) {
+    auto* menu = new QMenu(title);
+    menu->setObjectName(id);
+    return menu;
+}
+
+// A responder-chain item: shows its keys and passes them to the focused widget, which handles
+// them itself (registering them would make the widget's own shortcut ambiguous).
+QAction* addResponderItem(QMenu& menu, const QString& title, const QKeySequence& keys,
+                          const char* name) {
+    QAction* action =
+        menu.addAction(title + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText));
+    action->setObjectName(QString::fromLatin1(name));
+    QObject::connect(action, &QAction::triggered, action, [keys] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || keys.isEmpty())
+            return;
+        const QKeyCombination combination = keys[0];
+        QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+        QApplication::sendEvent(focus, &press);
+    });
+    return action;
+}
+
+const ShortcutBinding* firstBinding(const std::vector<ShortcutBinding>& bindings,
+                                    const std::function<bool(const ShortcutBinding&)>& matches) {
+    const auto found = std::find_if(bindings.begin(), bindings.end(), matches);
+    return found == bindings.end() ? nullptr : &*found;
+}
+
+void assignBinding(QAction& action, const ShortcutBinding* binding) {
+    action.setShortcut(binding ? binding->chord.keySequence() : QKeySequence());
+}
+
+} // namespace
+
+QAction* AppDelegate::addCommand(QMenu& menu, const QString& title, void (AppDelegate::*command)(),
+                                 const char* name, const QKeySequence& keys) {
+    QAction* action = menu.addAction(title);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    if (command)
+        connect(action, &QAction::triggered, this, command);
+    return action;
+}
+
+std::unique_ptr<QMenu> AppDelegate::makeMainMenu() {
+    auto root = std::make_unique<QMenu>();
+    root->setObjectName(QStringLiteral("main-menu"));
+
+    QMenu* application = root->addMenu(QCoreApplication::applicationName());
+    addCommand(*application, L10n::aboutApp(), &AppDelegate::showAbout, "showAbout");
+    addCommand(*application, L10n::checkForUpdates(), nullptr, "checkForUpdates")
+        ->setObjectName(QStringLiteral("updates.check"));
+    application->addSeparator();
+    addCommand(*application, L10n::settingsMenu(), &AppDelegate::showSettings, "showSettings",
+               QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    addCommand(*application, L10n::quitApp(), &AppDelegate::terminate, "terminate",
+               QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* file = root->addMenu(L10n::fileMenu());
+    addCommand(*file, L10n::guideNew(), nullptr, "createGuide");
+    addCommand(*file, L10n::uiRecentGuides(), nullptr, "showGuideLibrary");
+    addCommand(*file, L10n::guideOpen(), nullptr, "openGuide");
+    addCommand(*file, L10n::projectOpen(), nullptr, "openProject");
+    addCommand(*file, L10n::projectSave(), nullptr, "saveProject");
+    const HotKeys::Alternative& alternative =
+        HotKeys::shortcuts()[std::size_t(HotKeys::selectedIndex(*m_defaults))];
+    m_captureShortcutItem = addCommand(*file, L10n::captureRegion(), &AppDelegate::captureRegion,
+                                       "captureRegion", alternative.chord.keySequence());
+    addCommand(*file, L10n::capturePaletteTitle(), nullptr, "showCapturePalette");
+    addCommand(*file, L10n::scrollCapture(), nullptr, "captureScroll");
+    addCommand(*file, L10n::clipTitle(), nullptr, "captureClip");
+    addCommand(*file, L10n::clipStop(), nullptr, "stopClip");
+    addCommand(*file, L10n::recentsMenu(), &AppDelegate::showRecent, "showRecent",
+               QKeySequence(Qt::CTRL | Qt::Key_L));
+    addCommand(*file, L10n::openImage(), &AppDelegate::openImage, "openImage",
+               QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(*file, L10n::compositionMenu(), nullptr, "combineImages");
+    addCommand(*file, L10n::compositionOpenShots(), nullptr, "combineOpenShots");
+    addCommand(*file, L10n::saveImage(), nullptr, "saveActive", QKeySequence(Qt::CTRL | Qt::Key_S));
+    addCommand(*file, L10n::saveImageAs(), nullptr, "saveAsActive",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addCommand(*file, L10n::exportImage(), nullptr, "exportActive");
+    addCommand(*file, L10n::closeShot(), nullptr, "closeActive",
+               QKeySequence(Qt::CTRL | Qt::Key_W));
+
+    QMenu* edit = root->addMenu(L10n::editMenu());
+    addResponderItem(*edit, L10n::undo(), QKeySequence(Qt::CTRL | Qt::Key_Z), "undo:");
+    addResponderItem(*edit, L10n::redo(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo:");
+    edit->addSeparator();
+    addResponderItem(*edit, L10n::copy(), QKeySequence(Qt::CTRL | Qt::Key_C), "copy:");
+    addResponderItem(*edit, L10n::paste(), QKeySequence(Qt::CTRL | Qt::Key_V), "paste:");
+    addResponderItem(*edit, L10n::cut(), QKeySequence(Qt::CTRL | Qt::Key_X), "cut:");
+    addResponderItem(*edit, L10n::selectAll(), QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll:");
+    edit->addSeparator();
+    addCommand(*edit, L10n::copyComposedImage(), nullptr, "copyActive");
+    addCommand(*edit, L10n::extractText(), nullptr, "extractActiveText");
+    addCommand(*edit, L10n::copyAndCloseShot(), nullptr, "copyAndCloseActive",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addResponderItem(*edit, L10n::copyAnnotation(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
+                     "copyAnnotation:");
+    addResponderItem(*edit, L10n::duplicateAnnotation(), QKeySequence(Qt::CTRL | Qt::Key_D),
+                     "duplicateAnnotation:");
+
+    QMenu* objects = menuWithID(L10n::uiObjectActions(), editorObjectsID);
+    objects->setParent(root.get(), objects->windowFlags());
+    root->addMenu(objects);
+    QMenu* shots = menuWithID(L10n::shotsMenu(), openShotsID);
+    shots->setParent(root.get(), shots->windowFlags());
+    root->addMenu(shots);
+    root->addMenu(L10n::helpMenu());
+
+    connect(objects, &QMenu::aboutToShow, objects, [objects] {
+        objects->clear();
+        objects->addAction(L10n::uiNoSelection())->setEnabled(false);
+    });
+    connect(shots, &QMenu::aboutToShow, this, [this, shots] { fillOpenShotsMenu(*shots); });
+    for (QMenu* menu : {application, file, edit}) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            for (QAction* action : menu->actions())
+                action->setEnabled(validateMenuItem(*action));
+        });
+    }
+    return root;
+}
+
+void AppDelegate::fillOpenShotsMenu(QMenu& menu) {
+    menu.clear();
+    addCommand(menu, L10n::nextShot(), nullptr, "nextShot",
+               QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft));
+    addCommand(menu, L10n::previousShot(), nullptr, "previousShot",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_QuoteLeft));
+    addCommand(menu, L10n::pinHideAll(), nullptr, "toggleReferenceVisibility");
+    addCommand(menu, L10n::pinRecoverInteraction(), nullptr, "recoverPinInteraction");
+    menu.addSeparator();
+    const auto shots =
+        m_workspace ? m_workspace->orderedShots() : std::vector<ShellShotWorkspace::OpenShot>{};
+    const auto active = m_workspace ? m_workspace->activeID() : std::nullopt;
+    int number = 0;
+    for (const auto& shot : shots) {
+        QAction* entry = menu.addAction(L10n::openShotEntry(++number, shot.title));
+        entry->setObjectName(QStringLiteral("activateShot:"));
+        entry->setData(shot.id);
+        entry->setCheckable(true);
+        entry->setChecked(active == shot.id);
+        const QUuid id = shot.id;
+        connect(entry, &QAction::triggered, this, [this, id] {
+            if (m_workspace && m_workspace->isOpen(id))
+                m_workspace->activate(id);
+        });
+    }
+    if (shots.empty())
+        menu.addAction(L10n::noOpenShots())->setEnabled(false);
+    for (QAction* action : menu.actions()) {
+        if (!action->objectName().isEmpty())
+            action->setEnabled(validateMenuItem(*action));
+    }
+}
+
+std::unique_ptr<QMenu> AppDelegate::makeStatusMenu() {
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(statusMenuID);
+    m_captureMenuItem =
+        addCommand(*menu, L10n::captureRegion(), &AppDelegate::captureRegion, "captureRegion");
+    addCommand(*menu, L10n::captureWindow(), &AppDelegate::captureWindow, "captureWindow");
+    addCommand(*menu, L10n::captureDisplay(), &AppDelegate::captureDisplay, "captureDisplay");
+    menu->addSeparator();
+    addCommand(*menu, L10n::scrollCapture(), nullptr, "captureScroll");
+    addCommand(*menu, L10n::menuScreenRecording(), nullptr, "captureClip");
+    addCommand(*menu, L10n::capturePrevious(), &AppDelegate::capturePrevious, "capturePrevious");
+    addCommand(*menu, L10n::menuCaptureTools(), nullptr, "showCapturePalette");
+    menu->addSeparator();
+    addCommand(*menu, L10n::recentsMenu(), &AppDelegate::showRecent, "showRecent");
+    addCommand(*menu, L10n::openImage(), &AppDelegate::openImage, "openImage",
+               QKeySequence(Qt::CTRL | Qt::Key_O));
+    QMenu* more = menuWithID(L10n::menuMore(), statusMoreID);
+    more->setParent(menu.get(), more->windowFlags());
+    addCommand(*more, L10n::compositionMenu(), nullptr, "combineImages");
+    addCommand(*more, L10n::compositionOpenShots(), nullptr, "combineOpenShots");
+    more->addSeparator();
+    addCommand(*more, L10n::guideNew(), nullptr, "createGuide");
+    addCommand(*more, L10n::uiRecentGuides(), nullptr, "showGuideLibrary");
+    addCommand(*more, L10n::guideOpen(), nullptr, "openGuide");
+    addCommand(*more, L10n::projectOpen(), nullptr, "openProject");
+    more->addSeparator();
+    addCommand(*more, L10n::pinHideAll(), nullptr, "toggleReferenceVisibility");
+    addCommand(*more, L10n::pinRecoverInteraction(), nullptr, "recoverPinInteraction");
+    menu->addMenu(more);
+    menu->addSeparator();
+    addCommand(*menu, L10n::settingsMenu(), &AppDelegate::showSettings, "showSettings",
+               QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    addCommand(*menu, L10n::checkForUpdates(), nullptr, "checkForUpdates")
+        ->setObjectName(QStringLiteral("updates.check"));
+    menu->addSeparator();
+    addCommand(*menu, L10n::quitApp(), &AppDelegate::terminate, "terminate",
+               QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* raw = menu.get();
+    connect(raw, &QMenu::aboutToShow, this, [this, raw] {
+        // Every opening reads the desktop's bindings afresh, so the attention line is current.
+        registerShortcut();
+        refreshStatusMenu(*raw);
+    });
+    connect(more, &QMenu::aboutToShow, this, [this, more] {
+        for (QAction* action : more->actions())
+            action->setEnabled(validateMenuItem(*action));
+    });
+    refreshStatusMenu(*raw);
+    return menu;
+}
+
+void AppDelegate::refreshStatusMenu(QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+        if (action->objectName().startsWith(dynamicPrefix)) {
+            menu.removeAction(action);
+            action->deleteLater();
+        }
+    }
+    const CaptureReadinessPresentation readiness = menuReadiness();
+    QAction* first = menu.actions().value(0);
+    if (readiness.permissionMissing || readiness.shortcutAttention) {
+        auto* attention = new QAction(readiness.text, &menu);
+        attention->setObjectName(QStringLiteral("status.dynamic.attention"));
+        attention->setIcon(QIcon::fromTheme(QStringLiteral("dialog-warning")));
+        connect(attention, &QAction::triggered, this,
+                readiness.permissionMissing ? &AppDelegate::openCapturePermission
+                                            : &AppDelegate::showSettings);
+        auto* separator = new QAction(&menu);
+        separator->setSeparator(true);
+        separator->setObjectName(QStringLiteral("status.dynamic.separator"));
+        menu.insertAction(first, attention);
+        menu.insertAction(first, separator);
+    }
+    for (QAction* action : menu.actions()) {
+        if (!action->objectName().startsWith(dynamicPrefix) && !action->isSeparator())
+            action->setEnabled(validateMenuItem(*action));
+    }
+    updateCaptureMenuEquivalents(&menu);
+}
+
+CaptureReadinessPresentation AppDelegate::menuReadiness() {
+    if (!m_capturePermission())
+        return {L10n::captureStatusPermission(), QColor(0xF5, 0x9E, 0x0B), true, false};
+    const bool replacement = HotKeys::replacementEnabled(*m_defaults);
+    SystemShortcutSnapshot snapshot;
+    std::vector<ShortcutBindingStatus> statuses;
+    if (m_hotKeys) {
+        snapshot = m_hotKeys->lastSnapshot();
+        statuses = m_hotKeys->statuses();
+    }
+    const ShortcutChord coexist =
+        HotKeys::shortcuts()[std::size_t(HotKeys::selectedIndex(*m_defaults))].chord;
+    std::set<ShortcutChord> requested;
+    for (const ShortcutBinding& binding : HotKeys::selectedProfile(*m_defaults).bindings)
+        requested.insert(binding.chord);
+    const auto readiness =
+        CaptureShortcutReadiness::derive(replacement, snapshot, statuses, coexist, requested);
+    const QColor orange(0xF5, 0x9E, 0x0B);
+    switch (readiness.kind) {
+    case CaptureShortcutReadiness::Kind::systemOwned:
+        return {L10n::captureStatusSystem(readiness.chord->label()), orange, false, true};
+    case CaptureShortcutReadiness::Kind::conflict:
+        return {L10n::captureStatusConflict(), orange, false, true};
+    case CaptureShortcutReadiness::Kind::unknown:
+        return {L10n::captureStatusUnknown(), QColor(0x6B, 0x72, 0x80), false, true};
+    case CaptureShortcutReadiness::Kind::ready:
+        break;
+    }
+    return {L10n::captureStatusReady(), QColor(0x22, 0xC5, 0x5E), false, false};
+}
+
+void AppDelegate::updateCaptureMenuEquivalents(QMenu* menu) {
+    std::vector<ShortcutBinding> bindings;
+    if (m_hotKeys)
+        bindings = m_hotKeys->coordinator().profile().bindings;
+    const ShortcutBinding* region = firstBinding(
+        bindings, [](const ShortcutBinding& b) { return b.chord == ShortcutChord::systemRegion; });
+    if (!region)
+        region = firstBinding(bindings, [](const ShortcutBinding& b) {
+            return b.id == QStringLiteral("coexist.region");
+        });
+    auto withChord = [&](const ShortcutChord& chord) {
+        return firstBinding(bindings, [&](const ShortcutBinding& b) { return b.chord == chord; });
+    };
+    if (m_captureShortcutItem)
+        assignBinding(*m_captureShortcutItem, region);
+    QMenu* target = menu ? menu : m_statusMenu.get();
+    if (!target)
+        return;
+    for (QAction* action : target->actions()) {
+        const QString name = action->objectName();
+        if (name == u"captureRegion")
+            assignBinding(*action, region);
+        else if (name == u"captureDisplay")
+            assignBinding(*action, withChord(ShortcutChord::systemDisplay));
+        else if (name == u"showCapturePalette")
+            assignBinding(*action, withChord(ShortcutChord::systemPalette));
+    }
+}
+
+bool AppDelegate::validateMenuItem(QAction& action) {
+    const QString name = action.objectName();
+    if (absentCommands.contains(name) || name == u"updates.check")
+        return false;
+    const bool captureIdle = !m_capture->isWorking();
+    if (name == u"captureRegion" || name == u"captureWindow" || name == u"captureDisplay" ||
+        name == u"capturePrevious")
+        return !m_terminating && captureIdle && m_workspace;
+    if (name == u"activateShot:")
+        return m_workspace && m_workspace->isOpen(action.data().toUuid());
+    if (name == u"closeActive")
+        return QApplication::activeWindow() != nullptr;
+    return true;
+}
+
+void AppDelegate::installWindowShortcuts() {
+    QList<QAction*> actions;
+    const std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                collect(action->menu());
+            else if (!action->shortcut().isEmpty())
+                actions.append(action);
+        }
+    };
+    collect(m_mainMenu.get());
+    m_windowShortcuts = std::make_unique<WindowShortcuts>(actions);
+}
+
+} // namespace vistrel

@@ -1,0 +1,167 @@
+// Opening files, images and addresses, from the command line, a second launch or the menus.
+
+#include "App/Shell/AppDelegate.h"
+
+#include "App/Shell/ShellAlert.h"
+
+#include "VistrelKit/Localisation/L10n.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+
+namespace vistrel {
+
+namespace {
+
+constexpr int maximumPendingAutomationURLs = 16;
+
+// Automation addresses carry a scheme; everything else is a file, absolute or relative to the
+// folder the launch was made from.
+std::optional<QUrl> automationURL(const QString& item) {
+    const QUrl url(item, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile() && url.scheme().size() > 1)
+        return url;
+    return std::nullopt;
+}
+
+} // namespace
+
+void AppDelegate::openItems(const QStringList& items) {
+    QList<QUrl> urls;
+    for (const QString& item : items) {
+        const QUrl given(item);
+        if (given.isLocalFile())
+            urls.append(given);
+        else if (auto url = automationURL(item))
+            urls.append(*url);
+        else
+            urls.append(QUrl::fromLocalFile(QFileInfo(item).absoluteFilePath()));
+    }
+    openURLs(urls);
+}
+
+void AppDelegate::openURLs(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            if (m_launched)
+                importImage(url, std::nullopt, nullptr);
+            else
+                m_pendingOpenFiles.append(url.toLocalFile());
+            continue;
+        }
+        if (!m_launched) {
+            if (m_pendingAutomationURLs.size() < maximumPendingAutomationURLs)
+                m_pendingAutomationURLs.append(url);
+            continue;
+        }
+        if (!m_terminating)
+            dispatchAutomation(url);
+    }
+}
+
+bool AppDelegate::openFiles(const QStringList& paths) {
+    if (m_terminating)
+        return false;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    openURLs(urls);
+    return true;
+}
+
+void AppDelegate::dispatchAutomation(const QUrl& url) {
+    // The automation router is not part of this build: every address is refused as unknown.
+    if (m_automationResultItem)
+        m_automationResultItem->setText(L10n::automationLastResult(url.toDisplayString()));
+}
+
+void AppDelegate::importImage(const QUrl& url, std::optional<QPointF> point, QWidget* parent) {
+    if (m_terminating || !m_workspace)
+        return;
+    if (!point) {
+        if (QScreen* screen = sampleScreen())
+            point = QRectF(screen->availableGeometry()).center();
+    }
+    QPointer<AppDelegate> self(this);
+    QPointer<QWidget> guardedParent(parent);
+    m_imageImports.load(url, [self, guardedParent, url, point](ImageFileImportResult result) {
+        return completeImport(self, guardedParent, url, point, std::move(result));
+    });
+}
+
+Task<void> AppDelegate::completeImport(QPointer<AppDelegate> self, QPointer<QWidget> parent,
+                                       QUrl url, std::optional<QPointF> point,
+                                       ImageFileImportResult result) {
+    if (!self || self->m_terminating)
+        co_return;
+    switch (result.kind()) {
+    case ImageFileImportResult::Kind::cancelled:
+        co_return;
+    case ImageFileImportResult::Kind::failed:
+        self->showImportError(result.message(), parent, point);
+        co_return;
+    case ImageFileImportResult::Kind::imported:
+        break;
+    }
+    const QString title = QFileInfo(url.path()).completeBaseName();
+    if (self->m_setupWindow)
+        self->m_setupWindow->hide();
+    ShellShotWorkspace::Presentation presentation;
+    presentation.center = point;
+    presentation.origin = ShellShotWorkspace::Origin::openedImage;
+    const std::shared_ptr<ShellShotWorkspace> workspace = self->m_workspace;
+    const TaskHandle<bool> checkpoint =
+        workspace->present(std::make_unique<DocumentSession>(result.asset(), title), presentation);
+    const bool stored = co_await checkpoint.value();
+    // After a failed store no further file of the batch is opened.
+    if (!stored && self)
+        self->m_imageImports.cancelPending();
+}
+
+void AppDelegate::showImportError(const QString& message, QWidget* parent,
+                                  std::optional<QPointF> point) {
+    QMessageBox alert(parent && parent->isVisible() ? parent : nullptr);
+    prepareAlert(alert, QMessageBox::Warning, message);
+    alert.setObjectName(QStringLiteral("importError"));
+    alert.addButton(L10n::ok(), QMessageBox::AcceptRole);
+    if (!alert.parentWidget() && point) {
+        if (QScreen* screen = QGuiApplication::screenAt(point->toPoint())) {
+            alert.adjustSize();
+            QRect frame = alert.frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            alert.move(frame.topLeft());
+        }
+    }
+    runWorkAlert(alert);
+}
+
+void AppDelegate::openImage() {
+    if (m_terminating)
+        return;
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent)
+        parent = m_setupWindow;
+    QScreen* screen = parent ? parent->screen() : sampleScreen();
+    std::optional<QPointF> point;
+    if (screen)
+        point = QRectF(screen->availableGeometry()).center();
+    QPointer<AppDelegate> self(this);
+    QPointer<QWidget> guardedParent(parent);
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QStringLiteral("openImage"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setMimeTypeFilters({"image/png", "image/jpeg", "image/tiff"});
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [self, guardedParent, point](const QString& path) {
+                if (self)
+                    self->importImage(QUrl::fromLocalFile(path), point, guardedParent);
+            });
+    dialog->open();
+}
+
+} // namespace vistrel

@@ -1,0 +1,137 @@
+// The two-phase quit: decide on the spot, then drain, write every open shot and answer once.
+
+#include "App/Shell/AppDelegate.h"
+
+#include "App/Shell/ShellAlert.h"
+
+#include "App/Shortcuts/HotKeys.h"
+
+#include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/Executor.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vistrel {
+
+void AppDelegate::terminate() {
+    if (applicationShouldTerminate() == TerminateReply::now)
+        m_replyToTermination(true);
+}
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
+    if (!m_workspace)
+        return TerminateReply::now;
+    if (m_terminating)
+        return TerminateReply::later;
+    const ShortcutProfile profile =
+        m_hotKeys ? m_hotKeys->coordinator().profile() : ShortcutProfile{};
+    if (!m_shortcutQuitNotice.confirmQuit(profile))
+        return TerminateReply::cancel;
+    if (m_terminating)
+        return TerminateReply::later;
+    if (!m_workspace->prepareShotsToTerminate())
+        return TerminateReply::cancel;
+
+    m_terminating = true;
+    m_workspace->retireReopens();
+    m_outputFailuresDuringTermination.clear();
+    m_capture->cancel(false);
+    dismissWorkAlerts();
+    m_quitTask = m_tasks.spawn(runQuit(QPointer<AppDelegate>(this)));
+    return TerminateReply::later;
+}
+
+Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
+    // Errors of single steps are collected rather than ending the quit early, so that every
+    // queued write still finishes and the user sees one alert with all of them.
+    QStringList errors;
+    if (!self)
+        co_return;
+    if (self->m_clipboardOutputTask)
+        co_await self->m_clipboardOutputTask->value();
+    if (!self)
+        co_return;
+    co_await self->m_workspace->waitForPendingReopens();
+    if (!self)
+        co_return;
+    co_await self->m_imageImports.prepareToTerminate();
+    if (!self)
+        co_return;
+    bool stable = false;
+    try {
+        stable = co_await self->checkpointWorkspaces();
+    } catch (const WorkspaceError& error) {
+        errors.append(error.description());
+    }
+    if (!self)
+        co_return;
+
+    const QStringList outputs = self->m_outputFailuresDuringTermination;
+    if (errors.isEmpty() && stable && outputs.isEmpty()) {
+        self->finishQuit(true);
+        co_return;
+    }
+    if (errors.isEmpty() && !stable) {
+        self->resumeAfterCancelledTermination();
+        self->finishQuit(false);
+        if (!outputs.isEmpty())
+            self->showWorkspaceError(outputs.join(QStringLiteral("\n\n")));
+        co_return;
+    }
+    QStringList reasons = outputs;
+    for (const QString& error : errors) {
+        if (!reasons.contains(error))
+            reasons.append(error);
+    }
+    const bool quits = self->presentQuitFailure(reasons, errors.isEmpty(), std::nullopt);
+    if (!quits)
+        self->resumeAfterCancelledTermination();
+    self->finishQuit(quits);
+}
+
+Task<bool> AppDelegate::checkpointWorkspaces() {
+    const std::shared_ptr<ShellShotWorkspace> workspace = m_workspace;
+    while (true) {
+        if (!co_await workspace->checkpointAllOpenShots())
+            co_return false;
+        if (workspace->pendingOutputCount() == 0)
+            co_return true;
+        co_await yieldNow();
+    }
+}
+
+bool AppDelegate::presentQuitFailure(const QStringList& reasons, bool outputOnly,
+                                     const std::optional<QString>& error) {
+    QStringList listed = reasons;
+    if (error && !listed.contains(*error))
+        listed.append(*error);
+    QMessageBox alert;
+    prepareAlert(alert, QMessageBox::Warning,
+                 outputOnly ? L10n::quitOutputFailed() : L10n::checkpointFailed(),
+                 listed.join(QStringLiteral("\n\n")) +
+                     (outputOnly ? L10n::quitOutputFailureHelp() : L10n::checkpointFailureHelp()));
+    alert.setObjectName(QStringLiteral("quitFailure"));
+    alert.addButton(L10n::goBack(), QMessageBox::RejectRole);
+    QPushButton* quit =
+        alert.addButton(outputOnly ? L10n::quitDespiteOutputFailure() : L10n::quitWithoutSaving(),
+                        QMessageBox::DestructiveRole);
+    m_runAlert(alert);
+    return alert.clickedButton() == quit;
+}
+
+void AppDelegate::resumeAfterCancelledTermination() {
+    m_imageImports.resume();
+    m_workspace->resumeReopens();
+    m_outputFailuresDuringTermination.clear();
+    m_terminating = false;
+}
+
+void AppDelegate::finishQuit(bool quits) {
+    m_quitTask.reset();
+    m_replyToTermination(quits);
+}
+
+} // namespace vistrel

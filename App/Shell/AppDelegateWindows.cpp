@@ -1,0 +1,75 @@
+// The windows of the application as a whole, and the sample shot.
+
+#include "App/Shell/AppDelegate.h"
+
+#include "App/Shell/ShellAlert.h"
+
+#include "App/Shell/SampleImage.h"
+
+#include "VistrelKit/Localisation/L10n.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace vistrel {
+
+QScreen* AppDelegate::sampleScreen() const {
+    if (!m_commandLine.has(QStringLiteral("--sample")))
+        return nullptr;
+    const auto chosen = m_commandLine.chosenDisplay();
+    if (!chosen)
+        return nullptr;
+    // Screens and RandR displays are listed in the same order.
+    const std::vector<std::uint32_t> displays = m_connectedDisplays();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (std::size_t index = 0; index < displays.size(); ++index) {
+        if (displays[index] == *chosen && qsizetype(index) < screens.size())
+            return screens.at(qsizetype(index));
+    }
+    return nullptr;
+}
+
+void AppDelegate::openSample() {
+    if (m_terminating)
+        return;
+    if (m_setupWindow)
+        m_setupWindow->hide();
+    auto asset = ImageAsset::fromImage(SampleImage::make(), QUuid::createUuid());
+    QScreen* screen = sampleScreen();
+    if (!asset || (m_commandLine.chosenDisplay() && !screen)) {
+        QMessageBox alert;
+        prepareAlert(alert, QMessageBox::Warning,
+                     asset ? QStringLiteral("Selected test display is not connected")
+                           : L10n::invalidImageSize());
+        alert.addButton(L10n::ok(), QMessageBox::AcceptRole);
+        m_runAlert(alert);
+        return;
+    }
+    ShellShotWorkspace::Presentation presentation;
+    if (screen)
+        presentation.center = QRectF(screen->availableGeometry()).center();
+    presentation.origin = ShellShotWorkspace::Origin::openedImage;
+    m_workspace->present(std::make_unique<DocumentSession>(*asset, L10n::sampleShotTitle()),
+                         presentation);
+}
+
+void AppDelegate::showAbout() {
+    QMessageBox::about(nullptr, L10n::aboutApp(),
+                       QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
+                                                   QCoreApplication::applicationVersion()));
+}
+
+// The settings, set-up and library windows are not part of this build.
+void AppDelegate::showSettings() {
+}
+void AppDelegate::showSetup() {
+}
+void AppDelegate::showRecent() {
+}
+
+void AppDelegate::openCapturePermission() {
+    // X11 grants every client the screen; there is no privacy pane to open.
+}
+
+} // namespace vistrel

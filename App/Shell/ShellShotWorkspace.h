@@ -1,0 +1,119 @@
+#pragma once
+
+#include "VistrelKit/Document/DocumentReferences.h"
+#include "VistrelKit/Document/DocumentSession.h"
+#include "VistrelKit/Document/RenderSnapshot.h"
+#include "VistrelKit/Runtime/Task.h"
+#include "VistrelKit/Runtime/TaskHandle.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace vistrel {
+
+// A failure of the workspace's store or output, with the text shown to the user.
+class WorkspaceError : public std::exception {
+public:
+    explicit WorkspaceError(QString description)
+        : m_description(std::move(description))
+        , m_bytes(m_description.toUtf8()) {}
+    const QString& description() const { return m_description; }
+    const char* what() const noexcept override { return m_bytes.constData(); }
+
+private:
+    QString m_description;
+    QByteArray m_bytes;
+};
+
+// What the shell needs of the shot workspace: the owner of the open shots, their store, holds
+// and clipboard. Main thread only.
+class ShellShotWorkspace {
+public:
+    enum class Origin { capture, openedImage };
+
+    struct Presentation {
+        bool show = true;
+        // The screen point the window is centred on; the default placement without one.
+        std::optional<QPointF> center;
+        Origin origin = Origin::capture;
+        std::optional<QRectF> captureFrame;
+        std::optional<QRectF> displayCaptureFrame;
+        bool activate = true;
+    };
+
+    struct OpenShot {
+        QUuid id;
+        QString title;
+        QDateTime createdAt;
+        std::uint64_t revision = 0;
+    };
+
+    enum class CopyResult { copied, superseded, failed };
+    struct CopyOutcome {
+        CopyResult result = CopyResult::failed;
+        QString message;
+    };
+
+    using SnapshotProducer = std::function<Task<RenderSnapshot>()>;
+
+    virtual ~ShellShotWorkspace() = default;
+
+    // The store's root folder ("…/Vistrel/Documents" in production).
+    virtual QString storeRoot() const = 0;
+
+    // Opens a shot for a new session (holds, checkpoints and shows it as asked); the handle
+    // tells whether its first write to the store succeeded.
+    virtual TaskHandle<bool> present(std::unique_ptr<DocumentSession> session,
+                                     const Presentation& presentation) = 0;
+    // Open shots, oldest first (equal dates by the id's text); closing shots are left out.
+    virtual std::vector<OpenShot> orderedShots() const = 0;
+    virtual bool isOpen(const QUuid& id) const = 0;
+    virtual std::optional<QUuid> activeID() const = 0;
+    // Marks the active shot inactive and leaves none active.
+    virtual void clearActive() = 0;
+    virtual void activate(const QUuid& id) = 0;
+    virtual void rememberPriorApp() = 0;
+    virtual void returnToPriorApp() = 0;
+    // Copies the active shot's image without closing it.
+    virtual void copyActiveImage() = 0;
+    virtual void enqueueAutomaticStorage() = 0;
+
+    // Clipboard captures: store a document without a window, hold it, copy it once stored.
+    virtual std::shared_ptr<DocumentReference> hold(const QUuid& documentID) = 0;
+    // Throws WorkspaceError when the store fails.
+    virtual Task<void> store(RenderSnapshot snapshot) = 0;
+    virtual TaskHandle<CopyOutcome> copy(SnapshotProducer snapshot,
+                                         std::shared_ptr<DocumentReference> protection) = 0;
+
+    // Quitting.
+    virtual bool prepareShotsToTerminate() = 0;
+    virtual void retireReopens() = 0;
+    virtual void resumeReopens() = 0;
+    virtual Task<void> waitForPendingReopens() = 0;
+    // Writes every open shot until stable; false when a shot refused. Throws a store failure.
+    virtual Task<bool> checkpointAllOpenShots() = 0;
+    // Clipboard copies and PNG exports not yet finished.
+    virtual int pendingOutputCount() const = 0;
+
+    // Reported by the workspace; set by the delegate.
+    std::function<void(QString message)> onError;
+    std::function<void(QString message)> onOutputFailure;
+    std::function<void(QUrl file, QPointF point, QWidget* window)> onImageFileDrop;
+};
+
+} // namespace vistrel

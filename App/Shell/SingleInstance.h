@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+
+namespace vistrel {
+
+// One running copy per user. The first copy listens on a local socket in the user's runtime
+// folder; a later copy connects, forwards what it was asked to open and learns where the
+// running copy lives. On Linux every open starts a process, so forwarding is how files and
+// addresses reach the running copy.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    // The socket in `$XDG_RUNTIME_DIR`, else in a private 0700 folder under the temporary one.
+    static QString defaultSocketPath();
+
+    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    struct RunningCopy {
+        // The program path of the running copy; empty when it did not say.
+        QString location;
+    };
+
+    // Becomes the running copy, or, when another one answers, hands it `items` and describes
+    // it. A socket left by a copy that died is replaced.
+    std::optional<RunningCopy> claim(const QStringList& items);
+
+    bool isListening() const;
+    const QString& socketPath() const { return m_socketPath; }
+
+signals:
+    // Items forwarded by a later copy, in its order.
+    void itemsReceived(const QStringList& items);
+
+private:
+    std::optional<RunningCopy> forward(const QStringList& items);
+    void listen();
+    void serve();
+
+    QString m_socketPath;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+} // namespace vistrel

@@ -1,0 +1,81 @@
+#include "ShellFakes.h"
+
+#include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+using namespace vistrel;
+using namespace vistrel::testing;
+
+namespace {
+
+ImageAsset::Pointer asset() {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::green);
+    return *ImageAsset::fromImage(image, QUuid::createUuid());
+}
+
+struct Quitting : ::testing::Test {
+    ShellFixture shell;
+    Quitting() {
+        shell.delegate->applicationDidFinishLaunching();
+        // A coexist profile: no notice about replaced desktop chords.
+        (void)shell.defaults->set("captureReplacementMode", false);
+    }
+    void waitForReply() {
+        runUntil([&] { return !shell.terminationReplies.empty(); });
+    }
+};
+
+} // namespace
+
+TEST_F(Quitting, WritesEveryOpenShotBeforeQuitting) {
+    auto session = std::make_unique<DocumentSession>(asset(), "Edited");
+    session->setTitle("Edited twice");
+    const QUuid id = session->document().id;
+    shell.workspace->present(std::move(session), {});
+
+    EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    // A second request while the first drains starts nothing new.
+    EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    waitForReply();
+    EXPECT_EQ(shell.terminationReplies, (std::vector<bool>{true}));
+    EXPECT_EQ(shell.workspace->checkpointed, (std::vector<QUuid>{id}));
+    EXPECT_EQ(shell.workspace->checkpointRounds, 1);
+}
+
+TEST_F(Quitting, AShotThatRefusesCancelsBeforeAnythingIsRetired) {
+    shell.workspace->refuseTermination = true;
+    EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::cancel);
+    EXPECT_FALSE(shell.delegate->isTerminating());
+    EXPECT_EQ(shell.capture->cancels, 0);
+}
+
+TEST_F(Quitting, OutputFailuresAskAndGoingBackResumes) {
+    EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    shell.workspace->onOutputFailure("PNG export failed");
+    shell.workspace->onOutputFailure("PNG export failed");
+    shell.alertAnswer = L10n::goBack();
+    waitForReply();
+
+    EXPECT_EQ(shell.terminationReplies, (std::vector<bool>{false}));
+    ASSERT_EQ(shell.alerts.size(), 1);
+    EXPECT_TRUE(shell.alerts[0].startsWith(L10n::quitOutputFailed()));
+    EXPECT_EQ(shell.alerts[0].count("PNG export failed"), 1);
+    EXPECT_FALSE(shell.delegate->isTerminating());
+    EXPECT_TRUE(shell.delegate->outputFailuresDuringTermination().isEmpty());
+}
+
+TEST_F(Quitting, AStoreFailureIsShownWithTheOtherFailuresAndMayQuitAnyway) {
+    shell.workspace->checkpointError = "Disk full";
+    EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    shell.workspace->onOutputFailure("Clipboard copy failed");
+    shell.alertAnswer = L10n::quitWithoutSaving();
+    waitForReply();
+
+    EXPECT_EQ(shell.terminationReplies, (std::vector<bool>{true}));
+    ASSERT_EQ(shell.alerts.size(), 1);
+    EXPECT_TRUE(shell.alerts[0].startsWith(L10n::checkpointFailed()));
+    EXPECT_TRUE(shell.alerts[0].contains("Clipboard copy failed\n\nDisk full"));
+}

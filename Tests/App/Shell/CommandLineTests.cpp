@@ -1,0 +1,70 @@
+#include "App/Shell/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace vistrel;
+
+namespace {
+
+const std::vector<std::uint32_t> connected{0x1b, 66};
+
+std::optional<QByteArray> refusal(QStringList arguments) {
+    arguments.prepend("vistrel");
+    return CommandLine(arguments).displayGuardRefusal(connected);
+}
+
+} // namespace
+
+TEST(CommandLineGuard, VisibleProbesNeedPermissionAndAConnectedDisplay) {
+    const QByteArray visible(usage::visibleUI);
+    const QByteArray layout(usage::layout);
+    const QByteArray display(usage::display);
+    EXPECT_EQ(visible.size(), 140);
+    EXPECT_EQ(layout.size(), 112);
+    EXPECT_EQ(display.size(), 99);
+    const struct {
+        QStringList arguments;
+        std::optional<QByteArray> expected;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{"--allow-visible-ui"}, std::nullopt},
+        {{"--sample"}, visible},
+        {{"--sample", "--allow-visible-ui"}, display},
+        {{"--sample", "--allow-visible-ui", "--allow-all-displays"}, std::nullopt},
+        {{"--sample", "--allow-visible-ui", "--ui-test-display", "66"}, std::nullopt},
+        {{"--sample", "--allow-visible-ui", "--ui-test-display", "+66"}, std::nullopt},
+        {{"--sample", "--allow-visible-ui", "--ui-test-display", "67"}, display},
+        {{"--self-test-window-order", "--allow-visible-ui", "--ui-test-display", "4294967296"},
+         display},
+        {{"--sample", "--allow-visible-ui", "--ui-test-display", ""}, display},
+        {{"--sample", "--allow-visible-ui", "--ui-test-display"}, display},
+        {{"--sample", "--allow-visible-ui", "--ui-test-display", "0x1b"}, display},
+        // Only the value after the first occurrence counts.
+        {{"--sample", "--allow-visible-ui", "--ui-test-display", "5", "--ui-test-display", "66"},
+         display},
+        {{"--self-test-layout", "--allow-visible-ui", "--ui-test-display", "66"}, layout},
+        {{"--self-test-layout", "--allow-visible-ui", "--allow-all-displays"}, std::nullopt},
+        // Flags are exact: no folding, no splitting at "=".
+        {{"--SAMPLE"}, std::nullopt},
+        {{"--sample=1"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(refusal(c.arguments), c.expected);
+    }
+}
+
+TEST(CommandLinePolicy, HiddenProbesRunProhibitedAndTheApplicationAsAnAccessory) {
+    EXPECT_EQ(CommandLine({"vistrel"}).activationPolicy(), ActivationPolicy::Kind::accessory);
+    EXPECT_EQ(CommandLine({"vistrel", "--self-test-storage"}).activationPolicy(),
+              ActivationPolicy::Kind::prohibited);
+    EXPECT_EQ(CommandLine({"vistrel", "--self-test-object-editing"}).activationPolicy(),
+              ActivationPolicy::Kind::prohibited);
+    EXPECT_EQ(CommandLine::hiddenProbes().size(), 32);
+}
+
+TEST(CommandLineItems, EverythingButFlagsAndTheDisplayValueIsOpened) {
+    const CommandLine line({"/usr/bin/vistrel", "--ui-test-display", "66", "shot.png", "--sample",
+                            "ombrix://capture?mode=region"});
+    EXPECT_EQ(line.openItems(), (QStringList{"shot.png", "ombrix://capture?mode=region"}));
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+#include "App/Shell/AppDelegate.h"
+#include "App/Shell/ShellCaptureService.h"
+#include "App/Shell/ShellShotWorkspace.h"
+
+#include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <set>
+
+namespace vistrel::testing {
+
+class FakeCaptureService final : public ShellCaptureService {
+public:
+    bool working = false;
+    std::vector<Request> starts;
+    std::vector<int> allDisplayStarts;
+    int cancels = 0;
+
+    bool isWorking() const override { return working; }
+    void start(const Request& request) override { starts.push_back(request); }
+    void captureAllDisplays(int delaySeconds) override { allDisplayStarts.push_back(delaySeconds); }
+    void cancel(bool) override { ++cancels; }
+};
+
+// Records what the shell asks of the workspace; stores and copies as configured.
+class FakeShotWorkspace final : public ShellShotWorkspace {
+public:
+    struct Presented {
+        QUuid id;
+        QString title;
+        Presentation presentation;
+    };
+
+    std::vector<Presented> presented;
+    std::vector<QUuid> storedIDs;
+    std::set<QString> failingTitles;
+    std::vector<QUuid> copied;
+    std::optional<QUuid> active;
+    int checkpointRounds = 0;
+    std::vector<QUuid> checkpointed;
+    bool refuseTermination = false;
+    std::optional<QString> checkpointError;
+    int copyActiveCalls = 0;
+    // Events in order: "store <title>", "copy <title>".
+    QStringList events;
+
+    QString storeRoot() const override { return QStringLiteral("/nonexistent/Documents"); }
+    TaskHandle<bool> present(std::unique_ptr<DocumentSession> session,
+                             const Presentation& presentation) override {
+        const QUuid id = session->document().id;
+        presented.push_back({id, session->document().title, presentation});
+        open.push_back(std::move(session));
+        if (presentation.activate)
+            active = id;
+        return spawnDetached(MainExecutor::shared(),
+                             answer(!failingTitles.contains(presented.back().title)));
+    }
+    std::vector<OpenShot> orderedShots() const override {
+        std::vector<OpenShot> shots;
+        for (const auto& session : open)
+            shots.push_back({session->document().id, session->document().title,
+                             session->document().createdAt, session->document().revision});
+        return shots;
+    }
+    bool isOpen(const QUuid& id) const override {
+        return std::any_of(open.begin(), open.end(),
+                           [&](const auto& s) { return s->document().id == id; });
+    }
+    std::optional<QUuid> activeID() const override { return active; }
+    void clearActive() override { active.reset(); }
+    void activate(const QUuid& id) override { active = id; }
+    void rememberPriorApp() override {}
+    void returnToPriorApp() override { active.reset(); }
+    void copyActiveImage() override { ++copyActiveCalls; }
+    void enqueueAutomaticStorage() override {}
+    std::shared_ptr<DocumentReference> hold(const QUuid& documentID) override {
+        return references.hold(documentID);
+    }
+    Task<void> store(RenderSnapshot snapshot) override {
+        events.append("store " + snapshot.document().title);
+        if (failingTitles.contains(snapshot.document().title))
+            throw WorkspaceError("Could not store " + snapshot.document().title);
+        storedIDs.push_back(snapshot.document().id);
+        co_return;
+    }
+    TaskHandle<CopyOutcome> copy(SnapshotProducer snapshot,
+                                 std::shared_ptr<DocumentReference> protection) override {
+        return spawnDetached(MainExecutor::shared(),
+                             copying(this, std::move(snapshot), protection));
+    }
+    bool prepareShotsToTerminate() override { return !refuseTermination; }
+    void retireReopens() override {}
+    void resumeReopens() override {}
+    Task<void> waitForPendingReopens() override { co_return; }
+    Task<bool> checkpointAllOpenShots() override {
+        ++checkpointRounds;
+        if (checkpointError)
+            throw WorkspaceError(*checkpointError);
+        for (const auto& session : open)
+            checkpointed.push_back(session->document().id);
+        co_return true;
+    }
+    int pendingOutputCount() const override { return 0; }
+
+    std::vector<std::unique_ptr<DocumentSession>> open;
+    DocumentReferences references{
+        DocumentReferenceStore{[](QUuid, QUuid) -> Task<void> { co_return; },
+                               [](QUuid) -> Task<bool> { co_return true; }}};
+
+private:
+    static Task<bool> answer(bool value) { co_return value; }
+    static Task<CopyOutcome> copying(FakeShotWorkspace* self, SnapshotProducer producer,
+                                     std::shared_ptr<DocumentReference> protection) {
+        CopyOutcome outcome{CopyResult::copied, {}};
+        try {
+            const RenderSnapshot snapshot = co_await producer();
+            self->events.append("copy " + snapshot.document().title);
+            self->copied.push_back(snapshot.document().id);
+        } catch (const WorkspaceError& error) {
+            outcome = {CopyResult::failed, error.description()};
+        }
+        co_await protection->finish();
+        co_return outcome;
+    }
+};
+
+// A delegate over fakes: no tray icon, no socket, no hot keys unless a test adds them, and
+// alerts that are recorded instead of run.
+struct ShellFixture {
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    FakeCaptureService* capture = nullptr;
+    std::shared_ptr<FakeShotWorkspace> workspace = std::make_shared<FakeShotWorkspace>();
+    QStringList alerts;
+    // The button text the next alerts answer with; none closes them without a choice.
+    std::optional<QString> alertAnswer;
+    std::vector<bool> terminationReplies;
+    std::unique_ptr<AppDelegate> delegate;
+
+    ShellFixture(const ShellFixture&) = delete;
+    // The delegate and the workspace go first; the tasks it and the fakes started then run out, so
+    // that none is left holding memory when the test ends.
+    ~ShellFixture() {
+        delegate.reset();
+        workspace.reset();
+        // The runtime drains on a timer: give it a few of its ticks.
+        QTimer wakeUp;
+        wakeUp.start(1);
+        for (int round = 0; round < 100; ++round)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    explicit ShellFixture(QStringList arguments = {"vistrel"},
+                          std::function<void(AppDelegate::Environment&)> adjust = {}) {
+        AppDelegate::Environment environment;
+        environment.defaults = defaults.get();
+        auto fakeCapture = std::make_unique<FakeCaptureService>();
+        capture = fakeCapture.get();
+        environment.capture = std::move(fakeCapture);
+        environment.makeWorkspace = [this](std::optional<QString>) { return workspace; };
+        environment.runAlert = [this](QMessageBox& alert) {
+            alerts.append(alert.text() + " | " + alert.informativeText());
+            if (alertAnswer) {
+                for (QAbstractButton* button : alert.buttons())
+                    if (button->text() == *alertAnswer)
+                        button->click();
+            }
+            return 0;
+        };
+        environment.capturePermission = [] { return true; };
+        environment.connectedDisplays = [] { return std::vector<std::uint32_t>{}; };
+        environment.replyToTermination = [this](bool quits) {
+            terminationReplies.push_back(quits);
+        };
+        environment.showsTrayIcon = false;
+        if (adjust)
+            adjust(environment);
+        delegate = std::make_unique<AppDelegate>(CommandLine(std::move(arguments)),
+                                                 std::move(environment));
+    }
+};
+
+} // namespace vistrel::testing

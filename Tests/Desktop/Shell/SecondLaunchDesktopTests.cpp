@@ -1,0 +1,111 @@
+#include "App/Shell/SingleInstance.h"
+
+#include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/EventLoop.h"
+
+#include "../../App/Shell/ShellFakes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace vistrel;
+using namespace vistrel::testing;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int limitMs = 20'000) {
+    QElapsedTimer timer;
+    timer.start();
+    runUntil([&] { return done() || timer.elapsed() > limitMs; });
+    return done();
+}
+
+// A second copy of the real program, sharing the first one's runtime folder.
+struct SecondCopy {
+    QTemporaryDir home;
+    QProcess process;
+
+    void start(const QString& runtime, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(environment);
+        process.start(QDir(QCoreApplication::applicationDirPath()).filePath("vistrel"), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+    // What it wrote, for the failure message.
+    QString output() { return QString::fromUtf8(process.readAllStandardError()); }
+    bool finished(int limitMs) {
+        return waitFor([&] { return process.state() == QProcess::NotRunning; }, limitMs);
+    }
+};
+
+// The first copy: a delegate over fakes that owns the instance socket in a private folder.
+struct FirstCopy {
+    QTemporaryDir runtime;
+    std::unique_ptr<ShellFixture> shell;
+
+    FirstCopy() {
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+        // The name the real program looks for in the runtime folder.
+        const QString socket =
+            QDir(runtime.path()).filePath(QStringLiteral("vistrel-%1.socket").arg(::getuid()));
+        shell = std::make_unique<ShellFixture>(QStringList{"vistrel"},
+                                               [socket](AppDelegate::Environment& environment) {
+                                                   environment.instanceSocket = socket;
+                                               });
+        shell->delegate->applicationDidFinishLaunching();
+    }
+};
+
+} // namespace
+
+TEST(SecondLaunchDesktop, APlainSecondLaunchShowsTheAlertAndQuits) {
+    FirstCopy first;
+    ASSERT_TRUE(first.shell->delegate->singleInstance()->isListening());
+
+    SecondCopy second;
+    second.start(first.runtime.path(), {});
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid",
+                             QString::number(second.process.processId())});
+    ASSERT_TRUE(waitFor([&] { return search.state() == QProcess::NotRunning; }))
+        << second.output().toStdString();
+    const QString window =
+        QString::fromUtf8(search.readAllStandardOutput()).trimmed().section('\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_FALSE(second.finished(200)); // the alert holds it
+    QProcess::execute("xdotool", {"windowactivate", "--sync", window});
+    QProcess::execute("xdotool", {"key", "--window", window, "Return"});
+    ASSERT_TRUE(second.finished(10'000));
+    EXPECT_EQ(second.process.exitCode(), 0);
+}
+
+TEST(SecondLaunchDesktop, ASecondLaunchWithAnImageOpensItInTheFirst) {
+    FirstCopy first;
+
+    QTemporaryDir images;
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = images.filePath("Forwarded.png");
+    ASSERT_TRUE(image.save(path));
+
+    SecondCopy second;
+    second.start(first.runtime.path(), {path});
+    ASSERT_TRUE(second.finished(20'000));
+    EXPECT_EQ(second.process.exitCode(), 0) << second.output().toStdString();
+    auto& presented = first.shell->workspace->presented;
+    ASSERT_TRUE(waitFor([&] { return !presented.empty(); }));
+    EXPECT_EQ(presented[0].title, QString("Forwarded"));
+    EXPECT_EQ(presented[0].presentation.origin, ShellShotWorkspace::Origin::openedImage);
+}
