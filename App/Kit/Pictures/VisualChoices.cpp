@@ -152,7 +152,7 @@ void drawOption(QPainter& p, Kind kind, int index) {
                     p.fillRect(QRectF(7 + 4 * c, 5 + 4 * r, 4, 4),
                                text(((3 * c + r) % 5) * 0.125 + 0.15));
         } else if (index == 1) {
-            for (const auto [dx, dy] :
+            for (const auto& [dx, dy] :
                  {std::pair{-2.0, -1.0}, {-1.0, -0.5}, {0.0, 0.0}, {1.0, 0.5}, {2.0, 1.0}})
                 p.fillPath(rounded(content.adjusted(dx, dy, -dx, -dy), 5), text(0.12));
         } else {
