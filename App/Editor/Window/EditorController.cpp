@@ -12,19 +12,23 @@
 #include "App/Kit/Ink/InkPickerController.h"
 #include "App/Kit/Keyboard/CommandKey.h"
 #include "App/Kit/Pictures/EditorToolGlyph.h"
+#include "VistrelKit/Editing/EditorImageImport.h"
 #include "VistrelKit/Editing/EditorPresentation.h"
 #include "VistrelKit/Foundation/ScreenSpace.h"
 #include "VistrelKit/Keyboard/KeyModifiers.h"
 #include "VistrelKit/Keyboard/KeyPosition.h"
 #include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/ThreadPool.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -196,6 +200,10 @@ void EditorController::wireCanvas() {
     m_canvas->onCopy = [self] {
         if (self)
             self->m_owner.copyImage(std::nullopt);
+    };
+    m_canvas->onImportImage = [self] {
+        if (self)
+            self->importImage();
     };
     m_canvas->onViewportChange = [self] {
         if (self)
@@ -418,8 +426,8 @@ void EditorController::toolAction(EditorTool tool) {
     else if (isVariantKey(tool) && contains(variantGroup(tool), m_canvas->tool()))
         chosen = m_canvas->tool();
     m_canvas->setTool(chosen);
-    if (tool == EditorTool::image && m_canvas->onImportImage)
-        m_canvas->onImportImage();
+    if (tool == EditorTool::image)
+        importImage();
     updateControls();
 }
 
@@ -496,6 +504,41 @@ void EditorController::ratioAction(int index) {
         return;
     m_canvas->setCropRatio(ratios[index]);
     updateControls();
+}
+
+// Image import.
+
+void EditorController::importImage() {
+    if (m_importing || m_owner.isClosing())
+        return;
+    const QString path = QFileDialog::getOpenFileName(
+        m_window.get(), L10n::toolImage(), {},
+        QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"));
+    if (path.isEmpty() || m_owner.isClosing())
+        return;
+    m_importing = true;
+    m_tasks.spawn(importImage(path));
+}
+
+Task<void> EditorController::importImage(QString path) {
+    co_await resumeOn(ThreadPool::blockingIO());
+    const auto png = EditorImageImport::preparedPNG(path, EditorImageImport::Purpose::annotation);
+    co_await resumeOnMainThread();
+    // The editor may have gone meanwhile: its scope's cancellation then ends the task here.
+    checkCancellation();
+    m_importing = false;
+    if (m_owner.isClosing())
+        co_return;
+    QString message;
+    if (!png)
+        message = png.error();
+    else if (const auto placed = m_canvas->importImage(*png); !placed)
+        message = L10n::invalidDocument();
+    if (message.isEmpty()) {
+        updateControls();
+    } else if (m_window && m_window->isVisible()) {
+        QMessageBox::warning(m_window.get(), L10n::toolImage(), message);
+    }
 }
 
 // Undo and redo.

@@ -2,6 +2,8 @@
 
 #include "App/Editor/Canvas/EditorCanvas.h"
 #include "App/Editor/Window/EditorOwner.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
+#include "VistrelKit/Runtime/TaskScope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -70,6 +72,12 @@ public:
     void fitCanvas();
     void centerOutput();
 
+    // Asks for a picture file and places it on the shot as an image annotation; one import at
+    // a time.
+    void importImage();
+    bool isImportingImage() const { return m_importing; }
+    Task<void> importImage(QString path);
+
     void undo();
     void redo();
     void advanceFocus(bool backwards);
@@ -118,6 +126,9 @@ private:
     bool m_fitMode = false;
     bool m_completing = false;
     QString m_accessibilitySummary;
+    bool m_importing = false;
+    // Last, so that work still running is cancelled before anything it uses goes.
+    TaskScope m_tasks{MainExecutor::shared()};
 };
 
 } // namespace vistrel
