@@ -1,4 +1,5 @@
 #include "VistrelKit/Foundation/ImageLimits.h"
+#include "VistrelKit/Runtime/RuntimeShutdown.h"
 
 #include <QApplication>
 
@@ -7,5 +8,7 @@ int main(int argc, char* argv[]) {
     vistrel::configureImageLimits();
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
     QApplication::setQuitOnLastWindowClosed(false);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    vistrel::shutDownRuntime();
+    return status;
 }

@@ -1,5 +1,6 @@
 #include "App/Capture/Overlay/CaptureToolbarButton.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -22,6 +23,13 @@ void CaptureToolbarButton::setSelected(bool selected) {
     m_selected = selected;
     setChecked(selected);
     update();
+}
+
+bool CaptureToolbarButton::event(QEvent* event) {
+    // The overlay's hover label names the button; a tool tip window on top would repeat it.
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QAbstractButton::event(event);
 }
 
 void CaptureToolbarButton::enterEvent(QEnterEvent* event) {

@@ -23,6 +23,7 @@ public:
     QSize sizeHint() const override { return {34, 34}; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

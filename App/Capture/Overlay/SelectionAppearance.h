@@ -5,10 +5,12 @@
 namespace vistrel {
 
 // The desktop's accessibility wishes the overlay draws by; read anew at every use, so a change
-// shows at the next refresh. Production reads none yet and answers false.
+// shows at the next refresh. By default the interface kit's view of the desktop.
 struct SelectionAppearance {
-    std::function<bool()> increaseContrast = [] { return false; };
-    std::function<bool()> reduceTransparency = [] { return false; };
+    std::function<bool()> increaseContrast;
+    std::function<bool()> reduceTransparency;
+
+    static SelectionAppearance desktop();
 };
 
 } // namespace vistrel

@@ -91,7 +91,7 @@ void SelectionHoverLabel::update(QPointF point) {
         if (m_shown)
             show(found, true);
         else
-            m_showTask = spawn(MainExecutor::shared(), showAfterDwell(found));
+            m_showTask = m_tasks.spawn(showAfterDwell(found));
         return;
     }
     m_hovered = nullptr;
@@ -100,7 +100,7 @@ void SelectionHoverLabel::update(QPointF point) {
     m_showTask.reset();
     if (!m_shown || m_hideTask)
         return;
-    m_hideTask = spawn(MainExecutor::shared(), hideAfterLeaving());
+    m_hideTask = m_tasks.spawn(hideAfterLeaving());
 }
 
 Task<void> SelectionHoverLabel::showAfterDwell(QPointer<QWidget> control) {

@@ -2,8 +2,10 @@
 
 #include "App/Capture/Overlay/SelectionAppearance.h"
 
+#include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/Task.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
+#include "VistrelKit/Runtime/TaskScope.h"
 
 #include <QList>
 #include <QObject>
@@ -77,6 +79,8 @@ private:
     std::optional<TaskHandle<void>> m_hideTask;
     qint64 m_generation = 0;
     bool m_shown = false;
+    // The dwell and leave delays end with the label.
+    TaskScope m_tasks{MainExecutor::shared()};
 };
 
 } // namespace vistrel

@@ -99,10 +99,21 @@ void SelectionLayers::paint(QPainter& painter, const QImage& frozen, const QRegi
             widgetRect(windowHover->rect, viewHeight).adjusted(inset, inset, -inset, -inset));
     }
     if (dimmedSelection) {
-        const QPainterPath dim = flipped(
-            SelectionLayerGeometry::dimPath(Rect(0, 0, viewWidth, viewHeight), *dimmedSelection),
-            viewHeight);
-        painter.fillPath(dim, dimColor);
+        // The odd-even dim path, as the four bands around the clear rectangle: filling
+        // rectangles under a clip costs only the clipped pixels, a path all of the bounds.
+        const Rect visible = dimmedSelection->intersection(Rect(0, 0, viewWidth, viewHeight));
+        if (visible.isNull()) {
+            painter.fillRect(QRectF(0, 0, viewWidth, viewHeight), dimColor);
+        } else {
+            const QRectF clear = widgetRect(visible, viewHeight);
+            painter.fillRect(QRectF(0, 0, viewWidth, clear.top()), dimColor);
+            painter.fillRect(QRectF(0, clear.bottom(), viewWidth, viewHeight - clear.bottom()),
+                             dimColor);
+            painter.fillRect(QRectF(0, clear.top(), clear.left(), clear.height()), dimColor);
+            painter.fillRect(
+                QRectF(clear.right(), clear.top(), viewWidth - clear.right(), clear.height()),
+                dimColor);
+        }
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (underlay)

@@ -1,5 +1,7 @@
 #include "App/Capture/Overlay/SelectionLoupeView.h"
 
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+
 #include "VistrelKit/Selection/SelectionLoupeGeometry.h"
 
 #include <QApplication>
@@ -16,10 +18,13 @@ constexpr double square = 120;
 constexpr double pointsPerPixel = 9;
 constexpr int tileRadius = 7;
 
-QFont monospacedFont() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Normal);
+const QFont& monospacedFont() {
+    static const QFont font = [] {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSizeF(11);
+        font.setWeight(QFont::Normal);
+        return font;
+    }();
     return font;
 }
 
@@ -67,20 +72,23 @@ bool SelectionLoupeView::hasDarkCentreFrame() const {
 }
 
 bool SelectionLoupeView::isDarkAppearance() const {
-    return palette().color(QPalette::Window).lightnessF() < 0.5;
+    return ChromeEnvironment::shared().isDark();
 }
 
-void SelectionLoupeView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+// The parts that stay while the pointer moves: the square's shadow, the panel, the outline.
+QImage SelectionLoupeView::chrome(double height, bool dark, double ratio) const {
+    const ChromeKey key{height, dark, m_appearance.reduceTransparency(), ratio};
+    if (m_chromeKey == key)
+        return m_chrome;
+    QImage image(QSize(qCeil((width + 2 * shadowMargin) * ratio),
+                       qCeil((height + 2 * shadowMargin) * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(shadowMargin, shadowMargin);
-    const double height = m_selectionSize ? tallHeight : compactHeight;
-    const bool dark = isDarkAppearance();
-    const QColor outline = dark ? QColor::fromRgbF(1, 1, 1, 0.6) : QColor::fromRgbF(0, 0, 0, 0.2);
-
-    // The square's shadow: black at 0.25, 4 points down, blurred over 16 points.
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(0.5, 0.5, square - 1, square - 1), 14, 14);
+    // Black at 0.25, 4 points down, spread over 16 points.
     for (int step = 8; step >= 1; --step) {
         const double spread = step * 2.0;
         QPainterPath halo;
@@ -88,42 +96,82 @@ void SelectionLoupeView::paintEvent(QPaintEvent*) {
                             14 + spread / 2, 14 + spread / 2);
         painter.fillPath(halo, QColor::fromRgbF(0, 0, 0, 0.25 / 8 * (1 - step / 9.0)));
     }
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(0, 126, width, height - 126), 8, 8);
+    const double alpha = key.reduceTransparency ? 1 : 0.94;
+    painter.fillPath(panel, dark ? QColor::fromRgbF(0.09, 0.09, 0.09, alpha)
+                                 : QColor::fromRgbF(0.98, 0.98, 0.98, alpha));
+    m_chrome = image;
+    m_chromeKey = key;
 
-    painter.save();
-    painter.setClipPath(shape);
-    painter.fillRect(QRectF(0, 0, square, square), QColor::fromRgbF(0.25, 0.25, 0.25));
+    m_ring = QImage(QSize(qCeil(square * ratio), qCeil(square * ratio)),
+                    QImage::Format_ARGB32_Premultiplied);
+    m_ring.setDevicePixelRatio(ratio);
+    m_ring.fill(Qt::transparent);
+    QPainter ring(&m_ring);
+    ring.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0.5, 0.5, square - 1, square - 1), 14, 14);
+    ring.setPen(QPen(dark ? QColor::fromRgbF(1, 1, 1, 0.6) : QColor::fromRgbF(0, 0, 0, 0.2), 1));
+    ring.drawPath(shape);
+    return image;
+}
+
+// The magnified pixels, cut to the rounded square.
+QImage SelectionLoupeView::magnifier(double ratio) const {
+    QImage image(QSize(qCeil(square * ratio), qCeil(square * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor::fromRgbF(0.25, 0.25, 0.25));
+    QPainter painter(&image);
     const double mid = square / 2;
     if (!m_tile.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         const QRectF tileRect(mid + (m_tileOrigin.x() - 0.5) * pointsPerPixel,
                               mid + (m_tileOrigin.y() - 0.5) * pointsPerPixel,
                               m_tile.width() * pointsPerPixel, m_tile.height() * pointsPerPixel);
         painter.drawImage(tileRect, m_tile);
     }
     if (m_scale * pointsPerPixel >= 6) {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(QColor::fromRgbF(0.5, 0.5, 0.5, 0.25), 1 / m_scale));
+        // Lines as thin rectangles: the stroker costs far more than the fill.
+        const QColor grid = QColor::fromRgbF(0.5, 0.5, 0.5, 0.25);
+        const double line = 1 / m_scale;
         for (int k = -tileRadius; k <= tileRadius; ++k) {
-            const double offset = mid + (k + 0.5) * pointsPerPixel;
-            painter.drawLine(QPointF(offset, 0), QPointF(offset, square));
-            painter.drawLine(QPointF(0, offset), QPointF(square, offset));
+            const double offset = mid + (k + 0.5) * pointsPerPixel - line / 2;
+            painter.fillRect(QRectF(offset, 0, line, square), grid);
+            painter.fillRect(QRectF(0, offset, square, line), grid);
         }
-        painter.setRenderHint(QPainter::Antialiasing, true);
     }
     painter.setPen(QPen(hasDarkCentreFrame() ? Qt::black : Qt::white, 1));
-    painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(mid - 4.5, mid - 4.5, pointsPerPixel, pointsPerPixel));
-    painter.restore();
-    painter.setPen(QPen(outline, 1));
-    painter.drawPath(shape);
+    if (m_mask.size() != image.size()) {
+        m_mask = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+        m_mask.setDevicePixelRatio(ratio);
+        m_mask.fill(Qt::transparent);
+        QPainter mask(&m_mask);
+        mask.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0.5, 0.5, square - 1, square - 1), 14, 14);
+        mask.fillPath(shape, Qt::black);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(QPointF(0, 0), m_mask);
+    return image;
+}
 
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(0, 126, width, height - 126), 8, 8);
-    const double alpha = m_appearance.reduceTransparency() ? 1 : 0.94;
-    painter.fillPath(panel, dark ? QColor::fromRgbF(0.09, 0.09, 0.09, alpha)
-                                 : QColor::fromRgbF(0.98, 0.98, 0.98, alpha));
+void SelectionLoupeView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const double ratio = devicePixelRatioF();
+    const double height = m_selectionSize ? tallHeight : compactHeight;
+    const bool dark = isDarkAppearance();
+    const QColor outline = dark ? QColor::fromRgbF(1, 1, 1, 0.6) : QColor::fromRgbF(0, 0, 0, 0.2);
+    painter.drawImage(QPointF(0, 0), chrome(height, dark, ratio));
+    painter.translate(shadowMargin, shadowMargin);
+    painter.drawImage(QPointF(0, 0), magnifier(ratio));
 
-    const QFont font = monospacedFont();
+    painter.drawImage(QPointF(0, 0), m_ring);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QFont& font = monospacedFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(dark ? Qt::white : Qt::black);

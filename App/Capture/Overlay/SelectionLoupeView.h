@@ -53,7 +53,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct ChromeKey {
+        double height = 0;
+        bool dark = false;
+        bool reduceTransparency = false;
+        double ratio = 0;
+        bool operator==(const ChromeKey&) const = default;
+    };
+
     bool isDarkAppearance() const;
+    QImage chrome(double height, bool dark, double ratio) const;
+    QImage magnifier(double ratio) const;
 
     SelectionAppearance m_appearance;
     QImage m_tile;
@@ -64,6 +74,11 @@ private:
     QString m_hex = QStringLiteral("#000000");
     double m_scale = 1;
     Rect m_frame;
+    mutable QImage m_chrome;
+    mutable std::optional<ChromeKey> m_chromeKey;
+    mutable QImage m_mask;
+    // The square's outline, drawn over the magnified pixels.
+    mutable QImage m_ring;
 };
 
 } // namespace vistrel

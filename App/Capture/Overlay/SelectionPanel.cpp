@@ -56,9 +56,13 @@ void SelectionPanel::orderFront() {
 void SelectionPanel::makeKeyAndOrderFront() {
     orderFront();
     activateWindow();
-    grabKeyboard();
-    if (m_view)
+    // Keys go to the grabbing widget itself: the view grabs, not the panel.
+    if (m_view) {
+        m_view->grabKeyboard();
         m_view->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        grabKeyboard();
+    }
     if (!m_key) {
         m_key = true;
         windowDidBecomeKey();
@@ -66,8 +70,11 @@ void SelectionPanel::makeKeyAndOrderFront() {
 }
 
 void SelectionPanel::orderOut() {
-    if (m_key)
+    if (m_key) {
         releaseKeyboard();
+        if (m_view)
+            m_view->releaseKeyboard();
+    }
     m_key = false;
     hide();
 }

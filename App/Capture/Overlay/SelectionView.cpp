@@ -4,6 +4,9 @@
 #include "App/Capture/Overlay/SelectionTargets.h"
 #include "App/Capture/Overlay/SelectionViewState.h"
 
+#include "App/Kit/Chrome/Chrome.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/SystemClock.h"
@@ -11,7 +14,6 @@
 #include "VistrelKit/Selection/SelectionLoupeGeometry.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -28,9 +30,9 @@ namespace {
 
 constexpr int fadeMilliseconds = 120;
 
-QFont badgeFont(double pointSize, bool monospacedDigits) {
-    QFont font = monospacedDigits ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                                  : QApplication::font();
+// The interface font's digits are of one width, so a size badge does not jitter while dragging.
+QFont badgeFont(double pointSize) {
+    QFont font = QApplication::font();
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Medium);
     return font;
@@ -55,6 +57,11 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
     const auto setup = Performance::begin("SelectionViewSetup");
     d->environment = environment;
     d->appearance = environment.appearance;
+    const SelectionAppearance desktop = SelectionAppearance::desktop();
+    if (!d->appearance.increaseContrast)
+        d->appearance.increaseContrast = desktop.increaseContrast;
+    if (!d->appearance.reduceTransparency)
+        d->appearance.reduceTransparency = desktop.reduceTransparency;
     if (environment.clock) {
         d->clock = environment.clock;
     } else {
@@ -63,6 +70,10 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
     }
     d->setSelectionCursor =
         environment.setCursor ? environment.setCursor : [this](const SelectionCursor& cursor) {
+            // Each change is a request to the display server.
+            if (d->shownCursor == cursor)
+                return;
+            d->shownCursor = cursor;
             setCursor(cursor.native());
         };
     d->frameGate.isReady = !image.isNull();
@@ -95,23 +106,32 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
     d->sizeBadge->setObjectName(QStringLiteral("capture.sizeBadge"));
     d->helpBadge = new SelectionBadgeView(d->appearance, this);
     d->helpBadge->setObjectName(QStringLiteral("capture.helpBadge"));
-    d->hoverLabel = new SelectionHoverLabel(this, *d->clock, d->appearance,
-                                            {.controls = [this] { return hoverControls(); },
-                                             .visibleArea = [this] { return QRectF(rect()); },
-                                             .mayAnimate = [this] { return mayAnimate(); },
-                                             .scale = displayScale});
+    d->hoverLabel = new SelectionHoverLabel(
+        this, *d->clock, d->appearance,
+        {.controls = [this] { return hoverControls(); },
+         .visibleArea = [this] { return d->hoverVisibleArea.value_or(QRectF(rect())); },
+         .mayAnimate = [this] { return mayAnimate(); },
+         .scale = displayScale});
     d->loupe = new SelectionLoupeView(d->appearance, this);
     d->loupe->setObjectName(QStringLiteral("capture.loupe"));
+
+    // The contrast wishes change strokes, badges and the hover label at once.
+    Chrome::observeAccessibilityChanges(this, [this] {
+        updateLayers();
+        d->hoverLabel->refreshAppearance();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && window()->isVisible())
+                    refreshCursor();
+            });
 
     updateAccessibilityValue();
     updateLayers();
     Performance::end("SelectionViewSetup", setup);
 }
 
-SelectionView::~SelectionView() {
-    if (d->loadingTask)
-        d->loadingTask->cancel();
-}
+SelectionView::~SelectionView() = default;
 
 SelectionView::Callbacks& SelectionView::callbacks() {
     return d->callbacks;
@@ -147,7 +167,7 @@ void SelectionView::activateDisplay() {
         if (panel != this) {
             panel->raise();
             panel->activateWindow();
-            panel->grabKeyboard();
+            grabKeyboard();
         }
     }
     if (!d->pointerSelection)
@@ -190,7 +210,7 @@ void SelectionView::beginLoading() {
     d->loading = true;
     updateToolbar();
     updateAccessibilityValue();
-    d->loadingTask = spawn(MainExecutor::shared(), showLoadingHelp());
+    d->loadingTask = d->tasks.spawn(showLoadingHelp());
 }
 
 Task<void> SelectionView::showLoadingHelp() {
@@ -259,6 +279,12 @@ void SelectionView::prepareChrome() {
     d->toolbarPrepared = true;
     d->toolbar = new CaptureToolbar(this);
     d->toolbar->stackUnder(d->hoverLabel->badge());
+    d->toolbar->setMouseTracking(true);
+    d->toolbar->installEventFilter(this);
+    for (QWidget* child : d->toolbar->findChildren<QWidget*>()) {
+        child->setMouseTracking(true);
+        child->installEventFilter(this);
+    }
     for (CaptureToolbarButton* button : d->toolbar->modeButtons())
         connect(button, &QAbstractButton::clicked, this,
                 [this, tag = button->tag()] { changeMode(tag); });
@@ -472,8 +498,9 @@ void SelectionView::refreshCursorGeometry() {
     if (d->cursorState == state)
         return;
     d->cursorState = state;
+    // The last pointer position the view saw: asking the server is a round trip per step.
     if (isVisible())
-        d->setSelectionCursor(cursor(localMouseLocation()));
+        d->setSelectionCursor(cursor(d->loupePoint.value_or(localMouseLocation())));
 }
 
 SelectionCursor SelectionView::cursor(Point point) const {
@@ -481,6 +508,17 @@ SelectionCursor SelectionView::cursor(Point point) const {
         QRectF(d->toolbar->geometry()).contains(widgetRect(Rect(point, {0, 0})).topLeft()))
         return SelectionCursor::arrow();
     return SelectionCursor::crosshair();
+}
+
+void SelectionView::previewWindowHoverLabel(const Rect& visibleFrame) {
+    if (!ChromeEnvironment::shared().isInterfaceProhibited())
+        qFatal("previewWindowHoverLabel is for the hidden self-checks only");
+    d->hoverVisibleArea = widgetRect(Rect(visibleFrame.minX() - d->displayFrame.minX(),
+                                          visibleFrame.minY() - d->displayFrame.minY(),
+                                          visibleFrame.width(), visibleFrame.height()));
+    const QList<SelectionHoverLabel::Control> controls = hoverControls();
+    if (controls.size() > 1)
+        d->hoverLabel->show(controls[1].control, false);
 }
 
 void SelectionView::updateHover(QPointF widgetPoint) {
@@ -492,8 +530,7 @@ void SelectionView::updateHover(QPointF widgetPoint) {
 }
 
 bool SelectionView::mayAnimate() const {
-    // Reduced motion is not reported on this desktop yet; the hidden self-tests pass no window.
-    return isVisible() && window()->isVisible();
+    return Chrome::shouldAnimate(this);
 }
 
 // MARK: Drawing
@@ -565,7 +602,7 @@ void SelectionView::updateBadges() {
     }
     const QString text = QStringLiteral("%1 \u00D7 %2 px").arg(size->width).arg(size->height);
     const QList<SelectionBadgeView::Run> runs{
-        {text, badgeFont(11, true), QColor::fromRgbF(1, 1, 1, 0.92f)}};
+        {text, badgeFont(11), QColor::fromRgbF(1, 1, 1, 0.92f)}};
     const QSizeF measured = SelectionBadgeView::measure(runs);
     const Rect badge = SelectionLayerGeometry::badge(*d->selection, bounds(), measured.width());
     d->sizeBadge->apply(
@@ -582,7 +619,7 @@ void SelectionView::updateHelpBadge() {
         d->helpBadge->hide();
         return;
     }
-    const SelectionBadgeView::Run run{selectionHelp(), badgeFont(11, false),
+    const SelectionBadgeView::Run run{selectionHelp(), badgeFont(11),
                                       QColor::fromRgbF(1, 1, 1, 0.85f)};
     const double maximum = std::min(width() - 48.0, 480.0);
     const QRectF measured = QFontMetricsF(run.font).boundingRect(

@@ -32,6 +32,7 @@ struct SelectionViewEnvironment {
     UserDefaults* defaults = nullptr;
     // The hover-label and loading-help delays; none: the continuous clock.
     Clock* clock = nullptr;
+    // None: the desktop's, as the interface kit reads it.
     SelectionAppearance appearance;
     // Sets the pointer's cursor; by default the view's own cursor.
     std::function<void(const SelectionCursor&)> setCursor;
@@ -141,9 +142,17 @@ public:
     void setLoupeEnabledOverride(std::optional<bool> enabled);
     // The cursor for a point of the view (y upward).
     SelectionCursor cursor(Point point) const;
+    // For the hidden self-checks and interface snapshots: shows the second toolbar control's
+    // hover label (the window button, with its key hint) without a pointer, inside the visible
+    // frame (global screen points). Only while the interface is prohibited; anything else is a
+    // programming error that stops the process.
+    void previewWindowHoverLabel(const Rect& visibleFrame);
 
 protected:
     bool event(QEvent* event) override;
+    // The chrome's own pointer events: the toolbar's buttons take them, the view still follows
+    // the pointer for its hover label, loupe and cursor.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -67,6 +67,30 @@ bool SelectionView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+bool SelectionView::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::Enter: {
+        const QPointF local = widget->mapTo(this, widget->mapFromGlobal(QCursor::pos()));
+        d->loupePoint = modelPoint(local);
+        if (!d->frameGate.isCancelled)
+            d->setSelectionCursor(cursor(*d->loupePoint));
+        updateHover(local);
+        updateLoupe();
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        d->hoverLabel->hide(false);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 void SelectionView::enterEvent(QEnterEvent* event) {
     d->loupePoint = modelPoint(event->position());
     activateDisplay();

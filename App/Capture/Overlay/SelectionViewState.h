@@ -15,7 +15,9 @@
 
 #include "VistrelKit/Diagnostics/Performance.h"
 #include "VistrelKit/Runtime/Clock.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
+#include "VistrelKit/Runtime/TaskScope.h"
 #include "VistrelKit/Selection/SelectionFrameGate.h"
 #include "VistrelKit/Selection/SelectionGesture.h"
 
@@ -98,12 +100,17 @@ struct SelectionView::State {
     std::optional<SelectionWindow> hovered;
     std::map<std::uint32_t, PixelSize> windowOutputSizes;
     QString accessibilityValue;
+    // Where hover labels may go (view widget space) when a self-check fixes it.
+    std::optional<QRectF> hoverVisibleArea;
 
     Environment environment;
     SelectionAppearance appearance;
     std::unique_ptr<Clock> ownClock;
     Clock* clock = nullptr;
     std::function<void(const SelectionCursor&)> setSelectionCursor;
+    std::optional<SelectionCursor> shownCursor;
+    // The loading-help delay ends with the view.
+    TaskScope tasks{MainExecutor::shared()};
 };
 
 } // namespace vistrel

@@ -11,21 +11,25 @@
 
 namespace vistrel {
 
-Result<std::pair<QString, QByteArray>, DocumentFailure> EditorCanvas::encodedSelection() const {
+std::optional<std::pair<QString, QByteArray>> EditorCanvas::encodedSelection() const {
     const Selection selected = selectedAnnotationIDs();
     if (selected.isEmpty())
-        return failure(DocumentFailure::invalid);
+        return std::nullopt;
     if (selected.size() == 1)
         if (const Annotation* annotation = findAnnotation(edits(), *selected.begin())) {
-            VISTREL_TRY(const AnnotationClipboardPayload payload,
-                        AnnotationClipboardPayload::make(*annotation, m_session->assets()));
-            VISTREL_TRY(QByteArray bytes, payload.encoded());
-            return std::pair(objectType, std::move(bytes));
+            const auto payload = AnnotationClipboardPayload::make(*annotation, m_session->assets());
+            auto bytes = payload ? payload->encoded() : failure(DocumentFailure::invalid);
+            if (!bytes)
+                return std::nullopt;
+            return std::pair(objectType, *std::move(bytes));
         }
-    VISTREL_TRY(const AnnotationSelectionClipboard packet,
-                AnnotationSelectionClipboard::make(selected, edits(), m_session->assets()));
-    VISTREL_TRY(QByteArray bytes, packet.encoded());
-    return std::pair(selectionType, std::move(bytes));
+    const auto packet = AnnotationSelectionClipboard::make(selected, edits(), m_session->assets());
+    if (!packet)
+        return std::nullopt;
+    auto bytes = packet->encoded();
+    if (!bytes)
+        return std::nullopt;
+    return std::pair(selectionType, *std::move(bytes));
 }
 
 bool EditorCanvas::copySelectionPacket() {

@@ -43,15 +43,13 @@ QMenu* EditorCanvas::selectionMenu(QWidget* parent) {
     using Layer = AnnotationCommands::Layer;
     add(layer, L10n::objectFront(), editable, [this] { changeSelectionLayer(Layer::front); });
     add(layer, L10n::objectForward(), editable, [this] { changeSelectionLayer(Layer::forward); });
-    add(layer, L10n::objectBackward(), editable,
-        [this] { changeSelectionLayer(Layer::backward); });
+    add(layer, L10n::objectBackward(), editable, [this] { changeSelectionLayer(Layer::backward); });
     add(layer, L10n::objectBack(), editable, [this] { changeSelectionLayer(Layer::back); });
     add(menu, L10n::objectGroup(), editable && units >= 2 && selected.size() >= 2,
         [this] { groupSelection(); });
-    const bool grouped = std::any_of(state.annotations.begin(), state.annotations.end(),
-                                     [&](const Annotation& a) {
-                                         return selected.contains(a.id) && a.groupID;
-                                     });
+    const bool grouped =
+        std::any_of(state.annotations.begin(), state.annotations.end(),
+                    [&](const Annotation& a) { return selected.contains(a.id) && a.groupID; });
     add(menu, L10n::objectUngroup(), editable && grouped, [this] { ungroupSelection(); });
     add(menu, locked ? L10n::objectUnlock() : L10n::objectLock(), any,
         [this] { toggleSelectionLock(); });

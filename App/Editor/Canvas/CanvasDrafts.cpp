@@ -4,7 +4,7 @@
 
 #include "VistrelKit/Document/AnnotationGeometry.h"
 #include "VistrelKit/Editing/DraftGeometry.h"
-#include "VistrelKit/Editing/InlineTextGeometry.h"
+#include "VistrelKit/Rendering/TextAnnotationLayout.h"
 
 namespace vistrel {
 
@@ -112,7 +112,17 @@ bool EditorCanvas::settle() {
 }
 
 void EditorCanvas::fitTextBounds(Annotation& annotation) const {
-    const auto fitted = InlineTextGeometry::fittedBounds(annotation, canvasRect());
+    const PixelRect anchor = AnnotationGeometry::textBounds(annotation);
+    const PixelSize source = imageSize();
+    const PixelRect canvas = canvasRect();
+    const bool wholeSource = canvas == source.bounds() && m_session->document().pixelSize == source;
+    const auto fitted =
+        wholeSource && annotation.appearance == AnnotationAppearance()
+            ? TextAnnotationLayout::fittedBounds(annotation.text, annotation.fontSize,
+                                                 annotation.fontWeight, anchor, source)
+            : TextAnnotationLayout::fittedBounds(annotation.text, annotation.fontSize,
+                                                 annotation.fontWeight, annotation.appearance,
+                                                 anchor, canvas);
     if (!fitted)
         return;
     std::vector<PixelPoint> corners = {{fitted->x, fitted->y},

@@ -4,16 +4,16 @@
 
 #include "App/Editor/Canvas/EditorCanvas.h"
 
-#include "App/Editor/Canvas/MarkupPainter.h"
 #include "VistrelKit/Document/AnnotationGeometry.h"
 #include "VistrelKit/Editing/DraftGeometry.h"
+#include "VistrelKit/Rendering/AnnotationDrawing.h"
+#include "VistrelKit/Rendering/CanvasDrawing.h"
+#include "VistrelKit/Rendering/ImageRenderer.h"
+#include "VistrelKit/Rendering/ShadowLayer.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cmath>
-#include <numbers>
 
 namespace vistrel {
 
@@ -36,36 +36,12 @@ QColor secondaryLabel(const QWidget& widget) {
     return colour;
 }
 
-QColor colour(const InkColor& ink, double opacity) {
-    QColor result = ink.toQColor();
-    result.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
-    return result;
-}
-
-// The frame's shadow, in output pixels: offset and blur follow the zoom with the rest of the
-// output, so the editor shows what the exported image shows.
-void drawFrameShadow(QPainter& painter, const QPainterPath& content, const AnnotationShadow& shadow) {
-    const double radians = shadow.angle * std::numbers::pi / 180;
-    const QPointF offset(shadow.distance * std::cos(radians), shadow.distance * std::sin(radians));
-    const int steps = std::max(1, int(std::ceil(shadow.blur / 2)));
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    for (int step = steps; step >= 1; --step) {
-        const double spread = shadow.blur * step / steps;
-        QPainterPathStroker stroker;
-        stroker.setWidth(spread * 2);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        const QPainterPath grown = (stroker.createStroke(content) + content).translated(offset);
-        painter.setBrush(colour(shadow.color, shadow.opacity / steps));
-        painter.drawPath(grown);
-    }
-    painter.restore();
-}
-
 } // namespace
 
 void EditorCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.save();
     drawDocument(painter);
@@ -77,33 +53,45 @@ void EditorCanvas::drawDocument(QPainter& painter) const {
     const CanvasSpace current = space();
     const PixelRect layout = current.layout();
     const auto& projection = current.projection();
-    const EditState& state = edits();
     painter.scale(m_zoom, m_zoom);
     if (!projection) {
         painter.translate(-layout.x, -layout.y);
-    } else {
-        if (const auto& frame = state.output->frame) {
-            painter.fillRect(toQRectF(projection->pixelSize().bounds()),
-                             colour(frame->color, frame->opacity));
-            QPainterPath content;
-            content.addRoundedRect(toQRectF(projection->contentRect()), frame->cornerRadius,
-                                   frame->cornerRadius);
-            if (frame->shadow.enabled)
-                drawFrameShadow(painter, content, frame->shadow);
-            painter.setClipPath(content);
-        }
-        painter.setTransform(projection->sourceToOutput(), true);
+        drawContent(painter);
+        return;
     }
+    const std::optional<OutputFrame> frame = edits().output->frame;
+    const auto content = [&](QPainter& layer) {
+        if (frame)
+            layer.setClipPath(CanvasDrawing::roundedRect(
+                CanvasDrawing::rectOf(projection->contentRect()), frame->cornerRadius));
+        layer.setTransform(projection->sourceToOutput(), true);
+        drawContent(layer);
+    };
+    if (!frame) {
+        content(painter);
+        return;
+    }
+    ImageRenderer::drawOutputBackground(painter, *frame, projection->pixelSize(),
+                                        m_preparation.resources().get());
+    if (!frame->shadow.enabled) {
+        content(painter);
+        return;
+    }
+    // The shadow layer works in device pixels: at any zoom but 1 its offset and blur must
+    // follow the zoom, or the editor would show another shadow than the exported image.
+    AnnotationShadow shadow = frame->shadow;
+    shadow.distance *= m_zoom;
+    shadow.blur *= m_zoom;
+    const QRectF contentRect = CanvasDrawing::rectOf(projection->contentRect());
+    drawWithShadow(painter, shadow, painter.transform().mapRect(contentRect), content);
+}
 
-    const QRectF canvas = toQRectF(m_cropDraft.value_or(canvasRect()));
-    QPainterPath clip;
-    const auto& style = state.canvas;
-    const double radius = style && style->border.enabled ? style->border.cornerRadius : 0;
-    clip.addRoundedRect(canvas, radius, radius);
-    painter.setClipPath(clip, Qt::IntersectClip);
-    if (style)
-        painter.fillRect(canvas, colour(style->fill, style->opacity));
-
+// The canvas fill, the source and the live annotations, in source pixels.
+void EditorCanvas::drawContent(QPainter& painter) const {
+    const EditState& state = edits();
+    const PixelRect canvas = m_cropDraft.value_or(canvasRect());
+    CanvasDrawing::clipCanvas(painter, state.canvas, canvas);
+    CanvasDrawing::drawCanvasBackground(painter, state.canvas, canvas);
     const PixelSize size = imageSize();
     if (m_session->document().content != DocumentContentKind::composition) {
         painter.drawImage(QRectF(0, 0, double(size.width), double(size.height)),
@@ -111,21 +99,14 @@ void EditorCanvas::drawDocument(QPainter& painter) const {
         if (m_sourceViewport)
             painter.drawImage(toQRectF(m_sourceViewport->sourceRect), m_sourceViewport->image);
     }
-
     const std::vector<Annotation> live = liveAnnotations();
-    QHash<QUuid, PixelPoint> penTranslations;
+    AnnotationDrawing::LoopOptions options{.cullOutsideClip = true};
     for (const Annotation& annotation : live)
         if (annotation.kind == AnnotationKind::pen && m_dragSelectionIDs.contains(annotation.id))
-            penTranslations.insert(annotation.id, m_dragTranslation);
-    MarkupPainter::draw(painter, live, penTranslations, canvas);
-
-    if (style && style->border.enabled) {
-        const double inset = style->border.width / 2;
-        painter.setPen(QPen(colour(style->border.color, style->border.opacity),
-                            style->border.width));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(canvas.adjusted(inset, inset, -inset, -inset), radius, radius);
-    }
+            options.translations[annotation.id] = m_dragTranslation;
+    AnnotationDrawing::drawAnnotations(painter, live, m_preparation.resources().get(), canvas,
+                                       options);
+    CanvasDrawing::drawCanvasBorder(painter, state.canvas, canvas);
 }
 
 void EditorCanvas::drawOverlays(QPainter& painter) const {
@@ -165,8 +146,8 @@ void EditorCanvas::drawSelectionOverlay(QPainter& painter) const {
             return;
         if (dragging)
             bounds->translate(m_dragTranslation.x, m_dragTranslation.y);
-        painter.setPen(QPen(m_selection.anyLocked(edits()) ? secondaryLabel(*this) : accent(*this),
-                            1.5));
+        painter.setPen(
+            QPen(m_selection.anyLocked(edits()) ? secondaryLabel(*this) : accent(*this), 1.5));
         painter.drawRect(viewRect(*bounds));
         return;
     }
@@ -225,9 +206,9 @@ void EditorCanvas::drawHandles(QPainter& painter, const QRectF& frame) const {
     painter.setPen(QPen(accent(*this), 1));
     painter.setBrush(Qt::white);
     for (const QPointF& point : DraftGeometry::handles(frame))
-        painter.drawRoundedRect(QRectF(point.x() - handleSide / 2, point.y() - handleSide / 2,
-                                       handleSide, handleSide),
-                                1.5, 1.5);
+        painter.drawRoundedRect(
+            QRectF(point.x() - handleSide / 2, point.y() - handleSide / 2, handleSide, handleSide),
+            1.5, 1.5);
 }
 
 void EditorCanvas::drawKnob(QPainter& painter, PixelPoint point, double diameter) const {

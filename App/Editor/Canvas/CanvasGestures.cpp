@@ -7,6 +7,7 @@
 #include "VistrelKit/Diagnostics/Performance.h"
 #include "VistrelKit/Document/AnnotationGeometry.h"
 #include "VistrelKit/Editing/DraftGeometry.h"
+#include "VistrelKit/Rendering/AnnotationDrawing.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -47,7 +48,8 @@ const Annotation* EditorCanvas::hitAnnotation(PixelPoint point,
     const auto& annotations = edits().annotations;
     for (auto annotation = annotations.rbegin(); annotation != annotations.rend(); ++annotation)
         if ((!kind || annotation->kind == *kind) &&
-            AnnotationGeometry::hitTest(*annotation, point, tolerance))
+            AnnotationDrawing::hitTest(*annotation, point, tolerance,
+                                       m_preparation.resources().get()))
             return &*annotation;
     return nullptr;
 }
@@ -82,8 +84,12 @@ void EditorCanvas::mousePressEvent(QMouseEvent* event) {
     m_handle.reset();
     m_movingMagnifierSource = false;
     switch (m_tool) {
-    case EditorTool::select: pressSelection(p, shift); break;
-    case EditorTool::crop: pressCrop(p); break;
+    case EditorTool::select:
+        pressSelection(p, shift);
+        break;
+    case EditorTool::crop:
+        pressCrop(p);
+        break;
     case EditorTool::image:
         m_start.reset();
         if (const auto callback = onImportImage)
@@ -105,8 +111,12 @@ void EditorCanvas::mousePressEvent(QMouseEvent* event) {
         break;
     }
     case EditorTool::eyedropper:
-    case EditorTool::ruler: m_start.reset(); break;
-    default: startDraft(p); break;
+    case EditorTool::ruler:
+        m_start.reset();
+        break;
+    default:
+        startDraft(p);
+        break;
     }
 }
 
@@ -161,8 +171,8 @@ void EditorCanvas::pressSelection(PixelPoint p, bool shift) {
             if (distance(primary->points.front(), p) <= grab)
                 handle = DraftGeometry::calloutTailHandle;
             else
-                handle = DraftGeometry::handleAt(
-                    toQRectF(AnnotationGeometry::textBounds(*primary)), p, grab);
+                handle = DraftGeometry::handleAt(toQRectF(AnnotationGeometry::textBounds(*primary)),
+                                                 p, grab);
         } else if (isLine(primary->kind) && !primary->points.empty()) {
             if (distance(primary->points.front(), p) <= grab)
                 handle = 0;
@@ -179,8 +189,8 @@ void EditorCanvas::pressSelection(PixelPoint p, bool shift) {
         if (!handle && !lensSource && !isLine(primary->kind) &&
             primary->kind != AnnotationKind::curvedArrow &&
             primary->kind != AnnotationKind::callout)
-            handle = DraftGeometry::handleAt(toQRectF(AnnotationGeometry::bounds(*primary)), p,
-                                             grab);
+            handle =
+                DraftGeometry::handleAt(toQRectF(AnnotationGeometry::bounds(*primary)), p, grab);
         if (handle || lensSource) {
             m_original = *primary;
             m_draft = *primary;
@@ -247,7 +257,9 @@ void EditorCanvas::startDraft(PixelPoint p) {
         m_draft->magnifierSource = DraftGeometry::clampedSample(p, imageSize());
         break;
     }
-    default: m_draft = m_settings.makeAnnotation(kind, {p, p}); break;
+    default:
+        m_draft = m_settings.makeAnnotation(kind, {p, p});
+        break;
     }
     prepareMarkup();
 }
@@ -307,9 +319,8 @@ void EditorCanvas::dragCrop(PixelPoint p, bool shift) {
 
 void EditorCanvas::dragSelection(PixelPoint p, bool shift) {
     if (m_marqueeStart) {
-        const QRectF marquee = QRectF(QPointF(m_marqueeStart->x, m_marqueeStart->y),
-                                      QPointF(p.x, p.y))
-                                   .normalized();
+        const QRectF marquee =
+            QRectF(QPointF(m_marqueeStart->x, m_marqueeStart->y), QPointF(p.x, p.y)).normalized();
         m_marqueeRect = marquee;
         Selection next = m_selectionBeforeMarquee;
         for (const Annotation& annotation : edits().annotations) {
@@ -350,9 +361,9 @@ void EditorCanvas::dragSelection(PixelPoint p, bool shift) {
         const PixelPoint moved = shift ? DraftGeometry::snapped45(other, p) : p;
         (first ? changed.points.front() : changed.points.back()) = moved;
     } else {
-        const QRectF reference = toQRectF(o.kind == AnnotationKind::callout
-                                              ? AnnotationGeometry::textBounds(o)
-                                              : AnnotationGeometry::bounds(o));
+        const QRectF reference =
+            toQRectF(o.kind == AnnotationKind::callout ? AnnotationGeometry::textBounds(o)
+                                                       : AnnotationGeometry::bounds(o));
         std::optional<double> ratio;
         if (DraftGeometry::isCircular(o))
             ratio = 1.0;

@@ -5,7 +5,7 @@
 
 #include "App/Editor/Canvas/InlineTextView.h"
 #include "VistrelKit/Document/AnnotationGeometry.h"
-#include "VistrelKit/Editing/InlineTextGeometry.h"
+#include "VistrelKit/Rendering/TextAnnotationLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPushButton>
@@ -40,14 +40,14 @@ void EditorCanvas::beginText(PixelPoint point, const Annotation* existing) {
     std::optional<PixelPoint> anchor;
     if (kind == AnnotationKind::callout)
         anchor = existing && !existing->points.empty() ? existing->points.front() : point;
-    const PixelPoint entry = kind == AnnotationKind::callout
-                                 ? PixelPoint{point.x + calloutTextOffset.x,
-                                              point.y + calloutTextOffset.y}
-                                 : point;
+    const PixelPoint entry =
+        kind == AnnotationKind::callout
+            ? PixelPoint{point.x + calloutTextOffset.x, point.y + calloutTextOffset.y}
+            : point;
     const std::optional<PixelRect> box =
         existing ? std::optional(AnnotationGeometry::textBounds(*existing))
-                 : InlineTextGeometry::entryBounds(entry, m_settings.fontSize, canvasRect(),
-                                                   m_settings.currentAppearance.autoWidth);
+                 : TextAnnotationLayout::entryBounds(entry, m_settings.fontSize, canvasRect(),
+                                                     m_settings.currentAppearance.autoWidth);
     if (!box || box->width <= 0 || box->height <= 0)
         return;
 
@@ -91,15 +91,14 @@ void EditorCanvas::updateInlineAppearance() {
         return;
     const AnnotationAppearance& appearance = m_settings.currentAppearance;
     m_textView->applyInk(m_settings.ink);
-    const QFont font = InlineTextGeometry::font(m_settings.fontSize * m_zoom,
-                                                m_settings.fontWeight, appearance);
+    const QFont font =
+        TextAnnotationLayout::font(m_settings.fontSize * m_zoom, m_settings.fontWeight, appearance);
     m_textView->document()->setDefaultFont(font);
     m_textView->setFont(font);
-    const Qt::Alignment alignment = appearance.textAlignment == TextAlignment::center
-                                        ? Qt::AlignHCenter
-                                    : appearance.textAlignment == TextAlignment::right
-                                        ? Qt::AlignRight
-                                        : Qt::AlignLeft;
+    const Qt::Alignment alignment =
+        appearance.textAlignment == TextAlignment::center  ? Qt::AlignHCenter
+        : appearance.textAlignment == TextAlignment::right ? Qt::AlignRight
+                                                           : Qt::AlignLeft;
     QTextCharFormat format;
     format.setFont(font);
     QColor foreground = m_settings.ink.toQColor();
@@ -107,8 +106,8 @@ void EditorCanvas::updateInlineAppearance() {
     format.setForeground(foreground);
     if (appearance.textBackground.style == TextBackgroundStyle::glyphOutline) {
         QColor stroke = appearance.textBackground.color.toQColor();
-        stroke.setAlphaF(float(std::clamp(
-            appearance.textBackground.opacity * m_settings.currentOpacity, 0.0, 1.0)));
+        stroke.setAlphaF(float(
+            std::clamp(appearance.textBackground.opacity * m_settings.currentOpacity, 0.0, 1.0)));
         format.setTextOutline(QPen(stroke, appearance.textBackground.glyphStrokeWidth * m_zoom));
     } else {
         format.setTextOutline(Qt::NoPen);
@@ -125,8 +124,8 @@ void EditorCanvas::updateInlineAppearance() {
 
 double EditorCanvas::decorationMargin() const {
     const AnnotationAppearance& appearance = m_settings.currentAppearance;
-    return appearance.textBackground.padding + appearance.shadow.blur +
-           appearance.shadow.distance + 4;
+    return appearance.textBackground.padding + appearance.shadow.blur + appearance.shadow.distance +
+           4;
 }
 
 void EditorCanvas::resizeTextInput() {
@@ -145,9 +144,9 @@ void EditorCanvas::resizeTextInput() {
                                 ? std::max(3 * m_settings.fontSize, 80.0)
                                 : std::ceil(usedWidth / m_zoom) + 2;
     const double boxWidth = autoWidth && measured < limit ? measured : limit;
-    const auto fitted = InlineTextGeometry::inputBounds(
-        usedHeight / m_zoom, m_settings.fontSize, {box.x, box.y, boxWidth, box.height}, canvas,
-        !m_textOriginal);
+    const auto fitted = TextAnnotationLayout::inputBounds(usedHeight / m_zoom, m_settings.fontSize,
+                                                          {box.x, box.y, boxWidth, box.height},
+                                                          canvas, !m_textOriginal);
     if (!fitted)
         return;
     const double margin = decorationMargin();
@@ -163,8 +162,8 @@ void EditorCanvas::resizeTextInput() {
     if (!m_textActions)
         return;
     const QSize bar = m_textActions->sizeHint();
-    double y = bar.height() + 6 <= frame.top() ? frame.top() - bar.height() - 6
-                                               : frame.bottom() + 6;
+    double y =
+        bar.height() + 6 <= frame.top() ? frame.top() - bar.height() - 6 : frame.bottom() + 6;
     double x = frame.left();
     x = std::max(0.0, std::min(x, double(width() - bar.width())));
     y = std::max(0.0, std::min(y, double(height() - bar.height())));

@@ -25,15 +25,24 @@ struct ToolKey {
 };
 
 constexpr std::array<ToolKey, 18> toolKeys = {{
-    {'v', 9, EditorTool::select},      {'c', 8, EditorTool::crop},
-    {'a', 0, EditorTool::arrow},       {'r', 15, EditorTool::rectangle},
-    {'o', 31, EditorTool::ellipse},    {'t', 17, EditorTool::text},
-    {'p', 35, EditorTool::pen},        {'h', 4, EditorTool::highlight},
-    {'x', 7, EditorTool::redact},      {'l', 37, EditorTool::line},
-    {'n', 45, EditorTool::number},     {'m', 46, EditorTool::magnifier},
-    {'s', 1, EditorTool::spotlight},   {'i', 34, EditorTool::image},
-    {'b', 11, EditorTool::curvedArrow}, {'q', 12, EditorTool::callout},
-    {'k', 40, EditorTool::eyedropper}, {'u', 32, EditorTool::ruler},
+    {'v', 9, EditorTool::select},
+    {'c', 8, EditorTool::crop},
+    {'a', 0, EditorTool::arrow},
+    {'r', 15, EditorTool::rectangle},
+    {'o', 31, EditorTool::ellipse},
+    {'t', 17, EditorTool::text},
+    {'p', 35, EditorTool::pen},
+    {'h', 4, EditorTool::highlight},
+    {'x', 7, EditorTool::redact},
+    {'l', 37, EditorTool::line},
+    {'n', 45, EditorTool::number},
+    {'m', 46, EditorTool::magnifier},
+    {'s', 1, EditorTool::spotlight},
+    {'i', 34, EditorTool::image},
+    {'b', 11, EditorTool::curvedArrow},
+    {'q', 12, EditorTool::callout},
+    {'k', 40, EditorTool::eyedropper},
+    {'u', 32, EditorTool::ruler},
 }};
 
 std::optional<EditorTool> toolForKey(const QString& characters, std::optional<std::uint16_t> code) {
@@ -52,11 +61,16 @@ std::optional<EditorTool> toolForKey(const QString& characters, std::optional<st
 std::optional<QPointF> nudgeOffset(std::uint16_t code, bool shift) {
     const double step = shift ? 10 : 1;
     switch (code) {
-    case VirtualKey::leftArrow: return QPointF(-step, 0);
-    case VirtualKey::rightArrow: return QPointF(step, 0);
-    case VirtualKey::upArrow: return QPointF(0, -step);
-    case VirtualKey::downArrow: return QPointF(0, step);
-    default: return std::nullopt;
+    case VirtualKey::leftArrow:
+        return QPointF(-step, 0);
+    case VirtualKey::rightArrow:
+        return QPointF(step, 0);
+    case VirtualKey::upArrow:
+        return QPointF(0, -step);
+    case VirtualKey::downArrow:
+        return QPointF(0, step);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -91,7 +105,8 @@ bool EditorCanvas::handleKey(QKeyEvent* event) {
     const KeyModifiers modifiers = KeyModifiers::fromQt(event->modifiers());
     const bool none = modifiers.isEmpty();
     const bool commandShift =
-        modifiers == KeyModifiers{.command = true, .option = false, .control = false, .shift = true};
+        modifiers ==
+        KeyModifiers{.command = true, .option = false, .control = false, .shift = true};
     const bool isDelete = code == VirtualKey::deleteKey || code == VirtualKey::forwardDelete;
 
     if (isDelete && commandShift) {
@@ -150,8 +165,8 @@ bool EditorCanvas::handleKey(QKeyEvent* event) {
             return true;
         }
         if (const Annotation* primary = m_selection.primaryAnnotation(edits());
-            primary && (primary->kind == AnnotationKind::text ||
-                        primary->kind == AnnotationKind::callout)) {
+            primary &&
+            (primary->kind == AnnotationKind::text || primary->kind == AnnotationKind::callout)) {
             const Annotation existing = *primary;
             const PixelRect bounds = AnnotationGeometry::bounds(existing);
             beginText({bounds.x, bounds.y}, &existing);
@@ -229,11 +244,10 @@ void EditorCanvas::nudgeSingle(double dx, double dy, bool option) {
     } else {
         const PixelRect bounds = AnnotationGeometry::bounds(*target);
         const Annotation original = *target;
-        DraftGeometry::resizeAnnotation(
-            *target, original,
-            QRectF(bounds.x, bounds.y, std::max(bounds.width + dx, 1.0),
-                   std::max(bounds.height + dy, 1.0)),
-            dy != 0, [this](Annotation& a) { fitTextBounds(a); });
+        DraftGeometry::resizeAnnotation(*target, original,
+                                        QRectF(bounds.x, bounds.y, std::max(bounds.width + dx, 1.0),
+                                               std::max(bounds.height + dy, 1.0)),
+                                        dy != 0, [this](Annotation& a) { fitTextBounds(a); });
     }
     const Annotation result = *target;
     if (!m_session->commit(changed)) {

@@ -25,7 +25,7 @@ bool hasNoOpacity(AnnotationKind kind) {
 } // namespace
 
 bool EditorCanvas::runSelectionCommand(
-    const std::function<AnnotationCommands::CommandResult(const Selection&, const EditState&)>&
+    const std::function<Result<AnnotationCommands::Change, DocumentFailure>(const Selection&, const EditState&)>&
         command) {
     if (!settle())
         return false;
@@ -244,10 +244,10 @@ void EditorCanvas::setMagnifierDiameter(double diameter) {
         const PixelRect bounds = AnnotationGeometry::bounds(*lens);
         const QPointF centre = toQRectF(bounds).center();
         const Annotation original = *lens;
-        DraftGeometry::resizeAnnotation(*lens, original,
-                                        QRectF(centre.x() - diameter / 2,
-                                               centre.y() - diameter / 2, diameter, diameter),
-                                        false, {});
+        DraftGeometry::resizeAnnotation(
+            *lens, original,
+            QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter), false,
+            {});
         if (!m_session->commit(changed)) {
             refuse();
             return;

@@ -26,8 +26,8 @@ std::optional<QUuid> EditorCanvas::beginStrokeWidthEdit() {
     const QUuid token = QUuid::createUuid();
     const std::optional<QUuid> annotation =
         m_tool == EditorTool::select ? m_selection.primary() : std::nullopt;
-    m_strokeWidthEdit = StrokeWidthEdit{token, annotation, m_tool, m_settings.lineWidth,
-                                        m_settings.lineWidth};
+    m_strokeWidthEdit =
+        StrokeWidthEdit{token, annotation, m_tool, m_settings.lineWidth, m_settings.lineWidth};
     return token;
 }
 
@@ -60,7 +60,8 @@ bool EditorCanvas::commitStrokeWidthEdit(std::optional<QUuid> token) {
         notifyTool();
         return true;
     }
-    if (edit.annotationID != m_selection.primary() || !findAnnotation(edits(), *edit.annotationID)) {
+    if (edit.annotationID != m_selection.primary() ||
+        !findAnnotation(edits(), *edit.annotationID)) {
         cancelStrokeWidthEdit();
         return true;
     }

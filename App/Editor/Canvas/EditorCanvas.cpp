@@ -12,27 +12,15 @@
 namespace vistrel {
 
 const QString EditorCanvas::objectType = QStringLiteral("com.brennick.vistrel.annotation.v1");
-const QString EditorCanvas::selectionType =
-    QStringLiteral("com.brennick.vistrel.annotations.v2");
-
-namespace {
-
-MarkupPreviewPreparation::Prepare preparer(MarkupPreviewPreparation::Prepare prepare) {
-    if (prepare)
-        return prepare;
-    return [](const auto&, const auto&, const auto&, const auto&) {
-        return MarkupPreviewPreparation::Resources();
-    };
-}
-
-} // namespace
+const QString EditorCanvas::selectionType = QStringLiteral("com.brennick.vistrel.annotations.v2");
 
 EditorCanvas::EditorCanvas(std::shared_ptr<DocumentSession> session, Services services,
                            QWidget* parent)
     : QWidget(parent)
     , m_session(std::move(session))
     , m_services(std::move(services))
-    , m_preparation(preparer(m_services.prepareResources)) {
+    , m_preparation(m_services.prepareResources ? m_services.prepareResources
+                                                : MarkupPreviewPreparation::prepareResources) {
     const PixelSize size = imageSize();
     resize(int(size.width), int(size.height));
     setFocusPolicy(Qt::StrongFocus);
@@ -95,8 +83,8 @@ void EditorCanvas::prepareMarkup() {
     });
     if (m_tool == EditorTool::magnifier && !hasLens) {
         const double d = m_settings.magnifierDiameter;
-        Annotation lens =
-            m_settings.makeAnnotation(AnnotationKind::magnifier, {{-d / 2, -d / 2}, {d / 2, d / 2}});
+        Annotation lens = m_settings.makeAnnotation(AnnotationKind::magnifier,
+                                                    {{-d / 2, -d / 2}, {d / 2, d / 2}});
         lens.magnifierSource = DraftGeometry::clampedSample({0, 0}, imageSize());
         annotations.push_back(std::move(lens));
     }
@@ -114,8 +102,7 @@ void EditorCanvas::prepareMarkup() {
         if (annotation.imageReference)
             references.push_back(*annotation.imageReference);
     auto assets = m_session->assets().selecting(references);
-    m_preparation.update(m_session->asset(), annotations,
-                         assets ? *assets : m_session->assets());
+    m_preparation.update(m_session->asset(), annotations, assets ? *assets : m_session->assets());
 }
 
 void EditorCanvas::prepareForEditing(bool crop, std::optional<EditorTool> preferredTool) {
@@ -342,7 +329,7 @@ bool EditorCanvas::selectObjects(const Selection& ids) {
     return true;
 }
 
-bool EditorCanvas::applySelectionResult(const AnnotationCommands::Outcome& result,
+bool EditorCanvas::applySelectionResult(const AnnotationCommands::Change& result,
                                         const DocumentAssets& adding) {
     if (!m_session->commit(result.edits, adding)) {
         refuse();

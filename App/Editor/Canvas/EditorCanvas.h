@@ -69,7 +69,7 @@ public:
         std::function<void()> beep;
         // Hidden self-test runs: refusals stay silent and unhandled keys are dropped.
         bool prohibitedActivation = false;
-        // The renderer's preparation of preview resources; none prepares nothing.
+        // How the preview resources are prepared; the renderer's by default.
         MarkupPreviewPreparation::Prepare prepareResources;
     };
 
@@ -228,17 +228,18 @@ private:
     void setSelectedID(std::optional<QUuid> id);
     void select(const Selection& ids, std::optional<QUuid> primary);
     void adoptStyle(const Annotation& annotation);
-    bool applySelectionResult(const AnnotationCommands::Outcome& result,
+    bool applySelectionResult(const AnnotationCommands::Change& result,
                               const DocumentAssets& adding);
     bool settle();
-    bool runSelectionCommand(
-        const std::function<AnnotationCommands::CommandResult(const Selection&,
-                                                              const EditState&)>& command);
+    bool
+    runSelectionCommand(const std::function<Result<AnnotationCommands::Change, DocumentFailure>(
+                            const Selection&, const EditState&)>& command);
     void fitTextBounds(Annotation& annotation) const;
     std::optional<Annotation> magnifierPreview() const;
 
     // Drawing.
     void drawDocument(QPainter& painter) const;
+    void drawContent(QPainter& painter) const;
     void drawOverlays(QPainter& painter) const;
     void drawHandles(QPainter& painter, const QRectF& viewRect) const;
     void drawKnob(QPainter& painter, PixelPoint point, double diameter) const;
@@ -276,7 +277,7 @@ private:
     void stepHistory(bool redo);
 
     // Clipboard.
-    Result<std::pair<QString, QByteArray>, DocumentFailure> encodedSelection() const;
+    std::optional<std::pair<QString, QByteArray>> encodedSelection() const;
 
     const std::shared_ptr<DocumentSession> m_session;
     Services m_services;

@@ -71,7 +71,8 @@ InlineTextBar::InlineTextBar(QWidget* parent)
     setObjectName(QStringLiteral("editor.text.bar"));
     setStyleSheet(QStringLiteral("#editor\\.text\\.bar { background: palette(window); "
                                  "border: 1px solid palette(mid); border-radius: 8px; }"));
-    const QString shortcut = QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
+    const QString shortcut =
+        QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
     m_done->setText(L10n::done() + QStringLiteral(" ") + shortcut);
     m_done->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     m_done->setDefault(true);

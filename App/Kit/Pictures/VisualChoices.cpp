@@ -4,6 +4,7 @@
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Kit/Pictures/SymbolImage.h"
+#include "VistrelKit/Editing/AnnotationStyle.h"
 #include "VistrelKit/Output/OutputStyle.h"
 
 #include <QHash>
@@ -326,6 +327,47 @@ QIcon frame(const OutputStyle& style) {
         p.fillPath(rounded(card, radius), Qt::white);
         QColor bar = Chrome::secondary().withAlpha(0.6).resolved();
         p.fillRect(QRectF(21, 17, 23, 7), bar);
+    });
+}
+
+QIcon annotation(const AnnotationStyle& style) {
+    return picture(annotationSize, [style](QPainter& p) {
+        p.fillRect(QRectF(QPointF(0, 0), annotationSize), Chrome::context().resolved());
+        const QColor color = style.color.toQColor();
+        switch (style.kind) {
+        case AnnotationKind::text:
+        case AnnotationKind::callout:
+            drawText(p, {10, 4}, QStringLiteral("Aa"), systemFont(17, QFont::Medium), color);
+            return;
+        case AnnotationKind::line:
+        case AnnotationKind::arrow:
+        case AnnotationKind::curvedArrow:
+        case AnnotationKind::pen: {
+            QPen line = pen(std::clamp(style.lineWidth * 0.5, 1.0, 5.0), color);
+            const double width = line.widthF();
+            if (style.appearance.dash == StrokeDash::dashed)
+                line.setDashPattern({5 / width, 3 / width});
+            else if (style.appearance.dash == StrokeDash::dotted)
+                line.setDashPattern({1 / width, 3 / width});
+            p.setPen(line);
+            p.drawLine(QPointF(6, 8), QPointF(41, 21));
+            return;
+        }
+        default:
+            break;
+        }
+        const QRectF box(9, 5, 30, 18);
+        QPainterPath shape;
+        if (style.kind == AnnotationKind::number || style.kind == AnnotationKind::ellipse)
+            shape.addEllipse(box);
+        else
+            shape.addRect(box);
+        if (style.fillStyle != ShapeFillStyle::outline) {
+            QColor fill = color;
+            fill.setAlphaF(style.fillStyle == ShapeFillStyle::solid ? 1.0f : 0.3f);
+            p.fillPath(shape, fill);
+        }
+        p.strokePath(shape, pen(std::clamp(style.lineWidth * 0.5, 1.0, 4.0), color));
     });
 }
 

@@ -6,6 +6,7 @@
 namespace vistrel {
 
 class KeyboardPopUpButton;
+struct AnnotationStyle;
 struct OutputStyle;
 
 // Small pictures beside or instead of the words of a style choice, so a user sees what a
@@ -28,6 +29,7 @@ enum class Kind {
 
 inline constexpr QSize optionSize{44, 26};
 inline constexpr QSize frameSize{64, 42};
+inline constexpr QSize annotationSize{48, 28};
 
 QString name(Kind kind);
 
@@ -42,6 +44,9 @@ void decorate(KeyboardPopUpButton& popUp, Kind kind, bool iconOnly);
 // The picture of an output style: its frame background, padding, corners and shadow around a
 // white card. Not cached.
 QIcon frame(const OutputStyle& style);
+
+// The picture of a saved annotation style: its kind, colour, width, fill and dash. Not cached.
+QIcon annotation(const AnnotationStyle& style);
 
 // The size of the aspect picture of option `index`, in points.
 QSizeF aspectSize(int index);

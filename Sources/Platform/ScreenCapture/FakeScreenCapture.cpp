@@ -28,6 +28,8 @@ Task<QImage> FakeScreenCapture::captureImage(ContentFilter filter,
 
 QImage FakeScreenCapture::grabDisplayNow(const ScreenDisplay& display) {
     ++grabs;
+    if (onGrab)
+        onGrab(display);
     return displayImages[display.displayID];
 }
 

@@ -26,6 +26,9 @@ public:
     std::optional<PlatformError> contentError;
     std::optional<PlatformError> captureError;
 
+    // Called at every grab of a whole display, before it is answered.
+    std::function<void(const ScreenDisplay&)> onGrab;
+
     int contentRequests = 0;
     int grabs = 0;
     int liveHolds = 0;

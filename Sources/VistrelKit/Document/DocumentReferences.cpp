@@ -12,7 +12,7 @@ namespace {
 // Parameters by value: the task may outlive the reference that started it.
 Task<void> release(TaskHandle<void> registration, DocumentReferenceStore store, QUuid token,
                    DocumentReference::Released onRelease) {
-    co_await registration.value();
+    co_await registration.valueOnceEnded();
     // Not awaited inside the condition: g++ 12 emits a trap for that.
     const bool released = co_await store.releaseReference(token);
     if (released)
@@ -20,7 +20,7 @@ Task<void> release(TaskHandle<void> registration, DocumentReferenceStore store, 
 }
 
 Task<void> registered(TaskHandle<void> registration) {
-    co_await registration.value();
+    co_await registration.valueOnceEnded();
 }
 
 } // namespace
@@ -35,7 +35,7 @@ DocumentReference::DocumentReference(QUuid documentID, QUuid token, DocumentRefe
 }
 
 DocumentReference::~DocumentReference() {
-    spawn(ThreadPool::shared(), release(m_registration, m_store, m_token, m_onRelease));
+    spawnDetached(ThreadPool::shared(), release(m_registration, m_store, m_token, m_onRelease));
 }
 
 Task<void> DocumentReference::waitUntilRegistered() const {
@@ -55,7 +55,7 @@ std::shared_ptr<DocumentReference> DocumentReferences::hold(const QUuid& documen
     const QUuid token = QUuid::createUuid();
     const std::weak_ptr<State> registry = m_state;
     TaskHandle<void> task =
-        spawn(MainExecutor::shared(), registration(m_store, registry, token, documentID));
+        spawnDetached(MainExecutor::shared(), registration(m_store, registry, token, documentID));
     m_state->registrations.insert_or_assign(token, task);
     return std::make_shared<DocumentReference>(
         documentID, token, m_store, std::move(task),
@@ -94,7 +94,7 @@ Task<void> DocumentReferences::awaitRegistrations(std::shared_ptr<State> state) 
     // Each registration removes its own entry before it completes.
     while (!state->registrations.empty()) {
         const TaskHandle<void> pending = state->registrations.begin()->second;
-        co_await pending.value();
+        co_await pending.valueOnceEnded();
     }
 }
 

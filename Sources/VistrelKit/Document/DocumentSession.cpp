@@ -30,22 +30,22 @@ bool DocumentSession::commit(const EditState& edits, const DocumentAssets& addin
     past.push_back(currentEntry());
     if (past.size() > maximumUndoSteps)
         past.erase(past.begin());
-    HistoryEntry next = entry(edits);
+    const Step next = entry(edits);
     History future;
-    prune(past, future, next.images);
+    prune(past, future, next->images);
 
-    std::vector<DocumentAssetReference> references = next.references;
-    for (const HistoryEntry& step : past)
-        references.insert(references.end(), step.references.begin(), step.references.end());
+    std::vector<DocumentAssetReference> references = next->references;
+    for (const Step& step : past)
+        references.insert(references.end(), step->references.begin(), step->references.end());
     auto resolved = resources(references, adding);
     if (!resolved)
         return false;
 
     m_past = std::move(past);
     m_future.clear();
-    m_document.edits = std::move(next.edits);
-    m_currentImages = std::move(next.images);
-    m_currentReferences = std::move(next.references);
+    m_document.edits = next->edits;
+    m_currentImages = next->images;
+    m_currentReferences = next->references;
     m_assets = *std::move(resolved);
     changed();
     return true;
@@ -55,39 +55,39 @@ void DocumentSession::undo() {
     if (m_past.empty())
         return;
     History past = m_past;
-    HistoryEntry restored = std::move(past.back());
+    const Step restored = past.back();
     past.pop_back();
     History future = m_future;
     future.push_back(currentEntry());
-    restore(std::move(restored), std::move(past), std::move(future));
+    restore(restored, std::move(past), std::move(future));
 }
 
 void DocumentSession::redo() {
     if (m_future.empty())
         return;
     History future = m_future;
-    HistoryEntry restored = std::move(future.back());
+    const Step restored = future.back();
     future.pop_back();
     History past = m_past;
     past.push_back(currentEntry());
-    restore(std::move(restored), std::move(past), std::move(future));
+    restore(restored, std::move(past), std::move(future));
 }
 
-void DocumentSession::restore(HistoryEntry restored, History past, History future) {
-    prune(past, future, restored.images);
-    std::vector<DocumentAssetReference> references = restored.references;
+void DocumentSession::restore(const Step& restored, History past, History future) {
+    prune(past, future, restored->images);
+    std::vector<DocumentAssetReference> references = restored->references;
     for (const History* steps : {&past, &future})
-        for (const HistoryEntry& step : *steps)
-            references.insert(references.end(), step.references.begin(), step.references.end());
+        for (const Step& step : *steps)
+            references.insert(references.end(), step->references.begin(), step->references.end());
     auto resolved = resources(references, DocumentAssets::empty());
     if (!resolved)
         return;
 
     m_past = std::move(past);
     m_future = std::move(future);
-    m_document.edits = std::move(restored.edits);
-    m_currentImages = std::move(restored.images);
-    m_currentReferences = std::move(restored.references);
+    m_document.edits = restored->edits;
+    m_currentImages = restored->images;
+    m_currentReferences = restored->references;
     m_assets = *std::move(resolved);
     changed();
 }
@@ -130,12 +130,14 @@ DocumentSession::ImageBytes DocumentSession::imageBytes(const EditState& edits) 
     return images;
 }
 
-DocumentSession::HistoryEntry DocumentSession::entry(const EditState& edits) {
-    return {edits, imageBytes(edits), edits.assetReferences()};
+DocumentSession::Step DocumentSession::entry(const EditState& edits) {
+    return std::make_shared<const HistoryEntry>(
+        HistoryEntry{edits, imageBytes(edits), edits.assetReferences()});
 }
 
-DocumentSession::HistoryEntry DocumentSession::currentEntry() const {
-    return {m_document.edits, m_currentImages, m_currentReferences};
+DocumentSession::Step DocumentSession::currentEntry() const {
+    return std::make_shared<const HistoryEntry>(
+        HistoryEntry{m_document.edits, m_currentImages, m_currentReferences});
 }
 
 // Drops the oldest undo steps, then the redo steps farthest away, until the pictures of the
@@ -169,13 +171,13 @@ void DocumentSession::prune(History& past, History& future, const ImageBytes& cu
 
     hold(current);
     for (const History* steps : {&past, &future})
-        for (const HistoryEntry& step : *steps)
-            hold(step.images);
+        for (const Step& step : *steps)
+            hold(step->images);
     while (total > historyImageBudgetBytes) {
         History& steps = past.empty() ? future : past;
         if (steps.empty())
             break;
-        release(steps.front().images);
+        release(steps.front()->images);
         steps.erase(steps.begin());
     }
 }

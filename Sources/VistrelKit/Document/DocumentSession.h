@@ -1,17 +1,18 @@
 #pragma once
 
-#include "VistrelKit/Values/DocumentAssetReference.h"
-#include "VistrelKit/Values/DocumentAssets.h"
 #include "VistrelKit/Document/EditState.h"
 #include "VistrelKit/Document/ImageAsset.h"
 #include "VistrelKit/Document/RenderSnapshot.h"
 #include "VistrelKit/Document/ShotDocument.h"
+#include "VistrelKit/Values/DocumentAssetReference.h"
+#include "VistrelKit/Values/DocumentAssets.h"
 
 #include <QHash>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vistrel {
@@ -66,17 +67,19 @@ private:
         ImageBytes images;
         std::vector<DocumentAssetReference> references;
     };
-    using History = std::vector<HistoryEntry>;
+    // Shared, so that a commit copies pointers, never the states of the whole history.
+    using Step = std::shared_ptr<const HistoryEntry>;
+    using History = std::vector<Step>;
 
     static ImageBytes imageBytes(const EditState& edits);
-    static HistoryEntry entry(const EditState& edits);
+    static Step entry(const EditState& edits);
     static void prune(History& past, History& future, const ImageBytes& current);
     Result<DocumentAssets, DocumentFailure>
     resources(const std::vector<DocumentAssetReference>& references,
               const DocumentAssets& adding) const;
     // Moves to a state the history already holds; does nothing when its pictures are missing.
-    void restore(HistoryEntry restored, History past, History future);
-    HistoryEntry currentEntry() const;
+    void restore(const Step& restored, History past, History future);
+    Step currentEntry() const;
     void changed();
 
     ImageAsset::Pointer m_asset;

@@ -39,9 +39,9 @@ Task<LoadResult> readImage(QString path) {
 // cancels the decoding.
 Task<LoadResult> loadImage(QUrl url) {
     checkCancellation();
-    const auto decoding = spawn(ThreadPool::shared(), readImage(url.toLocalFile()));
+    const auto decoding = spawnDetached(ThreadPool::shared(), readImage(url.toLocalFile()));
     const CancellationHandler forward([decoding] { decoding.cancel(); });
-    LoadResult loaded = co_await decoding.value();
+    LoadResult loaded = co_await decoding.valueOnceEnded();
     // A caller cancelled meanwhile drops the asset, and a cancellation outranks another error.
     checkCancellation();
     co_return loaded;
@@ -121,7 +121,7 @@ struct ImageFileImports::State {
 
     static Task<ImageFileImportResult> run(std::weak_ptr<State> queue, Import import) {
         if (import.predecessor)
-            (void)co_await import.predecessor->value();
+            (void)co_await import.predecessor->valueOnceEnded();
         // Its value is not needed: let its asset go.
         import.predecessor.reset();
 
@@ -166,7 +166,8 @@ TaskHandle<ImageFileImportResult> ImageFileImports::load(const QUrl& url, Comple
     if (m_state->tail)
         import.predecessor = m_state->tail->second;
     const QUuid id = import.id;
-    const ImportTask task = spawn(MainExecutor::shared(), State::run(m_state, std::move(import)));
+    const ImportTask task =
+        spawnDetached(MainExecutor::shared(), State::run(m_state, std::move(import)));
     m_state->pending.emplace(id, task);
     m_state->tail.emplace(id, task);
     return task;
@@ -191,7 +192,7 @@ Task<void> ImageFileImports::prepareToTerminate() {
     const std::vector<ImportTask> tasks = m_state->pendingTasks();
     cancelAll(tasks);
     for (const ImportTask& task : tasks)
-        (void)co_await task.value();
+        (void)co_await task.valueOnceEnded();
 }
 
 int ImageFileImports::pendingCount() const {

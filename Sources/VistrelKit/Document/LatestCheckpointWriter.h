@@ -54,7 +54,7 @@ public:
         assertOnMainThread();
         m_state->pending = std::move(value);
         if (!m_state->task)
-            m_state->task = spawn(MainExecutor::shared(), drained(m_state));
+            m_state->task = spawnDetached(MainExecutor::shared(), drained(m_state));
         return *m_state->task;
     }
 
@@ -124,7 +124,7 @@ private:
         bool ok = true;
         while (state->task) {
             const TaskHandle<bool> drain = *state->task;
-            const bool succeeded = co_await drain.value();
+            const bool succeeded = co_await drain.valueOnceEnded();
             ok = ok && succeeded;
         }
         co_return ok;

@@ -62,7 +62,7 @@ public:
         if (state.worker)
             state.worker->cancel();
         if (!state.drain)
-            state.drain = spawn(MainExecutor::shared(), drained(m_state));
+            state.drain = spawnDetached(MainExecutor::shared(), drained(m_state));
     }
 
     // Drops the waiting request and any result still to come.
@@ -135,7 +135,7 @@ private:
     // The drain holds the state weakly across each wait, so an owner that goes away ends it.
     static Task<void> drained(std::weak_ptr<State> weakState) {
         while (std::optional<Started> started = startNext(weakState)) {
-            const PreparationResult result = co_await started->worker.value();
+            const PreparationResult result = co_await started->worker.valueOnceEnded();
             deliver(weakState, started->request, result);
         }
     }
@@ -151,7 +151,8 @@ private:
         Request request = std::move(*state->pending);
         state->pending.reset();
         ++state->startedCount;
-        state->worker = spawn(ThreadPool::shared(), prepared(state->prepare, request.input));
+        state->worker =
+            spawnDetached(ThreadPool::shared(), prepared(state->prepare, request.input));
         return Started{std::move(request), *state->worker};
     }
 
@@ -171,7 +172,7 @@ private:
 
     static Task<void> endOf(std::optional<TaskHandle<void>> drain) {
         if (drain)
-            co_await drain->value();
+            co_await drain->valueOnceEnded();
     }
 
     std::shared_ptr<State> m_state;

@@ -65,7 +65,7 @@ public:
         ParkedContinuation<Thumbnail> delivery;
         // Never touches the state from the cancelling thread: it asks the actor.
         const CancellationHandler onCancel(
-            [state, waiter] { spawn(state->executor, cancelWaiter(state, waiter)); });
+            [state, waiter] { spawnDetached(state->executor, cancelWaiter(state, waiter)); });
         if (isCancelled())
             throw CancellationError();
         state->enqueue(std::move(input), std::move(identity), waiter, delivery);
@@ -140,7 +140,8 @@ private:
                     continue;
                 Work& work = *found->second;
                 ++running;
-                work.task = spawn(ThreadPool::shared(),
+                work.task =
+                    spawnDetached(ThreadPool::shared(),
                                   generation(this->weak_from_this(), id, work.input, generate));
                 if (running >= maxConcurrent)
                     return;

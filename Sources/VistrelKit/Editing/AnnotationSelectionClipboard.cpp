@@ -1,67 +1,31 @@
 #include "VistrelKit/Editing/AnnotationSelectionClipboard.h"
 
 #include "VistrelKit/Runtime/Cancellation.h"
-#include "VistrelKit/Values/JsonCoding.h"
 
-#include <QHash>
 #include <QSet>
 
-#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace vistrel {
 
 namespace {
 
 const Failure<DocumentFailure> refused{DocumentFailure::invalid};
-constexpr std::int64_t wireVersion = 1;
-constexpr double maximumOffset = 1'000'000;
-// Base64 turns every 3 bytes into 4, so raw pictures of this size no longer fit.
-constexpr std::int64_t maximumRawPictureBytes = 18'000'000;
-
-EditState editsHolding(std::vector<Annotation> annotations) {
-    EditState edits;
-    edits.annotations = std::move(annotations);
-    return edits;
-}
+constexpr std::int64_t largestSchemaVersion = 10;
+constexpr double largestOffset = 1'000'000;
+// Base64 turns three bytes into four: below this many raw picture bytes the packet can fit.
+constexpr std::int64_t largestRawPictureBytes = 18'000'000;
 
 struct WireAsset {
     DocumentAssetReference reference;
     QByteArray pngData;
 };
 
-struct Wire {
-    std::vector<Annotation> annotations;
-    std::vector<WireAsset> assets;
-};
-
-const OrderedJson& boundedArray(const OrderedJson& json, std::size_t limit) {
-    if (!json.is_array())
-        throw JsonDecodeError("expected an array");
-    if (json.size() > limit)
-        throw DocumentFailure::invalid;
-    return json;
-}
-
-Wire readWire(const OrderedJson& json) {
-    const std::int64_t version = readInt64(requiredField(json, "version"));
-    const std::int64_t schema = readInt64(requiredField(json, "schemaVersion"));
-    if (version != wireVersion || schema < 1 || schema > 10)
-        throw DocumentFailure::unsupportedVersion;
-    Wire wire;
-    for (const OrderedJson& annotation :
-         boundedArray(requiredField(json, "annotations"),
-                      AnnotationSelectionClipboard::maximumAnnotations))
-        wire.annotations.push_back(Annotation::fromJson(annotation));
-    for (const OrderedJson& asset : boundedArray(requiredField(json, "assets"),
-                                                 AnnotationSelectionClipboard::maximumAssets))
-        wire.assets.push_back(
-            {DocumentAssetReference::fromJson(requiredField(asset, "reference")),
-             readBase64(requiredField(asset, "pngData"))});
-    if (EditState validated = editsHolding(wire.annotations);
-        validated.validated(PixelSize{1, 1}) && schema < validated.minimumSchemaVersion())
-        throw DocumentFailure::invalid;
-    return wire;
+EditState editsHolding(const std::vector<Annotation>& annotations) {
+    EditState edits;
+    edits.annotations = annotations;
+    return edits;
 }
 
 } // namespace
@@ -74,53 +38,57 @@ AnnotationSelectionClipboard::AnnotationSelectionClipboard(std::vector<Annotatio
     , m_schemaVersion(schemaVersion) {
 }
 
-Result<AnnotationSelectionClipboard, DocumentFailure>
-AnnotationSelectionClipboard::holding(std::vector<Annotation> annotations,
-                                      const DocumentAssets& assets) {
-    if (annotations.empty())
-        return refused;
-    const EditState edits = editsHolding(annotations);
-    if (!edits.validated(PixelSize{1, 1}))
-        return refused;
-    VISTREL_TRY(DocumentAssets selected, assets.selecting(edits.assetReferences()));
-    return AnnotationSelectionClipboard(std::move(annotations), std::move(selected),
-                                        edits.minimumSchemaVersion());
-}
-
-Result<AnnotationSelectionClipboard, DocumentFailure>
+Result<AnnotationSelectionClipboard, AnnotationSelectionClipboard::Failure>
 AnnotationSelectionClipboard::make(const AnnotationCommands::Selection& selection,
                                    const EditState& edits, const DocumentAssets& assets) {
-    VISTREL_TRY(const AnnotationCommands::Selection widened,
+    VISTREL_TRY(const AnnotationCommands::Selection expanded,
                 AnnotationCommands::expandedSelection(selection, edits));
-    std::vector<Annotation> chosen;
+    std::vector<Annotation> copied;
     for (const Annotation& annotation : edits.annotations)
-        if (widened.contains(annotation.id))
-            chosen.push_back(annotation);
-    return holding(std::move(chosen), assets);
+        if (expanded.contains(annotation.id))
+            copied.push_back(annotation);
+    return make(std::move(copied), assets);
 }
 
-Result<QByteArray, DocumentFailure> AnnotationSelectionClipboard::encoded() const {
+Result<AnnotationSelectionClipboard, AnnotationSelectionClipboard::Failure>
+AnnotationSelectionClipboard::make(std::vector<Annotation> annotations,
+                                   const DocumentAssets& assets) {
+    if (annotations.empty())
+        return refused;
+    auto validated = editsHolding(annotations).validated(PixelSize{1, 1});
+    if (!validated)
+        return std::visit(
+            [](auto error) -> Result<AnnotationSelectionClipboard, Failure> {
+                return failure(error);
+            },
+            validated.error());
+    VISTREL_TRY(DocumentAssets selected, assets.selecting(validated->assetReferences()));
+    const std::int64_t schemaVersion = validated->minimumSchemaVersion();
+    return AnnotationSelectionClipboard(std::move(annotations), std::move(selected), schemaVersion);
+}
+
+Result<QByteArray, AnnotationSelectionClipboard::Failure>
+AnnotationSelectionClipboard::encoded() const {
     checkCancellation();
     std::int64_t raw = m_assets.byteCount();
     for (const Annotation& annotation : m_annotations)
         if (annotation.image)
             raw += annotation.image->pngData().size();
-    if (raw + 2 >= maximumRawPictureBytes)
+    if (raw + 2 >= largestRawPictureBytes)
         return refused;
-    std::vector<DocumentAsset> assets = m_assets.all();
-    std::sort(assets.begin(), assets.end(), [](const auto& a, const auto& b) {
-        return a.reference().digest() < b.reference().digest();
-    });
-    OrderedJson wire = OrderedJson::object();
-    wire["version"] = wireVersion;
-    wire["schemaVersion"] = m_schemaVersion;
-    wire["annotations"] = OrderedJson::array();
+    OrderedJson annotations = OrderedJson::array();
     for (const Annotation& annotation : m_annotations)
-        wire["annotations"].push_back(annotation.toJson());
-    wire["assets"] = OrderedJson::array();
-    for (const DocumentAsset& asset : assets)
-        wire["assets"].push_back(OrderedJson{{"reference", asset.reference().toJson()},
-                                             {"pngData", encodeBase64(asset.pngData())}});
+        annotations.push_back(annotation.toJson());
+    // all() lists the assets in ascending digest order.
+    OrderedJson assets = OrderedJson::array();
+    for (const DocumentAsset& asset : m_assets.all())
+        assets.push_back(OrderedJson{{"reference", asset.reference().toJson()},
+                                     {"pngData", encodeBase64(asset.pngData())}});
+    OrderedJson wire = OrderedJson::object();
+    wire["version"] = packetVersion;
+    wire["schemaVersion"] = m_schemaVersion;
+    wire["annotations"] = std::move(annotations);
+    wire["assets"] = std::move(assets);
     auto bytes = JsonText::serialize(wire);
     if (!bytes || bytes->size() > maximumBytes)
         return refused;
@@ -128,69 +96,105 @@ Result<QByteArray, DocumentFailure> AnnotationSelectionClipboard::encoded() cons
     return *std::move(bytes);
 }
 
-Result<AnnotationSelectionClipboard, AnnotationSelectionClipboard::DecodeFailure>
+Result<AnnotationSelectionClipboard, AnnotationSelectionClipboard::Failure>
 AnnotationSelectionClipboard::decoded(QByteArrayView bytes) {
     checkCancellation();
     if (bytes.size() > maximumBytes)
         return refused;
     VISTREL_TRY(const OrderedJson json, JsonText::parseOrdered(bytes));
-    Wire wire;
-    try {
-        VISTREL_TRY(wire, decodeJson([&] { return readWire(json); }));
-    } catch (DocumentFailure failed) {
-        return failure(failed);
-    }
-    const EditState edits = editsHolding(wire.annotations);
-    if (!edits.validated(PixelSize{1, 1}))
+    VISTREL_TRY(const auto versions, decodeJson([&] {
+                    return std::pair{readInt64(requiredField(json, "version")),
+                                     readInt64(requiredField(json, "schemaVersion"))};
+                }));
+    const auto [version, schemaVersion] = versions;
+    if (version != packetVersion || schemaVersion < 1 || schemaVersion > largestSchemaVersion)
+        return failure(DocumentFailure::unsupportedVersion);
+
+    const auto arrayOf = [&](std::string_view key, qsizetype limit) {
+        return decodeJson([&]() -> std::optional<OrderedJson> {
+            const OrderedJson& list = requiredField(json, key);
+            if (!list.is_array())
+                throw JsonDecodeError("expected an array");
+            if (qsizetype(list.size()) > limit)
+                return std::nullopt;
+            return list;
+        });
+    };
+    VISTREL_TRY(const std::optional<OrderedJson> annotationList,
+                arrayOf("annotations", maximumAnnotations));
+    VISTREL_TRY(const std::optional<OrderedJson> assetList, arrayOf("assets", maximumAssets));
+    if (!annotationList || !assetList)
+        return refused;
+    VISTREL_TRY(std::vector<Annotation> annotations, decodeJson([&] {
+                    std::vector<Annotation> read;
+                    for (const OrderedJson& annotation : *annotationList)
+                        read.push_back(Annotation::fromJson(annotation));
+                    return read;
+                }));
+    VISTREL_TRY(const std::vector<WireAsset> wireAssets, decodeJson([&] {
+                    std::vector<WireAsset> read;
+                    for (const OrderedJson& asset : *assetList)
+                        read.push_back(
+                            {DocumentAssetReference::fromJson(requiredField(asset, "reference")),
+                             readBase64(requiredField(asset, "pngData"))});
+                    return read;
+                }));
+
+    auto validated = editsHolding(annotations).validated(PixelSize{1, 1});
+    if (!validated)
+        return std::visit(
+            [](auto error) -> Result<AnnotationSelectionClipboard, Failure> {
+                return failure(error);
+            },
+            validated.error());
+    if (schemaVersion < validated->minimumSchemaVersion())
         return refused;
     QSet<QString> referenced;
-    for (const DocumentAssetReference& reference : edits.assetReferences())
+    for (const DocumentAssetReference& reference : validated->assetReferences())
         referenced.insert(reference.digest());
     QSet<QString> carried;
-    std::vector<DocumentAsset> assets;
-    for (const WireAsset& entry : wire.assets) {
-        if (carried.contains(entry.reference.digest()))
-            return refused;
-        carried.insert(entry.reference.digest());
-    }
-    if (carried != referenced)
+    for (const WireAsset& asset : wireAssets)
+        carried.insert(asset.reference.digest());
+    if (referenced != carried || carried.size() != qsizetype(wireAssets.size()))
         return refused;
-    for (const WireAsset& entry : wire.assets) {
-        VISTREL_TRY(DocumentAsset asset, DocumentAsset::make(entry.pngData, entry.reference.id()));
-        if (asset.reference() != entry.reference)
+
+    std::vector<DocumentAsset> rebuilt;
+    for (const WireAsset& wire : wireAssets) {
+        VISTREL_TRY(DocumentAsset asset, DocumentAsset::make(wire.pngData, wire.reference.id()));
+        if (asset.reference() != wire.reference)
             return refused;
-        assets.push_back(std::move(asset));
+        rebuilt.push_back(std::move(asset));
     }
-    VISTREL_TRY(const DocumentAssets set, DocumentAssets::make(assets));
-    VISTREL_TRY(AnnotationSelectionClipboard packet, holding(std::move(wire.annotations), set));
+    VISTREL_TRY(const DocumentAssets assets, DocumentAssets::make(rebuilt));
+    VISTREL_TRY(AnnotationSelectionClipboard packet, make(std::move(annotations), assets));
     checkCancellation();
     return packet;
 }
 
-AnnotationCommands::CommandResult AnnotationSelectionClipboard::pasted(const EditState& edits,
-                                                                       double dx,
-                                                                       double dy) const {
-    if (!std::isfinite(dx) || !std::isfinite(dy) || std::abs(dx) > maximumOffset ||
-        std::abs(dy) > maximumOffset)
+Result<AnnotationCommands::Change, AnnotationSelectionClipboard::Failure>
+AnnotationSelectionClipboard::pasted(const EditState& target, double dx, double dy) const {
+    if (!std::isfinite(dx) || !std::isfinite(dy) || std::abs(dx) > largestOffset ||
+        std::abs(dy) > largestOffset)
         return refused;
-    AnnotationCommands::Outcome result{edits, {}};
-    QHash<QUuid, QUuid> groups;
-    for (Annotation copy : m_annotations) {
+    AnnotationCommands::Change change{target, {}};
+    std::map<QUuid, QUuid> newGroups;
+    for (const Annotation& annotation : m_annotations) {
+        Annotation copy = annotation;
         copy.id = QUuid::createUuid();
-        if (copy.groupID) {
-            auto group = groups.find(*copy.groupID);
-            if (group == groups.end())
-                group = groups.insert(*copy.groupID, QUuid::createUuid());
-            copy.groupID = *group;
+        if (annotation.groupID) {
+            auto [entry, isNew] = newGroups.try_emplace(*annotation.groupID);
+            if (isNew)
+                entry->second = QUuid::createUuid();
+            copy.groupID = entry->second;
         }
         for (PixelPoint& point : copy.points) {
             point.x += dx;
             point.y += dy;
         }
-        result.selection.insert(copy.id);
-        result.edits.annotations.push_back(std::move(copy));
+        change.selection.insert(copy.id);
+        change.edits.annotations.push_back(std::move(copy));
     }
-    return result;
+    return change;
 }
 
 } // namespace vistrel

@@ -13,11 +13,21 @@ namespace {
 
 constexpr double maximumRatioLength = 32'768;
 
-bool onLeft(int h) { return h == 0 || h == 6 || h == 7; }
-bool onRight(int h) { return h == 2 || h == 3 || h == 4; }
-bool onTop(int h) { return h == 0 || h == 1 || h == 2; }
-bool onBottom(int h) { return h == 4 || h == 5 || h == 6; }
-bool isCorner(int h) { return h == 0 || h == 2 || h == 4 || h == 6; }
+bool onLeft(int h) {
+    return h == 0 || h == 6 || h == 7;
+}
+bool onRight(int h) {
+    return h == 2 || h == 3 || h == 4;
+}
+bool onTop(int h) {
+    return h == 0 || h == 1 || h == 2;
+}
+bool onBottom(int h) {
+    return h == 4 || h == 5 || h == 6;
+}
+bool isCorner(int h) {
+    return h == 0 || h == 2 || h == 4 || h == 6;
+}
 
 bool usable(std::optional<double> ratio) {
     return ratio && std::isfinite(*ratio) && *ratio > 0;
@@ -112,7 +122,8 @@ QRectF resized(const QRectF& r, int h, PixelPoint p, std::optional<double> ratio
         const double height = width / k;
         return QRectF(r.left(), c.y() - height / 2, width, height);
     }
-    default: return freeResize(r, h, p);
+    default:
+        return freeResize(r, h, p);
     }
 }
 
@@ -140,22 +151,22 @@ void resizeAnnotation(Annotation& annotation, const Annotation& original, QRectF
         target = QRectF(target.topLeft(), QSizeF(side, side));
     }
     if (callout && !original.points.empty()) {
-        annotation.points = {original.points.front(), {target.left(), target.top()},
+        annotation.points = {original.points.front(),
+                             {target.left(), target.top()},
                              {target.right(), target.bottom()}};
     } else {
         annotation.points.clear();
         for (const PixelPoint& q : original.points)
-            annotation.points.push_back(
-                {target.left() + target.width() * (q.x - reference.left()) /
-                                     std::max(reference.width(), 1.0),
-                 target.top() + target.height() * (q.y - reference.top()) /
-                                    std::max(reference.height(), 1.0)});
+            annotation.points.push_back({target.left() + target.width() * (q.x - reference.left()) /
+                                                             std::max(reference.width(), 1.0),
+                                         target.top() + target.height() * (q.y - reference.top()) /
+                                                            std::max(reference.height(), 1.0)});
     }
     if (original.kind != AnnotationKind::text && !callout)
         return;
     if (scaleText) {
-        const double factor = reference.height() < 1 ? target.height()
-                                                       : target.height() / reference.height();
+        const double factor =
+            reference.height() < 1 ? target.height() : target.height() / reference.height();
         annotation.fontSize = std::clamp(original.fontSize * factor, 4.0, 2048.0);
     } else {
         annotation.appearance.autoWidth = false;

@@ -36,9 +36,9 @@ enum class EditorTool {
 template <>
 struct RawValues<EditorTool> {
     static constexpr std::array<std::string_view, 18> names = {
-        "select",    "crop",      "arrow",  "rectangle", "ellipse", "text",
-        "pen",       "highlight", "redact", "line",      "number",  "magnifier",
-        "spotlight", "image",     "curvedArrow", "callout", "eyedropper", "ruler"};
+        "select",    "crop",      "arrow",       "rectangle", "ellipse",    "text",
+        "pen",       "highlight", "redact",      "line",      "number",     "magnifier",
+        "spotlight", "image",     "curvedArrow", "callout",   "eyedropper", "ruler"};
 };
 
 namespace EditorTools {

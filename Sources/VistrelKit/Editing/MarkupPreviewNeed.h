@@ -30,7 +30,8 @@ struct MarkupPreviewNeed {
     std::vector<QString> images; // "ID:identity", ascending, distinct
     std::vector<Pen> pens;       // drawing order
 
-    static MarkupPreviewNeed of(const ImageAsset& asset, const std::vector<Annotation>& annotations);
+    static MarkupPreviewNeed of(const ImageAsset& asset,
+                                const std::vector<Annotation>& annotations);
 
     bool operator==(const MarkupPreviewNeed&) const = default;
 };

@@ -2,6 +2,23 @@
 
 namespace vistrel {
 
+namespace {
+
+// What the preparation reports when the renderer refuses.
+struct PreparationFailed {};
+
+} // namespace
+
+MarkupPreviewPreparation::Resources
+MarkupPreviewPreparation::prepareResources(const ImageAsset::Pointer& asset,
+                                           const std::vector<Annotation>& annotations,
+                                           const DocumentAssets& assets, const Resources& reusing) {
+    auto prepared = MarkupRenderResources::prepare(*asset, annotations, assets, reusing.get());
+    if (!prepared)
+        throw PreparationFailed{};
+    return std::make_shared<const MarkupRenderResources>(*std::move(prepared));
+}
+
 MarkupPreviewPreparation::MarkupPreviewPreparation(Prepare prepare)
     : m_latest([prepare = std::move(prepare)](const Request& request) {
         return prepare(request.asset, request.annotations, request.assets, request.reusing);
@@ -56,7 +73,7 @@ void MarkupPreviewPreparation::delivered(
 Task<bool> MarkupPreviewPreparation::waitUntilReady() {
     const std::uint64_t noted = m_generation;
     co_await m_latest.waitUntilIdle();
-    co_return m_generation == noted && m_resources && !m_failed;
+    co_return m_generation == noted&& m_resources && !m_failed;
 }
 
 } // namespace vistrel

@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Document/LatestImagePreparation.h"
 #include "VistrelKit/Editing/MarkupPreviewNeed.h"
+#include "VistrelKit/Rendering/MarkupRenderResources.h"
 #include "VistrelKit/Runtime/Task.h"
 #include "VistrelKit/Values/DocumentAssets.h"
 
@@ -12,9 +13,6 @@
 
 namespace vistrel {
 
-// What the renderer prepares for drawing markup; the canvas hands it on and reads nothing of it.
-struct MarkupRenderResources;
-
 // Prepares the canvas's preview resources in the background, newest request first: a request
 // whose need equals the last one's starts nothing, a newer one cancels the running work, and
 // the last good result is offered for reuse. Main thread only.
@@ -22,12 +20,16 @@ class MarkupPreviewPreparation {
 public:
     using Resources = std::shared_ptr<const MarkupRenderResources>;
     // Runs on a pool thread; may throw (a failed preparation) and check its cancellation.
-    using Prepare = std::function<Resources(const ImageAsset::Pointer& asset,
-                                            const std::vector<Annotation>& annotations,
-                                            const DocumentAssets& assets,
-                                            const Resources& reusing)>;
+    // prepareResources() is the renderer's.
+    using Prepare = std::function<Resources(
+        const ImageAsset::Pointer& asset, const std::vector<Annotation>& annotations,
+        const DocumentAssets& assets, const Resources& reusing)>;
 
-    explicit MarkupPreviewPreparation(Prepare prepare);
+    static Resources prepareResources(const ImageAsset::Pointer& asset,
+                                      const std::vector<Annotation>& annotations,
+                                      const DocumentAssets& assets, const Resources& reusing);
+
+    explicit MarkupPreviewPreparation(Prepare prepare = prepareResources);
 
     void update(const ImageAsset::Pointer& asset, const std::vector<Annotation>& annotations,
                 const DocumentAssets& assets);

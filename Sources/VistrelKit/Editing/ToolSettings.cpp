@@ -18,8 +18,7 @@ TextBackground ToolSettings::calloutBackground() {
                           .glyphStrokeWidth = 2};
 }
 
-Annotation ToolSettings::makeAnnotation(AnnotationKind kind,
-                                        std::vector<PixelPoint> points) const {
+Annotation ToolSettings::makeAnnotation(AnnotationKind kind, std::vector<PixelPoint> points) const {
     Annotation annotation(kind);
     if (kind == AnnotationKind::curvedArrow && points.size() == 2)
         points = MarkupGeometry::defaultCubic(points[0], points[1]);
@@ -35,11 +34,17 @@ Annotation ToolSettings::makeAnnotation(AnnotationKind kind,
     const bool shape = kind == AnnotationKind::rectangle || kind == AnnotationKind::ellipse;
     annotation.fillStyle = shape ? fillStyle : ShapeFillStyle::outline;
     switch (kind) {
-    case AnnotationKind::highlight: annotation.opacity = highlightOpacity; break;
+    case AnnotationKind::highlight:
+        annotation.opacity = highlightOpacity;
+        break;
     case AnnotationKind::redact:
     case AnnotationKind::image:
-    case AnnotationKind::spotlight: annotation.opacity = 1; break;
-    default: annotation.opacity = currentOpacity; break;
+    case AnnotationKind::spotlight:
+        annotation.opacity = 1;
+        break;
+    default:
+        annotation.opacity = currentOpacity;
+        break;
     }
     const bool redact = kind == AnnotationKind::redact;
     annotation.redactionStyle = redact ? redactionStyle : RedactionStyle::solid;
@@ -56,10 +61,16 @@ void ToolSettings::adoptStyle(const Annotation& annotation) {
     fontSize = annotation.fontSize;
     switch (annotation.kind) {
     case AnnotationKind::rectangle:
-    case AnnotationKind::ellipse: fillStyle = annotation.fillStyle; break;
+    case AnnotationKind::ellipse:
+        fillStyle = annotation.fillStyle;
+        break;
     case AnnotationKind::text:
-    case AnnotationKind::callout: fontWeight = annotation.fontWeight; break;
-    case AnnotationKind::highlight: highlightOpacity = annotation.opacity; break;
+    case AnnotationKind::callout:
+        fontWeight = annotation.fontWeight;
+        break;
+    case AnnotationKind::highlight:
+        highlightOpacity = annotation.opacity;
+        break;
     case AnnotationKind::redact:
         redactionStyle = annotation.redactionStyle;
         mosaicBlockSize = annotation.mosaicBlockSize;
@@ -69,7 +80,8 @@ void ToolSettings::adoptStyle(const Annotation& annotation) {
         magnifierDiameter = std::max(bounds.width, bounds.height);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

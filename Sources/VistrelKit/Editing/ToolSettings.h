@@ -5,7 +5,6 @@
 #include "VistrelKit/Editing/EditorTool.h"
 #include "VistrelKit/Values/InkColor.h"
 
-
 #include <cstdint>
 #include <map>
 #include <optional>

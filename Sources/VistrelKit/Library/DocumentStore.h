@@ -1,12 +1,19 @@
 #pragma once
 
 #include "VistrelKit/Document/DocumentReferences.h"
+#include "VistrelKit/Document/DocumentThumbnails.h"
 #include "VistrelKit/Document/ImageAsset.h"
 #include "VistrelKit/Document/RenderSnapshot.h"
 #include "VistrelKit/Document/ShotDocument.h"
 #include "VistrelKit/Library/DocumentStoreError.h"
+#include "VistrelKit/Library/ImportedProject.h"
+#include "VistrelKit/Library/LibraryEntry.h"
+#include "VistrelKit/Library/LibrarySearchRecord.h"
+#include "VistrelKit/Library/LibrarySourceReceipt.h"
 #include "VistrelKit/Library/ShotManifests.h"
+#include "VistrelKit/Library/StorageReport.h"
 #include "VistrelKit/Library/TrashMover.h"
+#include "VistrelKit/Recognition/StoredText.h"
 #include "VistrelKit/Runtime/Clock.h"
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Runtime/SerialExecutor.h"
@@ -38,9 +45,9 @@ struct DocumentStoreOptions {
 // before the last change), "source.png" (written once), "assets/<sha-256>.png" (embedded
 // pictures), "text.json" and "tags.json".
 //
-// An actor: every operation hops onto the store's serial executor, which runs on the thread
-// pool, so no file is read or written on the GUI thread; operations run one at a time and only
-// the batched listing gives way in the middle. Await them from any task:
+// An actor: every operation hops onto the store's serial executor, which runs on the pool for
+// blocking I/O, so no file is read or written on the GUI thread; operations run one at a time and
+// only the batched listing gives way in the middle. Await them from any task:
 //
 //     const auto store = DocumentStore::make(DocumentStore::defaultRoot()).value();
 //     co_await store->checkpoint(RenderSnapshot(asset, document, assets));  // after each change
@@ -73,6 +80,7 @@ public:
     using BetweenBatches = std::function<Task<void>()>;
 
     static constexpr int batchSize = 16;
+    static constexpr int thumbnailDimension = 480;
     static constexpr Nanoseconds batchDuration = std::chrono::milliseconds(4);
 
     // "Vistrel/Documents" under the user's data folder (~/.local/share).
@@ -126,12 +134,73 @@ public:
     Task<StoreResult<std::vector<ShotDocument>>> presentationList(Trash trash,
                                                                   BetweenBatches betweenBatches);
 
+    // The library thumbnail: the shot's output, its larger side at most 480 pixels, rendered on
+    // the thread pool while the store goes on. thumbnail(ShotDocument) is the generator of
+    // DocumentThumbnails.
+    Task<StoreResult<QImage>> thumbnail(QUuid id);
+    Task<DocumentThumbnails::Thumbnail> thumbnail(ShotDocument document);
+
     // Kept flag and application trash: each change raises the revision and writes one manifest.
     Task<StoreResult<ShotDocument>> toggleKept(QUuid id);
     // Writes nothing when the flag is already `value`.
     Task<StoreResult<ShotDocument>> setKept(QUuid id, bool value);
     // `true` (re)stamps the trash date, `false` clears it.
     Task<StoreResult<void>> setTrashed(QUuid id, bool value);
+
+    // Stored text ("text.json"): recognised and edited text, saved under an optimistic
+    // revision check. None when the shot has none.
+    Task<StoreResult<std::optional<StoredText>>> storedText(QUuid id);
+    // The stored text only when it was made for this very image, edits and configuration.
+    Task<StoreResult<std::optional<StoredText>>>
+    storedText(RenderSnapshot snapshot, TextRecognitionConfiguration configuration);
+    struct TextSave {
+        RenderSnapshot snapshot;
+        TextRecognitionConfiguration configuration;
+        QString original;
+        QString edited;
+        std::vector<RecognizedCode> qrCodes;
+        // The revision the caller last read; none for the first save.
+        std::optional<std::uint64_t> expectedRevision;
+    };
+    // Checkpoints the snapshot, then writes the text with the next revision. conflict when the
+    // expected revision is not the stored one; imageChanged when the stored shot is no longer
+    // the snapshot's image and edits (a newer revision was stored).
+    Task<StoreResult<StoredText>> saveText(TextSave save);
+
+    // What the search index takes of a shot: its title, dates, tags and, when it provably
+    // belongs to the current image and edits, its edited text and QR codes.
+    Task<StoreResult<LibrarySearchRecord>> searchRecord(QUuid id);
+
+    // Adds an imported project as a new shot, assembled in a private folder under the root and
+    // moved into place whole. invalid when the shot's id is taken.
+    Task<StoreResult<void>> acceptProject(ImportedProject project);
+
+    // Tags and title. Neither touches anything while the shot's manifest does not read.
+    Task<StoreResult<QStringList>> tags(QUuid id);
+    // Writes "tags.json" alone; the manifest and its revision stay.
+    Task<StoreResult<void>> setTags(QUuid id, QStringList values);
+    // Writes nothing when the trimmed title is the stored one.
+    Task<StoreResult<void>> rename(QUuid id, QString title);
+
+    // Storage: bytes of everything under the root, folders of unreadable shots and strays too.
+    Task<StoreResult<std::int64_t>> storageBytes();
+    Task<StoreResult<StorageReport>> storageReport(QSet<QUuid> protectedIDs, std::int64_t limit);
+
+    // Retention. Kept shots and protected ones (named here, open or held) are never expired or
+    // moved. An age pass puts shots not modified for `days` into the application trash; a size
+    // pass then moves trashed shots to the desktop's trash, oldest created first, while the
+    // store is over `limit`.
+    Task<StoreResult<StorageReport>> maintain(QSet<QUuid> protectedIDs, std::optional<int> days,
+                                              std::int64_t limit, QDateTime now);
+    // Empties the application trash into the desktop's trash; kept shots stay.
+    Task<StoreResult<StorageReport>> moveTrashToFinder(QSet<QUuid> protectedIDs);
+    // The steps of library-wide maintenance, each re-checking the shot itself.
+    Task<StoreResult<LibraryInventory>> libraryInventory(QSet<QUuid> protectedIDs);
+    Task<StoreResult<std::vector<LibraryEntry>>> libraryEntries(QSet<QUuid> protectedIDs);
+    // Whether the shot went into the application trash.
+    Task<StoreResult<bool>> expireForLibrary(QUuid id, QDateTime cutoff, QSet<QUuid> protectedIDs);
+    // Whether the trashed shot's folder went to the desktop's trash.
+    Task<StoreResult<bool>> trashForLibrary(QUuid id, QSet<QUuid> protectedIDs);
 
     Task<DocumentManifestCache::Statistics> manifestCacheStatistics();
 
@@ -147,13 +216,25 @@ private:
     StoreResult<ShotDocument> changed(const QUuid& id,
                                       const std::function<void(ShotDocument&)>& change);
     QSet<QUuid> protectedWith(const QSet<QUuid>& named) const;
+    StoreResult<std::optional<StoredText>> storedTextNow(const QUuid& id) const;
+    StoreResult<StoredText> saveTextNow(const TextSave& save);
+    StoreResult<LibrarySearchRecord> searchRecordNow(const QUuid& id);
+    StoreResult<bool> isTextOfSource(const QUuid& id, const StoredTextIdentity& identity);
+    StoreResult<QHash<QString, std::int64_t>> storageSizes() const;
+    StoreResult<std::int64_t> storageBytesNow() const;
+    StoreResult<StorageReport> storageReportNow(const QSet<QUuid>& protectedIDs,
+                                                std::int64_t limit);
+    StoreResult<LibraryInventory> libraryInventoryNow(const QSet<QUuid>& protectedIDs);
+    StoreResult<ShotDocument> movedIntoTrash(const QUuid& id);
 
-    SerialExecutor m_executor;
+    // Its jobs block on the disk.
+    SerialExecutor m_executor{ThreadPool::blockingIO()};
     const TrashMover m_trashMover;
     const std::shared_ptr<const Clock> m_batchClock;
     ShotManifests m_manifests;
     QSet<QUuid> m_opened;
     QHash<QUuid, QUuid> m_references; // token to document
+    QHash<QUuid, LibrarySourceReceipt> m_verifiedTextSources;
 };
 
 } // namespace vistrel

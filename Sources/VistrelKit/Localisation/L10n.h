@@ -662,6 +662,12 @@ struct L10n {
     static const QString& librarySearchHelp() { return text<Key::librarySearchHelp>(); }
     static const QString& libraryBulkExport() { return text<Key::libraryBulkExport>(); }
     static const QString& libraryRetryExport() { return text<Key::libraryRetryExport>(); }
+    static const QString& libraryExportCancelled() {
+        return text<Key::libraryExportCancelled>();
+    }
+    static const QString& libraryExportFileMissing() {
+        return text<Key::libraryExportFileMissing>();
+    }
     static const QString& guideFromSelection() { return text<Key::guideFromSelection>(); }
     static const QString& uiAllTypes() { return text<Key::uiAllTypes>(); }
     static const QString& uiImages() { return text<Key::uiImages>(); }

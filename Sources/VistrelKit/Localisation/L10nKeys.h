@@ -653,6 +653,8 @@ namespace vistrel {
     KEY(librarySearchHelp, 0)                                                                      \
     KEY(libraryBulkExport, 0)                                                                      \
     KEY(libraryRetryExport, 0)                                                                     \
+    KEY(libraryExportCancelled, 0)                                                                 \
+    KEY(libraryExportFileMissing, 0)                                                               \
     KEY(libraryBulkResult, 2)                                                                      \
     KEY(guideFromSelection, 0)                                                                     \
     KEY(uiAllTypes, 0)                                                                             \

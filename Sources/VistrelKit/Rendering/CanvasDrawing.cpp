@@ -1,5 +1,10 @@
 #include "VistrelKit/Rendering/CanvasDrawing.h"
 
+#include "VistrelKit/Rendering/TextAnnotationLayout.h"
+
+#include <QGlyphRun>
+#include <QRawFont>
+
 #include <algorithm>
 
 namespace vistrel {
@@ -55,6 +60,67 @@ void CanvasDrawing::drawCanvasBorder(QPainter& painter, const std::optional<Canv
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(roundedRect(inner, border.cornerRadius));
     painter.restore();
+}
+
+void CanvasDrawing::drawStyledText(QPainter& painter, const Annotation& annotation,
+                                   const QRectF& rect) {
+    const AnnotationAppearance& appearance = annotation.appearance;
+    const TextBackground& background = appearance.textBackground;
+    const QPainterPath box = roundedRect(rect.adjusted(-background.padding, -background.padding,
+                                                       background.padding, background.padding),
+                                         background.cornerRadius);
+    const QColor boxColor = colorOf(background.color, background.opacity);
+    std::optional<QPen> glyphOutline;
+    switch (background.style) {
+    case TextBackgroundStyle::none:
+        break;
+    case TextBackgroundStyle::glyphOutline:
+        // A percentage of the font size, centred on each glyph's outline.
+        glyphOutline = QPen(boxColor, background.glyphStrokeWidth / 100 * annotation.fontSize,
+                            Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        break;
+    case TextBackgroundStyle::outline:
+        painter.strokePath(box, QPen(boxColor, background.strokeWidth));
+        break;
+    case TextBackgroundStyle::solid:
+        painter.fillPath(box, boxColor);
+        break;
+    case TextBackgroundStyle::solidOutline:
+        painter.fillPath(box, boxColor);
+        painter.strokePath(box, QPen(colorOf(background.secondaryColor, background.opacity),
+                                     background.strokeWidth));
+        break;
+    }
+    const TextAnnotationLayout::Layout layout = TextAnnotationLayout::layOut(
+        annotation.text,
+        TextAnnotationLayout::font(annotation.fontSize, annotation.fontWeight, appearance),
+        appearance.textAlignment, rect.width());
+    drawLaidOutText(painter, *layout.lines, rect.topLeft(), colorOf(annotation.color),
+                    glyphOutline);
+}
+
+void CanvasDrawing::drawLaidOutText(QPainter& painter, const QTextLayout& layout, QPointF origin,
+                                    const QColor& color, const std::optional<QPen>& outline) {
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (!outline) {
+        painter.save();
+        painter.setPen(color);
+        for (const QGlyphRun& run : runs)
+            painter.drawGlyphRun(origin, run);
+        painter.restore();
+        return;
+    }
+    QPainterPath glyphs;
+    glyphs.setFillRule(Qt::WindingFill);
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i)
+            glyphs.addPath(font.pathForGlyph(indexes[i]).translated(origin + positions[i]));
+    }
+    painter.fillPath(glyphs, color);
+    painter.strokePath(glyphs, *outline);
 }
 
 QPainterPath CanvasDrawing::badgePath(BadgeShape shape, const QRectF& rect) {

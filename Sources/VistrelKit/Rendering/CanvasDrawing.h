@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
 #include "VistrelKit/Annotations/CanvasStyle.h"
+#include "VistrelKit/Document/Annotation.h"
 #include "VistrelKit/Values/InkColor.h"
 #include "VistrelKit/Values/PixelGeometry.h"
 
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -34,6 +36,15 @@ void drawCanvasBackground(QPainter& painter, const std::optional<CanvasStyle>& s
 // Strokes the enabled border inside the canvas edge.
 void drawCanvasBorder(QPainter& painter, const std::optional<CanvasStyle>& style,
                       const PixelRect& rect);
+
+// The annotation's text laid out in `rect` with its font, colour and alignment, over its text
+// background: a box filled, outlined or both (grown by the padding), or an outline around
+// each glyph.
+void drawStyledText(QPainter& painter, const Annotation& annotation, const QRectF& rect);
+// The glyphs of a laid-out text with their top left at `origin`, filled with `color` and,
+// with an outline pen, stroked along their outlines.
+void drawLaidOutText(QPainter& painter, const QTextLayout& layout, QPointF origin,
+                     const QColor& color, const std::optional<QPen>& outline = std::nullopt);
 
 // A circle in the centred square of the smaller side, or the rectangle itself.
 QPainterPath badgePath(BadgeShape shape, const QRectF& rect);

@@ -39,27 +39,69 @@ struct Plane {
 };
 
 constexpr int rowsPerPiece = 32;
-constexpr int columnsPerPiece = 256;
+// Columns of a vertical strip: its rows are short contiguous runs, read one after another.
+constexpr int columnsPerStrip = 64;
 
-// One box pass along a line of `length` samples `step` bytes apart, through a scratch copy.
-void boxLine(std::uint8_t* line, int length, qsizetype step, int channels, int radius,
-             std::vector<std::uint8_t>& scratch) {
-    scratch.resize(std::size_t(length) * std::size_t(channels));
-    for (int i = 0; i < length; ++i)
-        for (int c = 0; c < channels; ++c)
-            scratch[std::size_t(i * channels + c)] = line[i * step + c];
+std::uint32_t reciprocalOf(int radius) {
     const int size = 2 * radius + 1;
-    const std::uint32_t reciprocal = std::uint32_t(((1u << 24) + size / 2) / size);
-    for (int c = 0; c < channels; ++c) {
-        auto at = [&](int i) {
-            return int(scratch[std::size_t(std::clamp(i, 0, length - 1) * channels + c)]);
-        };
-        int sum = 0;
+    return std::uint32_t(((1u << 24) + size / 2) / size);
+}
+
+std::uint8_t average(std::uint32_t sum, std::uint32_t reciprocal) {
+    return std::uint8_t((std::uint64_t(sum) * reciprocal + (1u << 23)) >> 24);
+}
+
+// One box pass along a row of `length` pixels of `channels` bytes, through a scratch copy.
+void boxRow(std::uint8_t* row, int length, int channels, int radius,
+            std::vector<std::uint8_t>& scratch, std::vector<std::uint32_t>& sums) {
+    const std::size_t width = std::size_t(length) * std::size_t(channels);
+    scratch.assign(row, row + width);
+    sums.assign(std::size_t(channels), 0);
+    const auto sample = [&](int i, int c) {
+        return std::uint32_t(scratch[std::size_t(std::clamp(i, 0, length - 1) * channels + c)]);
+    };
+    for (int c = 0; c < channels; ++c)
         for (int i = -radius; i <= radius; ++i)
-            sum += at(i);
-        for (int i = 0; i < length; ++i) {
-            line[i * step + c] = std::uint8_t((std::uint32_t(sum) * reciprocal + (1u << 23)) >> 24);
-            sum += at(i + radius + 1) - at(i - radius);
+            sums[std::size_t(c)] += sample(i, c);
+    const std::uint32_t reciprocal = reciprocalOf(radius);
+    for (int i = 0; i < length; ++i)
+        for (int c = 0; c < channels; ++c) {
+            std::uint32_t& sum = sums[std::size_t(c)];
+            row[i * channels + c] = average(sum, reciprocal);
+            sum += sample(i + radius + 1, c);
+            sum -= sample(i - radius, c);
+        }
+}
+
+// One box pass down a strip of columns: whole strip rows are added and taken away, so memory is
+// read row after row.
+void boxStrip(const Plane& plane, int firstColumn, int columns, int radius,
+              std::vector<std::uint8_t>& scratch, std::vector<std::uint32_t>& sums) {
+    const std::size_t width = std::size_t(columns) * std::size_t(plane.channels);
+    const int height = plane.height;
+    scratch.resize(width * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* source = plane.bits + y * plane.stride + firstColumn * plane.channels;
+        std::copy(source, source + width, scratch.begin() + std::ptrdiff_t(width) * y);
+    }
+    const auto rowAt = [&](int y) {
+        return scratch.data() + width * std::size_t(std::clamp(y, 0, height - 1));
+    };
+    sums.assign(width, 0);
+    for (int y = -radius; y <= radius; ++y) {
+        const std::uint8_t* row = rowAt(y);
+        for (std::size_t i = 0; i < width; ++i)
+            sums[i] += row[i];
+    }
+    const std::uint32_t reciprocal = reciprocalOf(radius);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = plane.bits + y * plane.stride + firstColumn * plane.channels;
+        const std::uint8_t* entering = rowAt(y + radius + 1);
+        const std::uint8_t* leaving = rowAt(y - radius);
+        for (std::size_t i = 0; i < width; ++i) {
+            out[i] = average(sums[i], reciprocal);
+            sums[i] += entering[i];
+            sums[i] -= leaving[i];
         }
     }
 }
@@ -71,22 +113,23 @@ void blurPlane(const Plane& plane, double sigma) {
     const int rowPieces = (plane.height + rowsPerPiece - 1) / rowsPerPiece;
     parallelFor(rowPieces, [&](int piece) {
         std::vector<std::uint8_t> scratch;
+        std::vector<std::uint32_t> sums;
         const int end = std::min(plane.height, (piece + 1) * rowsPerPiece);
         for (int y = piece * rowsPerPiece; y < end; ++y)
             for (const int radius : radii)
                 if (radius > 0)
-                    boxLine(plane.bits + y * plane.stride, plane.width, plane.channels,
-                            plane.channels, radius, scratch);
+                    boxRow(plane.bits + y * plane.stride, plane.width, plane.channels, radius,
+                           scratch, sums);
     });
-    const int columnPieces = (plane.width + columnsPerPiece - 1) / columnsPerPiece;
-    parallelFor(columnPieces, [&](int piece) {
+    const int strips = (plane.width + columnsPerStrip - 1) / columnsPerStrip;
+    parallelFor(strips, [&](int strip) {
         std::vector<std::uint8_t> scratch;
-        const int end = std::min(plane.width, (piece + 1) * columnsPerPiece);
-        for (int x = piece * columnsPerPiece; x < end; ++x)
-            for (const int radius : radii)
-                if (radius > 0)
-                    boxLine(plane.bits + qsizetype(x) * plane.channels, plane.height, plane.stride,
-                            plane.channels, radius, scratch);
+        std::vector<std::uint32_t> sums;
+        const int first = strip * columnsPerStrip;
+        const int columns = std::min(columnsPerStrip, plane.width - first);
+        for (const int radius : radii)
+            if (radius > 0)
+                boxStrip(plane, first, columns, radius, scratch, sums);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Diagnostics/Performance.h"
 #include "VistrelKit/Output/OutputProjection.h"
+#include "VistrelKit/Rendering/AnnotationDrawing.h"
 #include "VistrelKit/Rendering/CanvasDrawing.h"
 #include "VistrelKit/Rendering/MarkupRenderResources.h"
 #include "VistrelKit/Rendering/ShadowLayer.h"
@@ -89,6 +90,7 @@ void drawContent(QPainter& painter, const Composition& composition) {
         painter.drawImage(
             QRectF(0, 0, double(document.pixelSize.width), double(document.pixelSize.height)),
             *composition.source);
+    AnnotationDrawing::drawAnnotations(painter, edits.annotations, &composition.resources, canvas);
     CanvasDrawing::drawCanvasBorder(painter, edits.canvas, canvas);
 }
 

@@ -14,6 +14,18 @@ const char* CancellationError::what() const noexcept {
     return "the task was cancelled";
 }
 
+bool isCancellationError(const std::exception_ptr& error) {
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancellationError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool isCancelled() {
     return t_currentCancellation && t_currentCancellation->stop_requested();
 }
@@ -36,6 +48,11 @@ const std::stop_token* currentCancellation() {
 
 void setCurrentCancellation(const std::stop_token* cancellation) {
     t_currentCancellation = cancellation;
+}
+
+ChildCancellation::ChildCancellation(const std::stop_token* parent) {
+    if (parent)
+        m_link.emplace(*parent, Forward{m_source});
 }
 
 NoCurrentTask::NoCurrentTask()

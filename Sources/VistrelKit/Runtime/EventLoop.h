@@ -27,7 +27,7 @@ T runUntilComplete(const TaskHandle<T>& handle) {
 // Runs `task` on the main executor until it has finished.
 template <class T>
 T runUntilComplete(Task<T> task) {
-    return runUntilComplete(spawn(MainExecutor::shared(), std::move(task)));
+    return runUntilComplete(spawnDetached(MainExecutor::shared(), std::move(task)));
 }
 
 } // namespace vistrel

@@ -5,16 +5,39 @@
 
 namespace vistrel {
 
+namespace {
+
+class MainCore final : public detail::ExecutorCore {
+public:
+    void close() { m_isClosed.store(true); }
+
+protected:
+    bool accept(std::function<void()> job) override {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application || m_isClosed.load())
+            return false;
+        QMetaObject::invokeMethod(
+            application, [this, job = std::move(job)] { run(job); }, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    std::atomic<bool> m_isClosed = false;
+};
+
+} // namespace
+
+MainExecutor::MainExecutor()
+    : Executor(std::make_shared<MainCore>()) {
+}
+
 MainExecutor& MainExecutor::shared() {
     static MainExecutor executor;
     return executor;
 }
 
-void MainExecutor::post(std::function<void()> job) {
-    QCoreApplication* application = QCoreApplication::instance();
-    Q_ASSERT_X(application, "MainExecutor::post", "no QCoreApplication");
-    QMetaObject::invokeMethod(
-        application, [this, job = std::move(job)] { run(this, job); }, Qt::QueuedConnection);
+void MainExecutor::close() {
+    static_cast<MainCore&>(*core()).close();
 }
 
 bool isOnMainThread() {

@@ -12,13 +12,14 @@ namespace vistrel {
 
 class MainExecutor final : public Executor {
 public:
-    // The one main executor; it needs the QCoreApplication to exist when jobs are posted.
+    // The one main executor; a job posted while no QCoreApplication exists is refused.
     static MainExecutor& shared();
 
-    void post(std::function<void()> job) override;
+    // Refuses every later post (runtime shutdown).
+    void close();
 
 private:
-    MainExecutor() = default;
+    MainExecutor();
 };
 
 bool isOnMainThread();

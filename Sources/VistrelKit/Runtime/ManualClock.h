@@ -4,7 +4,7 @@
 // passes their deadline, each on the executor it slept on.
 //
 //     ManualClock clock;
-//     const auto handle = spawn(MainExecutor::shared(), countdown(clock));
+//     const auto handle = spawnDetached(MainExecutor::shared(), countdown(clock));
 //     runUntil([&] { return clock.sleeperCount() == 1; });
 //     clock.advance(1s);
 

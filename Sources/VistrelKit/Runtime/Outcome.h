@@ -25,6 +25,11 @@ public:
     }
     void setException(std::exception_ptr error) { m_state.template emplace<2>(std::move(error)); }
 
+    // The exception it ended with, null for a value.
+    std::exception_ptr exception() const {
+        return m_state.index() == 2 ? std::get<2>(m_state) : nullptr;
+    }
+
     // The value, moved out, or the exception rethrown.
     T take() {
         assert(isSet());

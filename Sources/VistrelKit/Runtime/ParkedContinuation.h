@@ -34,6 +34,7 @@ public:
     ParkedContinuation() = default;
 
     struct Awaiter {
+        using IsRuntimeAwaiter = detail::RuntimeAwaiterTag;
         std::shared_ptr<State> state;
 
         bool await_ready() const {

@@ -19,7 +19,14 @@
 
 namespace vistrel {
 
-// The future's result, or its exception rethrown; CancellationError when it was cancelled.
+// Thrown by resultOf for a future that finished without a result.
+class MissingResultError : public std::exception {
+public:
+    const char* what() const noexcept override { return "the future finished without a result"; }
+};
+
+// The future's result, or its exception rethrown; CancellationError when it was cancelled,
+// MissingResultError when it finished without one.
 template <class T>
 Task<T> resultOf(QFuture<T> future) {
     // A future admits one continuation of its own; a watcher leaves it free for others.
@@ -33,8 +40,11 @@ Task<T> resultOf(QFuture<T> future) {
     future.waitForFinished(); // it has finished: this rethrows its exception, if any
     if (future.isCanceled())
         throw CancellationError();
-    if constexpr (!std::is_void_v<T>)
+    if constexpr (!std::is_void_v<T>) {
+        if (future.resultCount() == 0)
+            throw MissingResultError();
         co_return future.result();
+    }
 }
 
 // The arguments of the next emission (nothing, one value, or a tuple; a QPrivateSignal tag is

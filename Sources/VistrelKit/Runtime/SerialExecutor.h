@@ -1,7 +1,8 @@
 #pragma once
 
 // An actor's executor: runs its jobs one at a time, in the order posted, on a target executor
-// (the thread pool by default). An actor owns one and starts each of its methods with a hop:
+// (the thread pool by default). An actor owns one, and a TaskScope for the work it starts, and
+// begins each of its methods with a hop:
 //
 //     class DocumentStore {
 //     public:
@@ -13,35 +14,20 @@
 //         }
 //     private:
 //         SerialExecutor m_executor;
+//         TaskScope m_tasks{m_executor};   // declared after it: cancelled first
 //     };
+//
+// A drain runs the jobs that were queued when it began, then gives its thread back to the
+// target, so an actor that keeps yielding never starves the target's other jobs.
 
 #include "VistrelKit/Runtime/Executor.h"
 #include "VistrelKit/Runtime/ThreadPool.h"
-
-#include <deque>
-#include <memory>
-#include <mutex>
 
 namespace vistrel {
 
 class SerialExecutor final : public Executor {
 public:
-    explicit SerialExecutor(Executor& target = ThreadPool::shared());
-
-    void post(std::function<void()> job) override;
-
-private:
-    // Shared with the draining job, which may still be unwinding when the actor is gone.
-    struct Queue {
-        std::mutex mutex;
-        std::deque<std::function<void()>> jobs;
-        bool isDraining = false;
-    };
-
-    static void drain(Executor* self, Queue& queue);
-
-    Executor& m_target;
-    std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
+    explicit SerialExecutor(const Executor& target = ThreadPool::shared());
 };
 
 } // namespace vistrel

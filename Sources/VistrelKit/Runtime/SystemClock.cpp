@@ -1,16 +1,16 @@
 #include "VistrelKit/Runtime/SystemClock.h"
 
-#include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/SleeperQueue.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
-
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace vistrel {
 
@@ -22,37 +22,37 @@ Nanoseconds timeOf(clockid_t clock) {
     return std::chrono::seconds(time.tv_sec) + Nanoseconds(time.tv_nsec);
 }
 
-// The sleepers of one kernel clock: a timerfd armed at the earliest deadline, read by the
-// main event loop. Process-wide, so clocks may be made and dropped on any thread.
+int checked(int fd, const char* call) {
+    if (fd < 0)
+        throw std::runtime_error(call);
+    return fd;
+}
+
+// The sleepers of one kernel clock: a timerfd armed at the earliest deadline.
 class DeadlineTimer {
 public:
-    static DeadlineTimer& of(clockid_t clock) {
-        static DeadlineTimer monotonic(CLOCK_MONOTONIC);
-        static DeadlineTimer boot(CLOCK_BOOTTIME);
-        return clock == CLOCK_BOOTTIME ? boot : monotonic;
-    }
+    explicit DeadlineTimer(clockid_t clock)
+        : m_fd(checked(timerfd_create(clock, TFD_NONBLOCK | TFD_CLOEXEC), "timerfd_create"))
+        , m_sleepers([clock] { return timeOf(clock); }, [this] { arm(); }) {}
+    ~DeadlineTimer() { close(m_fd); }
+    DeadlineTimer(const DeadlineTimer&) = delete;
+    DeadlineTimer& operator=(const DeadlineTimer&) = delete;
 
+    int fd() const { return m_fd; }
     Task<void> sleepUntil(Nanoseconds deadline) { return m_sleepers.sleepUntil(deadline); }
 
+    // On the timer thread once the timerfd is readable.
+    void expire() {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const auto bytes = read(m_fd, &expirations, sizeof expirations);
+        m_sleepers.wakeExpired();
+        arm();
+    }
+
 private:
-    explicit DeadlineTimer(clockid_t clock)
-        : m_fd(timerfd_create(clock, TFD_NONBLOCK | TFD_CLOEXEC))
-        , m_sleepers([clock] { return timeOf(clock); },
-                     [this] { MainExecutor::shared().post([this] { arm(); }); }) {
-        if (m_fd < 0)
-            throw std::runtime_error("timerfd_create failed");
-        MainExecutor::shared().post([this] { watch(); });
-    }
-    ~DeadlineTimer() { close(m_fd); }
-
-    // Main thread only, like arm() and expire().
-    void watch() {
-        auto* notifier =
-            new QSocketNotifier(m_fd, QSocketNotifier::Read, QCoreApplication::instance());
-        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] { expire(); });
-    }
-
+    // From any thread. Serialised, so that the last arming reads the latest earliest deadline.
     void arm() {
+        const std::lock_guard lock(m_armMutex);
         itimerspec setting{};
         if (const auto deadline = m_sleepers.earliestDeadline()) {
             // A zero time would disarm the timer instead of firing it.
@@ -63,15 +63,65 @@ private:
         timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &setting, nullptr);
     }
 
-    void expire() {
-        std::uint64_t expirations = 0;
-        [[maybe_unused]] const auto bytes = read(m_fd, &expirations, sizeof expirations);
-        m_sleepers.wakeExpired();
-        arm();
+    const int m_fd;
+    std::mutex m_armMutex;
+    detail::SleeperQueue m_sleepers;
+};
+
+// One thread that waits on the timerfds of both kernel clocks and wakes their sleepers, each
+// through the executor it slept on: no sleep depends on a busy thread of the application.
+class TimerThread {
+public:
+    static TimerThread& shared() {
+        static TimerThread timers;
+        return timers;
     }
 
-    int m_fd;
-    detail::SleeperQueue m_sleepers;
+    DeadlineTimer& of(clockid_t clock) { return clock == CLOCK_BOOTTIME ? m_boot : m_monotonic; }
+
+private:
+    TimerThread()
+        : m_epoll(checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1"))
+        , m_stop(checked(eventfd(0, EFD_CLOEXEC), "eventfd")) {
+        watch(m_monotonic.fd(), &m_monotonic);
+        watch(m_boot.fd(), &m_boot);
+        watch(m_stop, nullptr);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~TimerThread() {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto bytes = write(m_stop, &one, sizeof one);
+        m_thread.join();
+        close(m_stop);
+        close(m_epoll);
+    }
+
+    void watch(int fd, DeadlineTimer* timer) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.ptr = timer;
+        epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+    }
+
+    void run() {
+        for (;;) {
+            epoll_event events[2];
+            const int count = epoll_wait(m_epoll, events, 2, -1);
+            for (int i = 0; i < count; ++i) {
+                auto* timer = static_cast<DeadlineTimer*>(events[i].data.ptr);
+                if (!timer)
+                    return;
+                timer->expire();
+            }
+        }
+    }
+
+    DeadlineTimer m_monotonic{CLOCK_MONOTONIC};
+    DeadlineTimer m_boot{CLOCK_BOOTTIME};
+    const int m_epoll;
+    const int m_stop;
+    std::thread m_thread;
 };
 
 } // namespace
@@ -85,7 +135,7 @@ Nanoseconds SystemClock::now() const {
 }
 
 Task<void> SystemClock::sleepUntil(Nanoseconds deadline) {
-    return DeadlineTimer::of(m_clock).sleepUntil(deadline);
+    return TimerThread::shared().of(m_clock).sleepUntil(deadline);
 }
 
 MonotonicClock::MonotonicClock()

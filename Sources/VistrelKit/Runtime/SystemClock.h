@@ -1,7 +1,8 @@
 #pragma once
 
-// The real clocks. Their sleeps are timers of the kernel clock itself, watched by the main
-// event loop, so a sleep on the ContinuousClock also ends on time across a suspend.
+// The real clocks. Their sleeps are timers of the kernel clock itself, watched by one timer
+// thread, so a sleep ends on time however busy the main thread is, and a sleep on the
+// ContinuousClock also ends on time across a suspend. A sleeper wakes on its own executor.
 
 #include "VistrelKit/Runtime/Clock.h"
 

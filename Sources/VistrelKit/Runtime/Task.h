@@ -35,19 +35,24 @@ decltype(auto) awaiterOf(Awaitable&& awaitable) {
         return std::forward<Awaitable>(awaitable);
 }
 
-// Wraps every wait of a task so that the task is current again on the thread it resumes on.
+template <class T>
+struct IsTask : std::false_type {};
+
+// Wraps every wait of a task so that the task is current exactly while it runs: it leaves the
+// thread before it may be resumed elsewhere or freed, and enters the thread it resumes on.
 template <class Awaiter>
 struct InTask {
     Awaiter awaiter;
-    const std::stop_token* cancellation;
+    CancellationContext& context;
 
     bool await_ready() { return awaiter.await_ready(); }
     template <class Promise>
     decltype(auto) await_suspend(std::coroutine_handle<Promise> coroutine) {
+        context.leave();
         return awaiter.await_suspend(coroutine);
     }
     decltype(auto) await_resume() {
-        setCurrentCancellation(cancellation);
+        context.enter();
         return awaiter.await_resume();
     }
 };
@@ -59,13 +64,14 @@ public:
         TaskPromiseBase& promise;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<>) const noexcept {}
-        void await_resume() const noexcept { setCurrentCancellation(&promise.m_cancellation); }
+        void await_resume() const noexcept { promise.m_context.enter(); }
     };
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
         template <class Promise>
         std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> self) const noexcept {
             TaskPromiseBase& promise = self.promise();
+            promise.m_context.leave();
             const Continuation caller = promise.m_caller;
             // A caller that has not suspended yet goes on by itself, and may free this frame.
             if (!promise.handOff())
@@ -81,16 +87,22 @@ public:
 
     template <class Awaitable>
     auto await_transform(Awaitable&& awaitable) {
+        static_assert(!IsTask<std::remove_cvref_t<Awaitable>>::value ||
+                          !std::is_lvalue_reference_v<Awaitable>,
+                      "a task is awaited once: co_await std::move(task)");
         using Awaiter = decltype(awaiterOf(std::forward<Awaitable>(awaitable)));
-        return InTask<Awaiter>{awaiterOf(std::forward<Awaitable>(awaitable)), &m_cancellation};
+        static_assert(RuntimeAwaiter<Awaiter>,
+                      "tasks await only the runtime's waits; adapt others with "
+                      "ParkedContinuation or QtAwaiting");
+        return InTask<Awaiter>{awaiterOf(std::forward<Awaitable>(awaitable)), m_context};
     }
 
-    const std::stop_token& cancellation() const { return m_cancellation; }
+    const std::stop_token& cancellation() const { return m_context.token; }
 
     // Called by the awaiting coroutine just before this task starts.
     void start(Continuation caller, std::stop_token cancellation) {
-        m_caller = caller;
-        m_cancellation = std::move(cancellation);
+        m_caller = std::move(caller);
+        m_context.token = std::move(cancellation);
     }
 
     // Where the caller, once it has started the task, and the task, once it has finished,
@@ -104,7 +116,7 @@ protected:
 
 private:
     Continuation m_caller;
-    std::stop_token m_cancellation;
+    CancellationContext m_context;
     std::atomic<bool> m_handedOff = false;
 };
 
@@ -132,8 +144,20 @@ public:
         }
     };
 
-    struct Awaiter {
-        std::coroutine_handle<promise_type> task;
+    // Owns the task while it is awaited, so a task can be awaited only once.
+    class Awaiter {
+    public:
+        using IsRuntimeAwaiter = detail::RuntimeAwaiterTag;
+
+        explicit Awaiter(std::coroutine_handle<promise_type> task)
+            : m_task(task) {}
+        Awaiter(Awaiter&& other) noexcept
+            : m_task(std::exchange(other.m_task, {})) {}
+        Awaiter& operator=(Awaiter&&) = delete;
+        ~Awaiter() {
+            if (m_task)
+                m_task.destroy();
+        }
 
         bool await_ready() const noexcept { return false; }
         // The task runs inline until it first waits; one that finishes without waiting lets
@@ -144,11 +168,14 @@ public:
             std::stop_token cancellation;
             if constexpr (requires { caller.promise().cancellation(); })
                 cancellation = caller.promise().cancellation();
-            task.promise().start(detail::Continuation(caller), std::move(cancellation));
-            task.resume();
-            return !task.promise().handOff();
+            m_task.promise().start(detail::Continuation(caller), std::move(cancellation));
+            m_task.resume();
+            return !m_task.promise().handOff();
         }
-        T await_resume() const { return task.promise().takeOutcome(); }
+        T await_resume() const { return m_task.promise().takeOutcome(); }
+
+    private:
+        std::coroutine_handle<promise_type> m_task;
     };
 
     Task(Task&& other) noexcept
@@ -163,10 +190,10 @@ public:
             m_coroutine.destroy();
     }
 
-    // Each task is awaited once.
-    Awaiter operator co_await() const noexcept {
+    // Each task is awaited once, as an rvalue: `co_await child()` or `co_await std::move(task)`.
+    Awaiter operator co_await() && noexcept {
         assert(m_coroutine);
-        return {m_coroutine};
+        return Awaiter(std::exchange(m_coroutine, {}));
     }
 
 private:
@@ -175,5 +202,12 @@ private:
 
     std::coroutine_handle<promise_type> m_coroutine;
 };
+
+namespace detail {
+
+template <class T>
+struct IsTask<Task<T>> : std::true_type {};
+
+} // namespace detail
 
 } // namespace vistrel

@@ -5,6 +5,7 @@
 #include "App/Kit/Pictures/SymbolImage.h"
 #include "App/Kit/Pictures/VisualChoices.h"
 #include "KitFixture.h"
+#include "VistrelKit/Editing/AnnotationStyle.h"
 #include "VistrelKit/Output/OutputStyle.h"
 
 #include <QPainter>
@@ -54,6 +55,25 @@ TEST_F(PicturesTests, FramelessOutputStyleShowsASquareCardInsetByTwo) {
     EXPECT_EQ(picture.pixelColor(1, 20), Chrome::context().resolved());
     EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::white)); // square corner
     EXPECT_EQ(picture.pixelColor(10, 21), QColor(Qt::white));
+}
+
+TEST_F(PicturesTests, AnnotationStylePicturesFollowKindAndFill) {
+    const auto centre = [](const AnnotationStyle& style) {
+        const QImage image =
+            VisualChoices::annotation(style).pixmap(VisualChoices::annotationSize).toImage();
+        return image.pixelColor(24, 14);
+    };
+    AnnotationStyle rectangle;
+    rectangle.kind = AnnotationKind::rectangle;
+    rectangle.color = {0, 0, 1};
+    rectangle.fillStyle = ShapeFillStyle::solid;
+    EXPECT_EQ(centre(rectangle), QColor(0, 0, 255));
+    rectangle.fillStyle = ShapeFillStyle::outline;
+    EXPECT_EQ(centre(rectangle), Chrome::context().resolved());
+    rectangle.fillStyle = ShapeFillStyle::solidOutline;
+    const QColor tinted = centre(rectangle);
+    EXPECT_GT(tinted.blue(), tinted.red());
+    EXPECT_GT(tinted.red(), 100); // 30 % of the colour over the tile
 }
 
 TEST_F(PicturesTests, InkSwatchFadesWhenDisabled) {

@@ -140,7 +140,7 @@ TEST_F(DocumentReferencesTests, HoldsOnOneDocumentAreIndependent) {
 TEST_F(DocumentReferencesTests, FinishRightAfterHoldRegistersFirst) {
     store.holdRegistrations();
     const auto reference = references->hold(document);
-    const auto finishing = spawn(MainExecutor::shared(), reference->finish());
+    const auto finishing = spawnDetached(MainExecutor::shared(), reference->finish());
     runUntil([&] { return store.heldRegistrations() == 1; });
     EXPECT_TRUE(store.events().empty());
     EXPECT_FALSE(finishing.isFinished());
@@ -184,7 +184,7 @@ TEST_F(DocumentReferencesTests, WaitForRegistrationsCoversHoldsMadeWhileWaiting)
 
     store.holdRegistrations();
     const auto first = references->hold(document);
-    const auto waiting = spawn(MainExecutor::shared(), references->waitForRegistrations());
+    const auto waiting = spawnDetached(MainExecutor::shared(), references->waitForRegistrations());
     runUntil([&] { return store.heldRegistrations() == 1; });
     const auto second = references->hold(QUuid::createUuid());
     runUntil([&] { return store.heldRegistrations() == 2; });

@@ -138,7 +138,7 @@ TEST(DocumentThumbnailsTests, CancelledCallerIsRefusedBeforeValidation) {
     DocumentThumbnails thumbnails(store.generate());
     ShotDocument invalid = shot();
     invalid.schemaVersion = 11;
-    const auto handle = spawn(MainExecutor::shared(), thumbnails.image(invalid));
+    const auto handle = spawnDetached(MainExecutor::shared(), thumbnails.image(invalid));
     handle.cancel();
     EXPECT_THROW(runUntilComplete(handle), CancellationError);
 }

@@ -194,7 +194,7 @@ TEST_F(ImageFileImportsTests, TerminationStopsEveryImportUntilResumed) {
     const ImportTask b = load(imports, "B");
     runUntil([&] { return held.readCount() == 1; });
 
-    const auto terminating = spawn(MainExecutor::shared(), imports.prepareToTerminate());
+    const auto terminating = spawnDetached(MainExecutor::shared(), imports.prepareToTerminate());
     const ImportTask queuedMeanwhile = load(imports, "M");
     runUntil([&] { return a.isCancelled() && b.isCancelled(); });
     EXPECT_FALSE(terminating.isFinished()) << "waits for A, whose read has not ended";

@@ -149,7 +149,7 @@ TEST_F(LatestCheckpointWriterTests, WaitUntilIdleAlsoWaitsForADrainStartedJustAf
     });
     writer->submit("a");
     waitForWrite(1);
-    const auto waiter = spawn(MainExecutor::shared(), waitingUntilIdle(*writer, events));
+    const auto waiter = spawnDetached(MainExecutor::shared(), waitingUntilIdle(*writer, events));
     fail(0);
     waitForWrite(2);
     QCoreApplication::processEvents();

@@ -216,7 +216,7 @@ TEST_F(LatestImagePreparationTests, WaitUntilIdleEndsAfterTheLastDeliveryOfTheRu
     preparation->setOnResult([&](const QString& input, const auto&) { log.push_back(input); });
     preparation->request("a");
     holdUntilPreparing("a");
-    const auto waiter = spawn(MainExecutor::shared(), waitingUntilIdle(*preparation, log));
+    const auto waiter = spawnDetached(MainExecutor::shared(), waitingUntilIdle(*preparation, log));
     preparation->request("b"); // carried by the same drain
     gate->release();
     holdUntilPreparing("b");

@@ -78,7 +78,7 @@ private:
 class ThumbnailRequestsTests : public ::testing::Test {
 protected:
     TaskHandle<Thumbnail> request(const QString& identity) {
-        return spawn(MainExecutor::shared(), requests->image(identity, identity));
+        return spawnDetached(MainExecutor::shared(), requests->image(identity, identity));
     }
 
     // Every call started before has reached the actor, as has every cancellation sent.

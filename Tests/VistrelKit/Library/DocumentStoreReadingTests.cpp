@@ -41,9 +41,30 @@ TEST_F(DocumentStoreReadingTests, SourceOfAnotherSizeOrMissingFailsTheLoad) {
 TEST_F(DocumentStoreReadingTests, CancelledLoadThrows) {
     const ShotDocument document = shotOf();
     store(document);
-    const auto handle = spawn(MainExecutor::shared(), m_store->load(document.id));
+    const auto handle = spawnDetached(MainExecutor::shared(), m_store->load(document.id));
     handle.cancel();
     EXPECT_THROW(runUntilComplete(handle), CancellationError);
+}
+
+TEST_F(DocumentStoreReadingTests, ThumbnailsAreSmallRendersOfTheStoredSource) {
+    const ShotDocument wide = shotOf({4000, 1000});
+    store(wide);
+    const QImage image = runUntilComplete(m_store->thumbnail(wide.id)).value();
+    EXPECT_LE(std::max(image.width(), image.height()), DocumentStore::thumbnailDimension);
+    EXPECT_EQ(image.width(), 4 * image.height());
+
+    const ShotDocument mismatched = shotOf({40, 30});
+    store(mismatched);
+    writeFile(file(mismatched, "source.png"), testing::encodedPng(30, 30));
+    EXPECT_EQ(runUntilComplete(m_store->thumbnail(mismatched)).error(),
+              DocumentThumbnails::Failure(DocumentFailure::invalid));
+    QFile::remove(file(mismatched, "source.png"));
+    EXPECT_TRUE(std::holds_alternative<FileError>(
+        runUntilComplete(m_store->thumbnail(mismatched)).error()));
+
+    const auto cancelled = spawnDetached(MainExecutor::shared(), m_store->thumbnail(wide));
+    cancelled.cancel();
+    EXPECT_THROW(runUntilComplete(cancelled), CancellationError);
 }
 
 TEST_F(DocumentStoreReadingTests, ReferencesAreCountedByToken) {
@@ -151,15 +172,17 @@ TEST_F(DocumentStoreListingTests, CancelledListingThrowsInsteadOfAPartialList) {
         storedAt(QDateTime::currentDateTimeUtc());
     std::optional<TaskHandle<DocumentStore::StoreResult<std::vector<ShotDocument>>>> handle;
     int waits = 0;
-    handle = spawn(MainExecutor::shared(),
-                   m_store->presentationList(DocumentStore::Trash::included, [&]() -> Task<void> {
-                       if (++waits == 2)
-                           handle->cancel();
-                       co_return;
-                   }));
+    handle = spawnDetached(
+        MainExecutor::shared(),
+        m_store->presentationList(DocumentStore::Trash::included, [&]() -> Task<void> {
+            if (++waits == 2)
+                handle->cancel();
+            co_return;
+        }));
     EXPECT_THROW(runUntilComplete(*handle), CancellationError);
 
-    const auto whole = spawn(MainExecutor::shared(), m_store->list(DocumentStore::Trash::included));
+    const auto whole =
+        spawnDetached(MainExecutor::shared(), m_store->list(DocumentStore::Trash::included));
     whole.cancel();
     EXPECT_THROW(runUntilComplete(whole), CancellationError);
 }

@@ -7,6 +7,7 @@
 #include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -36,6 +37,33 @@ inline QByteArray manifestBytes(const ShotDocument& document) {
     return JsonText::serialize(Json(document.toJson())).value();
 }
 
+// The desktop's trash as a folder beside the library; every move is recorded.
+class FakeTrash {
+public:
+    explicit FakeTrash(QString folder)
+        : m_folder(std::move(folder)) {}
+
+    TrashMover mover() {
+        return [this](const QString& path) -> Result<void, FileError> {
+            m_moved.append(QFileInfo(path).fileName());
+            if (m_failing)
+                return failure(FileError{FileFailure::moveFailed, path, EACCES});
+            QDir().mkpath(m_folder);
+            if (!QDir().rename(path, m_folder + QLatin1Char('/') + QFileInfo(path).fileName()))
+                return failure(FileError{FileFailure::moveFailed, path, EIO});
+            return {};
+        };
+    }
+
+    const QStringList& moved() const { return m_moved; }
+    void setFailing(bool failing) { m_failing = failing; }
+
+private:
+    QString m_folder;
+    QStringList m_moved;
+    bool m_failing = false;
+};
+
 class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,6 +72,7 @@ protected:
     }
 
     std::shared_ptr<DocumentStore> makeStore(DocumentStore::Options options = {}) {
+        options.trashMover = m_trash.mover();
         return DocumentStore::make(root(), std::move(options)).value();
     }
 
@@ -75,6 +104,7 @@ protected:
     }
 
     QTemporaryDir m_folder;
+    FakeTrash m_trash{m_folder.path() + QStringLiteral("/Trash")};
     std::shared_ptr<DocumentStore> m_store;
 };
 

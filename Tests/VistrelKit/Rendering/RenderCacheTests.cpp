@@ -109,7 +109,7 @@ TEST_F(RenderCacheTests, ACancelledCallKeepsTheOldEntry) {
     ASSERT_TRUE(stored);
 
     cancelNextRender = true;
-    const auto handle = spawn(ThreadPool::shared(), cache.png(revised(snapshot)));
+    const auto handle = spawnDetached(ThreadPool::shared(), cache.png(revised(snapshot)));
     cancelling.set_value([handle] { handle.cancel(); });
     EXPECT_THROW(runUntilComplete(handle), CancellationError);
     EXPECT_EQ(storage->png(cache.owner(), RenderedOutputIdentity{snapshot.asset(),

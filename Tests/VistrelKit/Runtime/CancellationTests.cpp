@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <atomic>
 #include <vector>
 
@@ -31,7 +33,7 @@ Task<std::vector<int>> collected(int count, ParkedContinuation<> halfway) {
 
 TEST(CancellationTests, CancelledTaskKeepsNoPartialResult) {
     const ParkedContinuation<> halfway;
-    const auto handle = spawn(MainExecutor::shared(), collected(6, halfway));
+    const auto handle = spawnDetached(MainExecutor::shared(), collected(6, halfway));
     runUntil([&] { return halfway.isParked(); });
 
     handle.cancel();
@@ -57,7 +59,7 @@ Task<void> sleepingChild(Clock& clock) {
 
 TEST(CancellationTests, CancellationReachesAwaitedChildrenAtOnce) {
     ManualClock clock;
-    const auto handle = spawn(MainExecutor::shared(), sleepingChild(clock));
+    const auto handle = spawnDetached(MainExecutor::shared(), sleepingChild(clock));
     runUntil([&] { return clock.sleeperCount() == 1; });
 
     handle.cancel();
@@ -79,7 +81,7 @@ Task<std::pair<bool, bool>> cancellationSeenOnPool(ParkedContinuation<> gate) {
 
 TEST(CancellationTests, PlainFunctionsSeeTheirTasksCancellationOnAnyThread) {
     const ParkedContinuation<> gate;
-    const auto handle = spawn(MainExecutor::shared(), cancellationSeenOnPool(gate));
+    const auto handle = spawnDetached(MainExecutor::shared(), cancellationSeenOnPool(gate));
     runUntil([&] { return gate.isParked(); });
 
     handle.cancel();
@@ -92,7 +94,7 @@ TEST(CancellationTests, PlainFunctionsSeeTheirTasksCancellationOnAnyThread) {
 
 TEST(CancellationTests, CancellationStaysInsideItsTask) {
     const ParkedContinuation<> gate;
-    const auto handle = spawn(MainExecutor::shared(), collected(2, gate));
+    const auto handle = spawnDetached(MainExecutor::shared(), collected(2, gate));
     runUntil([&] { return gate.isParked(); });
     handle.cancel();
     gate.resume();
@@ -110,7 +112,7 @@ Task<void> watchedUntilResumed(std::atomic<int>& calls, ParkedContinuation<> gat
 TEST(CancellationTests, HandlerRunsOnceOnTheCancellingThread) {
     std::atomic<int> calls = 0;
     const ParkedContinuation<> gate;
-    const auto handle = spawn(MainExecutor::shared(), watchedUntilResumed(calls, gate));
+    const auto handle = spawnDetached(MainExecutor::shared(), watchedUntilResumed(calls, gate));
     runUntil([&] { return gate.isParked(); });
 
     handle.cancel();
@@ -125,7 +127,7 @@ TEST(CancellationTests, HandlerRunsAtOnceInAnAlreadyCancelledTask) {
     std::atomic<int> calls = 0;
     const ParkedContinuation<> gate;
     gate.resume();
-    const auto handle = spawn(MainExecutor::shared(), watchedUntilResumed(calls, gate));
+    const auto handle = spawnDetached(MainExecutor::shared(), watchedUntilResumed(calls, gate));
     handle.cancel();
 
     runUntilComplete(handle);
@@ -136,7 +138,7 @@ TEST(CancellationTests, HandlerEndedBeforeCancellationNeverRuns) {
     std::atomic<int> calls = 0;
     const ParkedContinuation<> gate;
     gate.resume();
-    const auto handle = spawn(MainExecutor::shared(), watchedUntilResumed(calls, gate));
+    const auto handle = spawnDetached(MainExecutor::shared(), watchedUntilResumed(calls, gate));
     runUntilComplete(handle);
 
     handle.cancel();
@@ -145,6 +147,35 @@ TEST(CancellationTests, HandlerEndedBeforeCancellationNeverRuns) {
     const CancellationHandler outsideAnyTask([&calls] { ++calls; });
     EXPECT_EQ(calls, 0);
 }
+
+// A wait resumed straight from a Qt slot rather than through an executor.
+struct ResumedBySlot {
+    using IsRuntimeAwaiter = detail::RuntimeAwaiterTag;
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> coroutine) const {
+        QTimer::singleShot(0, [coroutine] { coroutine.resume(); });
+    }
+    void await_resume() const {}
+};
+
+Task<void> resumedBySlotThenParked(ParkedContinuation<> gate) {
+    co_await ResumedBySlot{};
+    co_await gate;
+}
+
+TEST(CancellationTests, SuspendedTaskLeavesTheThreadItRanOn) {
+    const ParkedContinuation<> gate;
+    const auto handle = spawnDetached(MainExecutor::shared(), resumedBySlotThenParked(gate));
+    runUntil([&] { return gate.isParked(); });
+
+    handle.cancel();
+    EXPECT_FALSE(isCancelled()); // the test body runs in no task
+    gate.resume();
+    runUntilComplete(handle);
+    EXPECT_FALSE(isCancelled()); // and the task's frame is gone
+}
+
+static_assert(!detail::RuntimeAwaiter<std::suspend_always>, "tasks await only the runtime's waits");
 
 } // namespace
 } // namespace vistrel

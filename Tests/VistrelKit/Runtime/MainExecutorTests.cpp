@@ -27,7 +27,7 @@ Task<Threads> hoppingToMain() {
 }
 
 TEST(MainExecutorTests, ResumedCoroutineRunsOnTheGuiThread) {
-    const auto threads = runUntilComplete(spawn(ThreadPool::shared(), hoppingToMain()));
+    const auto threads = runUntilComplete(spawnDetached(ThreadPool::shared(), hoppingToMain()));
     EXPECT_FALSE(threads.startedOnMain);
     EXPECT_TRUE(threads.resumedOnGuiThread);
     EXPECT_TRUE(threads.reportsMainThread);

@@ -22,9 +22,12 @@ Task<void> sleepingThenLogging(Clock& clock, Nanoseconds duration, QStringList& 
 TEST(ManualClockTests, SleepersWakeInDeadlineOrderOnceTheirTimeHasCome) {
     ManualClock clock;
     QStringList log;
-    const auto late = spawn(MainExecutor::shared(), sleepingThenLogging(clock, 3s, log, "3s"));
-    const auto early = spawn(MainExecutor::shared(), sleepingThenLogging(clock, 1s, log, "1s"));
-    const auto middle = spawn(MainExecutor::shared(), sleepingThenLogging(clock, 2s, log, "2s"));
+    const auto late =
+        spawnDetached(MainExecutor::shared(), sleepingThenLogging(clock, 3s, log, "3s"));
+    const auto early =
+        spawnDetached(MainExecutor::shared(), sleepingThenLogging(clock, 1s, log, "1s"));
+    const auto middle =
+        spawnDetached(MainExecutor::shared(), sleepingThenLogging(clock, 2s, log, "2s"));
     runUntil([&] { return clock.sleeperCount() == 3; });
 
     clock.advance(1500ms);
@@ -51,7 +54,8 @@ TEST(ManualClockTests, SleepUntilAPassedDeadlineEndsAtOnce) {
 TEST(ManualClockTests, CancelledTaskCannotSleepEvenForNoTime) {
     ManualClock clock;
     QStringList log;
-    const auto handle = spawn(MainExecutor::shared(), sleepingThenLogging(clock, 0s, log, "woke"));
+    const auto handle =
+        spawnDetached(MainExecutor::shared(), sleepingThenLogging(clock, 0s, log, "woke"));
     handle.cancel();
 
     EXPECT_THROW(runUntilComplete(handle), CancellationError);

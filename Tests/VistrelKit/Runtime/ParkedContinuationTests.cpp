@@ -3,10 +3,14 @@
 #include "RuntimeTestSupport.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
+#include "VistrelKit/Runtime/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QString>
+
+#include <atomic>
 
 #include <memory>
 #include <stdexcept>
@@ -31,7 +35,7 @@ TEST(ParkedContinuationTests, ResumeBeforeParkingIsKept) {
 
 TEST(ParkedContinuationTests, OnlyTheFirstResumeCounts) {
     const ParkedContinuation<QString> parked;
-    const auto handle = spawn(MainExecutor::shared(), waitingFor(parked));
+    const auto handle = spawnDetached(MainExecutor::shared(), waitingFor(parked));
     runUntil([&] { return parked.isParked(); });
 
     EXPECT_TRUE(parked.resume("first"));
@@ -48,7 +52,7 @@ TEST(ParkedContinuationTests, ResumeThrowingRaisesTheErrorInTheTask) {
 
 TEST(ParkedContinuationTests, ResumeFromAnotherThreadContinuesOnTheTasksExecutor) {
     const ParkedContinuation<QString> parked;
-    const auto handle = spawn(MainExecutor::shared(), waitingFor(parked));
+    const auto handle = spawnDetached(MainExecutor::shared(), waitingFor(parked));
     runUntil([&] { return parked.isParked(); });
 
     std::thread([parked] { parked.resume("from afar"); }).join();
@@ -58,9 +62,10 @@ TEST(ParkedContinuationTests, ResumeFromAnotherThreadContinuesOnTheTasksExecutor
 
 TEST(ParkedContinuationTests, OnlyTheCancellableWaitEndsOnCancellation) {
     const ParkedContinuation<QString> plain;
-    const auto plainHandle = spawn(MainExecutor::shared(), waitingFor(plain));
+    const auto plainHandle = spawnDetached(MainExecutor::shared(), waitingFor(plain));
     const ParkedContinuation<QString> cancellable;
-    const auto cancellableHandle = spawn(MainExecutor::shared(), waitingOrCancelled(cancellable));
+    const auto cancellableHandle =
+        spawnDetached(MainExecutor::shared(), waitingOrCancelled(cancellable));
     runUntil([&] { return plain.isParked() && cancellable.isParked(); });
 
     plainHandle.cancel();
@@ -81,6 +86,26 @@ TEST(ParkedContinuationTests, CancellableWaitOutlivesTheObjectItCameFrom) {
 
     resumer.resume("still parked");
     EXPECT_EQ(runUntilComplete(std::move(waiting)), "still parked");
+}
+
+Task<void> countingOnceResumed(ParkedContinuation<> parked, std::atomic<int>& woken) {
+    co_await parked;
+    ++woken;
+}
+
+TEST(ParkedContinuationTests, NoResumeRacingTheParkIsLost) {
+    // Each wait and its resume start together on the pool, so many resumes land between the
+    // waiter's check and its park.
+    constexpr int races = 20'000;
+    std::atomic<int> woken = 0;
+    for (int i = 0; i < races; ++i) {
+        const ParkedContinuation<> parked;
+        spawnDetached(ThreadPool::shared(), countingOnceResumed(parked, woken));
+        ThreadPool::shared().post([parked] { parked.resume(); });
+    }
+    const QDeadlineTimer limit(60'000); // only ends a failing run
+    runUntil([&] { return woken == races || limit.hasExpired(); });
+    EXPECT_EQ(woken, races);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST(QtAwaitingTests, FutureFinishedLaterOnAnotherThreadWakesTheTask) {
     QPromise<QString> promise;
     QFuture<QString> future = promise.future();
     promise.start();
-    const auto handle = spawn(MainExecutor::shared(), resultOf(future));
+    const auto handle = spawnDetached(MainExecutor::shared(), resultOf(future));
 
     std::thread([promise = std::move(promise)]() mutable {
         promise.addResult(QStringLiteral("done"));
@@ -46,6 +46,13 @@ TEST(QtAwaitingTests, FutureExceptionIsRethrown) {
     EXPECT_THROW(runUntilComplete(resultOf(promise.future())), std::runtime_error);
 }
 
+TEST(QtAwaitingTests, FutureFinishedWithoutAResultIsRefused) {
+    QPromise<int> promise;
+    promise.start();
+    promise.finish();
+    EXPECT_THROW(runUntilComplete(resultOf(promise.future())), MissingResultError);
+}
+
 TEST(QtAwaitingTests, CancelledFutureEndsWithCancellationError) {
     QPromise<int> promise;
     promise.start();
@@ -57,8 +64,8 @@ TEST(QtAwaitingTests, CancelledFutureEndsWithCancellationError) {
 TEST(QtAwaitingTests, CancelledWaiterEndsAtOnceWhileTheFutureRuns) {
     QPromise<int> promise;
     promise.start();
-    const auto waiting = spawn(MainExecutor::shared(), resultOf(promise.future()));
-    spawn(MainExecutor::shared(), testing::cancelling(waiting));
+    const auto waiting = spawnDetached(MainExecutor::shared(), resultOf(promise.future()));
+    spawnDetached(MainExecutor::shared(), testing::cancelling(waiting));
 
     EXPECT_THROW(runUntilComplete(waiting), CancellationError);
     promise.finish();

@@ -82,7 +82,7 @@ private:
 TEST(SerialExecutorTests, ActorRunsOtherCallsWhileOneWaitsAndResumesOnItself) {
     const ParkedContinuation<> gate;
     Journal journal(gate);
-    const auto longEntry = spawn(MainExecutor::shared(), journal.longEntry());
+    const auto longEntry = spawnDetached(MainExecutor::shared(), journal.longEntry());
     runUntil([&] { return gate.isParked(); });
 
     runUntilComplete(journal.shortEntry());
@@ -107,8 +107,8 @@ Task<void> loggingOnce(QStringList& log, QString entry) {
 
 TEST(SerialExecutorTests, YieldLetsQueuedJobsRunFirst) {
     QStringList log;
-    const auto yielding = spawn(MainExecutor::shared(), logging(log, "a1", "a2"));
-    const auto other = spawn(MainExecutor::shared(), loggingOnce(log, "b"));
+    const auto yielding = spawnDetached(MainExecutor::shared(), logging(log, "a1", "a2"));
+    const auto other = spawnDetached(MainExecutor::shared(), loggingOnce(log, "b"));
     runUntil([&] { return yielding.isFinished() && other.isFinished(); });
 
     EXPECT_EQ(log, (QStringList{"a1", "b", "a2"}));
@@ -122,6 +122,26 @@ TEST(SerialExecutorTests, ThreadPoolRunsQueuedJobsBeforeItIsDestroyed) {
             pool.post([&ran] { ++ran; });
     }
     EXPECT_EQ(ran, 20);
+}
+
+Task<int> yieldingUntil(const std::atomic<bool>& otherRan, int limit) {
+    int yields = 0;
+    while (!otherRan && yields < limit) {
+        co_await yieldNow();
+        ++yields;
+    }
+    co_return yields;
+}
+
+TEST(SerialExecutorTests, YieldingActorLeavesItsThreadToOtherJobs) {
+    constexpr int limit = 100'000;
+    std::atomic<bool> otherRan = false;
+    ThreadPool pool(1);
+    SerialExecutor actor(pool);
+    const auto yielding = spawnDetached(actor, yieldingUntil(otherRan, limit));
+    pool.post([&otherRan] { otherRan = true; });
+
+    EXPECT_LT(runUntilComplete(yielding), limit);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST(SleeperQueueTests, ClockAdvancedWhileASleeperQueuesStillWakesIt) {
     });
     queue = &sleepers;
 
-    const auto handle = spawn(MainExecutor::shared(), sleepers.sleepUntil(5s));
+    const auto handle = spawnDetached(MainExecutor::shared(), sleepers.sleepUntil(5s));
     runUntil([&] { return handle.isFinished() || sleepers.size() == 1; });
 
     EXPECT_TRUE(handle.isFinished());

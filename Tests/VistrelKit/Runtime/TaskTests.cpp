@@ -88,5 +88,16 @@ TEST(TaskTests, CallerContinuesOnItsExecutorWhereverTheChildEnded) {
     EXPECT_TRUE(callerOnMain);
 }
 
+// Awaiting consumes a task: a second await of it would resume a finished frame.
+template <class T>
+concept AwaitableAsLvalue = requires(T& task) {
+    task.operator co_await();
+};
+template <class T>
+concept AwaitableAsRvalue = requires(T&& task) {
+    std::move(task).operator co_await();
+};
+static_assert(!AwaitableAsLvalue<Task<int>> && AwaitableAsRvalue<Task<int>>);
+
 } // namespace
 } // namespace vistrel

@@ -1,5 +1,9 @@
 #include "VistrelKit/Values/LibraryTags.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace vistrel {
@@ -33,6 +37,79 @@ TEST(LibraryTagsTests, ValidTitleTrimsAndRefuses) {
         if (!c.expected)
             EXPECT_EQ(title.error(), DocumentFailure::invalid);
     }
+}
+
+TEST(LibraryTagsTests, TagsAreNormalisedOrRefusedWhole) {
+    const QString decomposed = QStringLiteral("Cafe\u0301");
+    EXPECT_EQ(LibraryTags::make({" Work", "work ", decomposed})->tags,
+              (QStringList{"Work", QStringLiteral("Café")}));
+    EXPECT_EQ(LibraryTags::make({})->tags, QStringList());
+    EXPECT_EQ(LibraryTags::make({QString(128, 'a')})->tags, QStringList{QString(128, 'a')});
+    const QStringList refused[] = {
+        {"a,b"}, {QString(129, 'a')}, {" "}, {"tab\there"}, QStringList(33, "same")};
+    for (const QStringList& tags : refused)
+        EXPECT_EQ(LibraryTags::make(tags).error(), DocumentFailure::invalid)
+            << tags.join('|').toStdString();
+}
+
+class LibraryTagsFileTests : public ::testing::Test {
+protected:
+    QString path() const { return m_folder.path() + "/tags.json"; }
+    void write(const QByteArray& bytes) {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray bytes() const {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(LibraryTagsFileTests, WritesSortedKeysAndReadsThemBack) {
+    EXPECT_EQ(LibraryTags::read(m_folder.path())->tags, QStringList());
+    const LibraryTags tags = LibraryTags::make({"b", "a"}).value();
+    ASSERT_TRUE(tags.write(m_folder.path()).hasValue());
+    EXPECT_EQ(bytes(), R"({"schemaVersion":1,"tags":["b","a"]})");
+    EXPECT_EQ(LibraryTags::read(m_folder.path()).value(), tags);
+}
+
+TEST_F(LibraryTagsFileTests, RefusedFilesStayInPlace) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        LibraryTagsError error;
+    } cases[] = {
+        {"newer", R"({"schemaVersion":2,"tags":[]})", DocumentFailure::unsupportedVersion},
+        {"older", R"({"schemaVersion":0,"tags":[]})", DocumentFailure::invalid},
+        {"not normalised", R"({"schemaVersion":1,"tags":["a","A"]})", DocumentFailure::invalid},
+        {"16,385 bytes", QByteArray(16'385, ' '), DocumentFailure::invalid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.bytes);
+        EXPECT_EQ(LibraryTags::read(m_folder.path()).error(), c.error);
+        EXPECT_EQ(LibraryTags::make({"x"})->write(m_folder.path()).error(), c.error);
+        EXPECT_EQ(bytes(), c.bytes);
+    }
+    QByteArray padded = R"({"schemaVersion":1,"tags":["x"]})";
+    padded.append(QByteArray(16'384 - padded.size(), ' '));
+    write(padded);
+    EXPECT_EQ(LibraryTags::read(m_folder.path())->tags, QStringList{"x"});
+}
+
+TEST_F(LibraryTagsFileTests, LinksAreRefusedAndDanglingLinksAreNoFile) {
+    const QString target = m_folder.path() + "/target.json";
+    ASSERT_TRUE(QFile::link(target, path()));
+    EXPECT_EQ(LibraryTags::read(m_folder.path())->tags, QStringList());
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"schemaVersion":1,"tags":["x"]})");
+    file.close();
+    EXPECT_EQ(LibraryTags::read(m_folder.path()).error(),
+              LibraryTagsError(DocumentFailure::invalid));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "App/Capture/Overlay/SelectionBadgeView.h"
 #include "App/Capture/Overlay/SelectionLoupeView.h"
 #include "App/Capture/Overlay/SelectionView.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
 
+#include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 #include "VistrelKit/Runtime/ManualClock.h"
 
@@ -388,6 +390,78 @@ TEST(SelectionView, RememberedRegionReturnsOnlyWhenItFits) {
         view.activateDisplay();
         EXPECT_EQ(view.selection(), c.expected);
     }
+}
+
+} // namespace
+} // namespace vistrel
+
+namespace vistrel {
+namespace {
+
+TEST(SelectionView, LoadingHelpShowsOnlyWhenTheImageIsLate) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late);
+        ManualClock clock;
+        SelectionView view({}, Rect(0, 0, 400, 300), 1, std::nullopt, CaptureMode::region, {}, 300,
+                           {.clock = &clock});
+        view.show();
+        auto* help = view.findChild<SelectionBadgeView*>(QStringLiteral("capture.helpBadge"));
+        view.overlayPresented();
+        runUntil([&] { return clock.sleeperCount() == 1; });
+        if (!late)
+            view.receive(filledImage(400, 300, Qt::white));
+        clock.advance(300ms);
+        runUntil([&] { return clock.sleeperCount() == 0; });
+        QApplication::processEvents();
+        EXPECT_EQ(help->isHidden(), !late);
+        if (late) {
+            EXPECT_EQ(help->content().runs[0].text, L10n::captureLoadingHint());
+            EXPECT_EQ(view.accessibilityValue(), L10n::captureLoading());
+            view.receive(filledImage(400, 300, Qt::white));
+            EXPECT_TRUE(help->isHidden());
+        }
+    }
+}
+
+TEST(SelectionView, IncreasedContrastThickensTheWindowHover) {
+    for (const bool contrast : {false, true}) {
+        SelectionView view(filledImage(400, 300, Qt::white), Rect(0, 0, 400, 300), 1, std::nullopt,
+                           CaptureMode::window, {{1, Rect(100, 100, 100, 100), {}}}, 300,
+                           {.appearance = {[=] { return contrast; }, [] { return false; }}});
+        view.show();
+        view.receiveWindows({{1, Rect(100, 100, 100, 100), {}}});
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(&view, &tab);
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        view.render(&image);
+        // The accent border: one point wide, two with increased contrast; the fill inside.
+        const QRgb inside = image.pixel(150, 150);
+        EXPECT_EQ(image.pixel(101, 150) != inside, contrast);
+        EXPECT_NE(image.pixel(100, 150), inside);
+        EXPECT_NE(inside, qRgb(255, 255, 255));
+    }
+}
+
+} // namespace
+} // namespace vistrel
+
+namespace vistrel {
+namespace {
+
+TEST(SelectionView, SelfCheckPreviewShowsTheWindowButtonsLabelInsideTheVisibleFrame) {
+    ChromeEnvironment::shared().setInterfaceProhibited(true);
+    SelectionView view(filledImage(400, 300, Qt::white), Rect(100, 50, 400, 300), 1, std::nullopt,
+                       CaptureMode::region, {}, 1000);
+    view.prepareChrome();
+    view.show();
+    QApplication::processEvents();
+    view.previewWindowHoverLabel(Rect(100, 50, 400, 300));
+    auto* label = view.findChild<SelectionBadgeView*>(QStringLiteral("capture.hoverLabel"));
+    ASSERT_FALSE(label->isHidden());
+    ASSERT_EQ(label->content().runs.size(), 2);
+    EXPECT_EQ(label->content().runs[0].text, L10n::paletteWindow());
+    EXPECT_TRUE(QRect(0, 0, 400, 300).contains(label->geometry()));
+    ChromeEnvironment::shared().setInterfaceProhibited(false);
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#include "App/Capture/WindowCaptureSettings.h"
+
+#include "App/Capture/CaptureError.h"
+#include "VistrelKit/Document/ImageTransparencyTrim.h"
+#include "VistrelKit/Runtime/Cancellation.h"
+#include "VistrelKit/Runtime/ThreadPool.h"
+#include "VistrelKit/Values/PixelGeometry.h"
+
+namespace vistrel {
+
+void WindowCaptureSettings::configure(StreamConfiguration& configuration,
+                                      const WindowCaptureOptions& options) {
+    configuration.showsCursor = options.includesCursor;
+    configuration.ignoreShadowsSingleWindow = !options.includesShadow;
+    configuration.ignoreGlobalClipSingleWindow = options.capturesOffscreenPortion;
+    configuration.backgroundColor = background(options.background);
+}
+
+QColor WindowCaptureSettings::background(WindowCaptureOptions::Background background) {
+    switch (background) {
+    case WindowCaptureOptions::Background::white:
+        return QColor::fromRgbF(1, 1, 1, 1);
+    case WindowCaptureOptions::Background::black:
+        return QColor::fromRgbF(0, 0, 0, 1);
+    case WindowCaptureOptions::Background::transparent:
+        break;
+    }
+    return QColor::fromRgbF(0, 0, 0, 0);
+}
+
+Task<WindowCaptureSettings::Prepared>
+WindowCaptureSettings::prepared(QImage image, Rect frame, WindowCaptureOptions options) {
+    if (!options.trimTransparentEdges)
+        co_return Prepared{image, frame};
+    const PixelSize size{image.width(), image.height()};
+    co_await resumeOn(ThreadPool::shared());
+    auto trimmed = ImageTransparencyTrim::trim(image);
+    if (!trimmed)
+        throw CaptureError(trimmed.error());
+    checkCancellation();
+    const auto trimmedFrame = DisplayGeometry::screenRect(trimmed->bounds, frame, size);
+    if (!trimmedFrame)
+        throw CaptureError(ImageFailure::invalidSize);
+    co_return Prepared{trimmed->image, *trimmedFrame};
+}
+
+} // namespace vistrel

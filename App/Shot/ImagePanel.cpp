@@ -1,0 +1,118 @@
+#include "App/Shot/ImagePanel.h"
+
+#include "App/Shot/ShotController.h"
+#include "App/Shot/ShotScreens.h"
+
+#include <QKeyEvent>
+#include <QWindow>
+
+namespace vistrel {
+
+ImagePanel::ImagePanel(ShotController& owner)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::NoDropShadowWindowHint)
+    , m_owner(&owner) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::StrongFocus);
+    winId(); // a native window now, so that levels and click-through can be set before showing
+}
+
+void ImagePanel::setFloating(bool floating) {
+    // On the QWindow the flag changes in place; on the widget it would hide the window.
+    if (QWindow* window = windowHandle();
+        window && window->flags().testFlag(Qt::WindowStaysOnTopHint) != floating) {
+        window->setFlag(Qt::WindowStaysOnTopHint, floating);
+    }
+}
+
+void ImagePanel::setIgnoresMouse(bool ignores) {
+    if (QWindow* window = windowHandle()) {
+        window->setFlag(Qt::WindowTransparentForInput, ignores);
+    }
+}
+
+bool ImagePanel::ignoresMouse() const {
+    const QWindow* window = windowHandle();
+    return window && window->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
+bool ImagePanel::event(QEvent* event) {
+    ShotController* owner = m_owner;
+    if (owner && owner->isClosing()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            break;
+        }
+    }
+    if (owner && event->type() == QEvent::WindowActivate && owner->workspace() &&
+        owner->workspace()->activeID() != owner->id()) {
+        owner->workspace()->activate(owner->id());
+    }
+    if (event->type() == QEvent::ShortcutOverride && owner &&
+        commandKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool ImagePanel::commandKey(QKeyEvent* event) {
+    ShotController* owner = m_owner;
+    ShotWorkspace* workspace = owner ? owner->workspace() : nullptr;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!workspace || workspace->activeID() != owner->id() || !(modifiers & Qt::ControlModifier) ||
+        (modifiers & (Qt::AltModifier | Qt::MetaModifier))) {
+        return false;
+    }
+    const bool shift = modifiers & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde:
+        workspace->cycleShot(shift);
+        return true;
+    case Qt::Key_C:
+        owner->copyImage(shift ? std::optional(true) : std::nullopt);
+        return true;
+    case Qt::Key_S:
+        owner->saveImage(shift);
+        return true;
+    case Qt::Key_W:
+        owner->close();
+        return true;
+    case Qt::Key_E:
+        owner->edit(shift);
+        return true;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+        owner->resizeBy(1.2);
+        return true;
+    case Qt::Key_Minus:
+        owner->resizeBy(1 / 1.2);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ImagePanel::keyPressEvent(QKeyEvent* event) {
+    ShotController* owner = m_owner;
+    if (!owner || owner->isClosing()) {
+        return;
+    }
+    if (commandKey(event)) {
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && owner->workspace()) {
+        owner->workspace()->restorePriorApp();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace vistrel

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "App/Shot/ShotServices.h"
+#include "App/Shot/ShotWorkspace.h"
+#include "VistrelKit/Document/DocumentSession.h"
+#include "VistrelKit/Document/LatestImagePreparation.h"
+#include "VistrelKit/ImageOutput/OutputFolderPreferences.h"
+#include "VistrelKit/ImageOutput/PNGSaveSession.h"
+#include "VistrelKit/Shot/ReferencePinState.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QScreen;
+
+namespace vistrel {
+
+class ImagePanel;
+class ShotFrameView;
+class ShotImageView;
+class ShotToolbarView;
+
+// One open shot: its floating panel with the image, the frame and the toolbar, and everything
+// the shot does (output, pins, geometry, closing). Owned by the workspace; main thread only.
+// Geometry is in screen points with y up from the bottom left of the primary display.
+class ShotController : public QObject {
+    Q_OBJECT
+
+public:
+    struct Creation {
+        std::optional<Point> center;
+        ShotWorkspace::Origin origin = ShotWorkspace::Origin::capture;
+        std::optional<Rect> captureFrame;
+        std::optional<Rect> displayCaptureFrame;
+        std::optional<Rect> snapshotVisibleFrame;
+    };
+
+    ShotController(std::shared_ptr<DocumentSession> session, ShotWorkspace& workspace,
+                   Creation creation);
+    ~ShotController() override;
+
+    const std::shared_ptr<DocumentSession>& session() const { return m_session; }
+    QUuid id() const { return m_session->document().id; }
+    ShotWorkspace* workspace() const { return m_workspace; }
+    const RenderedPNGSourcePointer& cache() const { return m_cache; }
+    ImagePanel* panel() const { return m_panel.get(); }
+    ShotImageView* imageView() const { return m_imageView; }
+    ShotToolbarView* toolbar() const { return m_bar; }
+
+    bool isClosing() const { return m_closing; }
+    bool isActive() const { return m_isActive; }
+    bool keepsCapturePlacement() const { return m_keepsCapturePlacement; }
+    const ReferencePinState& pinState() const { return m_pinState; }
+    std::optional<ReferenceVisibility> hiddenPresentation() const { return m_hiddenPresentation; }
+    void clearHiddenPresentation() { m_hiddenPresentation.reset(); }
+    bool hasEditor() const { return m_editor != nullptr; }
+    bool hasReportedReady() const { return m_reportedReady; }
+    bool isExportingDrag() const { return m_exportingDrag; }
+    int previewRenderCount() const;
+
+    // The image's frame on screen and the panel's.
+    Rect displayedImageFrame() const;
+    Rect panelFrame() const { return m_panelFrame; }
+    Size desiredImageSize() const { return m_desiredImageSize; }
+    double displayScale() const { return m_displayScale; }
+
+    // Showing and previews.
+    void show();
+    void requestPreview();
+    void showError(const ShotError& error);
+    void setExportOpacity(double opacity);
+
+    // Output.
+    std::optional<RenderSnapshot> composedSnapshot();
+    void copyImage(std::optional<bool> closeAfter = std::nullopt);
+    void saveImage(bool choosingDestination);
+    std::optional<QUrl> saveDestination() const { return m_saves.destination(); }
+
+    // Closing and editing.
+    void close();
+    Task<void> closeAndWait();
+    bool prepareToTerminate();
+    void edit(bool crop);
+    void finishEditing();
+
+    // Geometry.
+    void layoutImage(Point center);
+    void savePlacement();
+    void moveBy(Point offset);
+    void moveTo(const ShotScreen& screen);
+    void resizeBy(double factor);
+    void resizeFromCorner(double width, Point anchor);
+    void constrainToScreen();
+    void refresh();
+    void setActive(bool active);
+    // The user moved the panel (a toolbar or image drag): the panel's new origin.
+    void panelMovedByUser(Point origin);
+
+    // Pins and references.
+    void applyPinState(const ReferencePinState& state, bool persist);
+    void hideReferencePresentation();
+    void activatePresentation();
+    void orderPanelFront();
+    void beginExportDrag();
+    void finishExportDrag(bool accepted, bool ownWindow);
+
+    // The context menu of the image and the toolbar's menus.
+    QMenu* contextMenu(QWidget* parent);
+    QMenu* saveMenu(QWidget* parent);
+    QMenu* referenceMenu(QWidget* parent);
+
+    static QString placementKey(const QUuid& id);
+
+private:
+    struct PreviewRequest {
+        RenderSnapshot snapshot;
+        int dimension = 0;
+        bool operator==(const PreviewRequest& other) const;
+    };
+    struct ClosingRecord {
+        bool visible = false;
+        bool ignoredMouse = false;
+    };
+
+    void buildPanel(const QImage& initialImage);
+    void place(const Creation& creation);
+    void updateToolbarVisibility();
+    Size renderedSize() const;
+    std::optional<ShotScreen> screenOfImage() const;
+    LatestImagePreparation<PreviewRequest, QImage>& previewPreparation();
+    void previewDelivered(const PreviewRequest& request,
+                          const Result<QImage, std::exception_ptr>& result);
+    void reportReadyIfVisible();
+    void enqueueSave(const RenderSnapshot& snapshot, std::optional<QUrl> chosen,
+                     std::shared_ptr<DocumentReference> protection,
+                     std::unique_ptr<OutputFolderPreferences::Lease> lease);
+    void pruneSavedFolderLeases();
+    std::unique_ptr<OutputFolderPreferences::Lease> folderLease(const QUrl& url);
+    Task<void> closed(std::weak_ptr<bool> alive, RenderSnapshot snapshot, ClosingRecord record,
+                      bool wasActive);
+    void restoreAfterFailedClose(const ClosingRecord& record, bool wasActive);
+
+    std::shared_ptr<DocumentSession> m_session;
+    QPointer<ShotWorkspace> m_workspace;
+    ReferencePinState m_pinState;
+    std::optional<ReferenceVisibility> m_hiddenPresentation;
+    std::unique_ptr<ImagePanel> m_panel;
+    ShotFrameView* m_frameView = nullptr;
+    ShotImageView* m_imageView = nullptr;
+    ShotToolbarView* m_bar = nullptr;
+    RenderedPNGSourcePointer m_cache;
+    PNGSaveSession m_saves;
+    std::map<QString, std::unique_ptr<OutputFolderPreferences::Lease>> m_savedFolderLeases;
+    int m_pendingFolderSaves = 0;
+    QUuid m_copyToken = QUuid::createUuid();
+    bool m_closing = false;
+    std::optional<TaskHandle<void>> m_closingTask;
+    bool m_ownsModal = false;
+    bool m_isActive = false;
+    bool m_exportingDrag = false;
+    bool m_exportToolbarWasHidden = true;
+    const bool m_captureOrigin;
+    bool m_keepsCapturePlacement = false;
+    std::optional<EditState> m_previewEdits;
+    std::unique_ptr<LatestImagePreparation<PreviewRequest, QImage>> m_previewPreparation;
+    bool m_reportedReady = false;
+    std::unique_ptr<ShotEditor> m_editor;
+    Size m_desiredImageSize;
+    double m_displayScale = 1;
+    std::optional<double> m_captureVerticalScale;
+    bool m_layingOut = false;
+    Rect m_lastVisibleFrame = ShotPlacement::fallbackVisibleFrame;
+    Rect m_panelFrame;
+    Rect m_imageFrame;
+    const std::optional<Rect> m_snapshotVisibleFrame;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vistrel

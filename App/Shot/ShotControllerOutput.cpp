@@ -1,0 +1,433 @@
+// The output side of a shot: copy, save, drag-out, closing and the editor hand-off.
+
+#include "App/Shot/ShotController.h"
+
+#include "App/Shot/ImagePanel.h"
+#include "App/Shot/ShotImageView.h"
+#include "App/Shot/ShotToolbarView.h"
+#include "VistrelKit/Diagnostics/Performance.h"
+#include "VistrelKit/Foundation/PngEncoder.h"
+#include "VistrelKit/ImageOutput/OutputError.h"
+#include "VistrelKit/ImageOutput/OutputFileName.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDrag>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace vistrel {
+
+namespace {
+
+Task<void> ended(std::shared_ptr<DocumentReference> hold) {
+    co_await hold->finish();
+}
+
+bool closesAfterDragOut(UserDefaults& defaults) {
+    return defaults.boolValue(QStringLiteral("closeAfterDragOut")).value_or(true);
+}
+
+} // namespace
+
+std::optional<RenderSnapshot> ShotController::composedSnapshot() {
+    if (m_closing) {
+        return std::nullopt;
+    }
+    if (m_editor && !m_editor->flushDraft()) {
+        return std::nullopt;
+    }
+    return m_session->snapshot();
+}
+
+void ShotController::copyImage(std::optional<bool> closeAfter) {
+    Performance::event("CopyRequested");
+    const std::optional<RenderSnapshot> snapshot = composedSnapshot();
+    ShotWorkspace* workspace = m_workspace;
+    if (!snapshot || !workspace) {
+        return;
+    }
+    m_copyToken = QUuid::createUuid();
+    const QUuid token = m_copyToken;
+    const bool closes = closeAfter.value_or(
+        workspace->defaults().boolValue(QStringLiteral("copyAndClose")).value_or(false));
+    const EditState copiedEdits = snapshot->document().edits;
+    QPointer<ShotController> self(this);
+    QPointer<ShotWorkspace> weakWorkspace(workspace);
+    workspace->clipboard().copy(
+        *snapshot, m_cache, workspace->references().hold(id()),
+        [self, weakWorkspace, token, closes, copiedEdits](const ClipboardCopyResult& result) {
+            if (result.kind() == ClipboardCopyResult::Kind::failed && weakWorkspace &&
+                weakWorkspace->onOutputFailure) {
+                weakWorkspace->onOutputFailure(result.message());
+            }
+            if (!self || self->m_copyToken != token) {
+                return;
+            }
+            switch (result.kind()) {
+            case ClipboardCopyResult::Kind::copied:
+                if (ShotToolbarButton* button =
+                        self->m_bar->button(QStringLiteral("square.on.square"))) {
+                    button->showSuccess();
+                }
+                if (closes && self->m_session->document().edits == copiedEdits) {
+                    self->close();
+                }
+                break;
+            case ClipboardCopyResult::Kind::failed:
+                self->showError({QStringLiteral("Vistrel.Clipboard"), 1, result.message()});
+                break;
+            case ClipboardCopyResult::Kind::superseded:
+                break;
+            }
+        });
+}
+
+void ShotController::saveImage(bool choosingDestination) {
+    ShotWorkspace* workspace = m_workspace;
+    if (m_ownsModal || !workspace) {
+        return;
+    }
+    const std::optional<RenderSnapshot> snapshot = composedSnapshot();
+    if (!snapshot) {
+        return;
+    }
+    const std::optional<QUrl> destination = m_saves.destination();
+    if (!choosingDestination && destination) {
+        enqueueSave(*snapshot, std::nullopt, workspace->references().hold(id()),
+                    folderLease(*destination));
+        return;
+    }
+    auto hold = workspace->references().hold(id());
+    std::unique_ptr<OutputFolderPreferences::Lease> lease;
+    QString directory;
+    QString name;
+    if (!destination) {
+        lease = workspace->outputFolders().acquire();
+        directory = lease ? lease->directoryPath() : QString();
+        name = outputFileName(snapshot->document().title, QStringLiteral("png"));
+    } else {
+        lease = folderLease(*destination);
+        const QFileInfo file(destination->toLocalFile());
+        directory = file.absolutePath();
+        name = file.fileName();
+    }
+    m_ownsModal = true;
+    QPointer<ShotController> self(this);
+    const std::optional<QUrl> chosen =
+        workspace->saveLocationChooser()(m_panel.get(), directory, name);
+    if (!self) {
+        if (hold) {
+            spawnDetached(MainExecutor::shared(), ended(std::move(hold)));
+        }
+        return;
+    }
+    m_ownsModal = false;
+    if (!chosen || m_closing || !m_workspace) {
+        spawnDetached(MainExecutor::shared(), ended(std::move(hold)));
+        return;
+    }
+    if (!lease || !lease->contains(*chosen)) {
+        lease = folderLease(*chosen);
+    }
+    enqueueSave(*snapshot, chosen, std::move(hold), std::move(lease));
+    if (!m_editor && m_workspace->activeID() == id()) {
+        m_workspace->activate(id());
+    }
+}
+
+std::unique_ptr<OutputFolderPreferences::Lease> ShotController::folderLease(const QUrl& url) {
+    if (const auto found = m_savedFolderLeases.find(url.toString());
+        found != m_savedFolderLeases.end() && found->second->hasOwner()) {
+        if (auto lease = found->second->retain()) {
+            return lease;
+        }
+    }
+    ShotWorkspace* workspace = m_workspace;
+    return workspace ? workspace->outputFolders().acquire(url) : nullptr;
+}
+
+void ShotController::enqueueSave(const RenderSnapshot& snapshot, std::optional<QUrl> chosen,
+                                 std::shared_ptr<DocumentReference> protection,
+                                 std::unique_ptr<OutputFolderPreferences::Lease> lease) {
+    ShotWorkspace* workspace = m_workspace;
+    ++m_pendingFolderSaves;
+    const std::optional<QUrl> bookkeeping = chosen ? chosen : m_saves.destination();
+    QPointer<ShotController> self(this);
+    QPointer<ShotWorkspace> weakWorkspace(workspace);
+    std::shared_ptr<OutputFolderPreferences::Lease> sharedLease = std::move(lease);
+    const EditState savedEdits = snapshot.document().edits;
+    auto completion = [self, weakWorkspace, bookkeeping, sharedLease,
+                       savedEdits](const PNGFileExportResult& result) {
+        if (self) {
+            if (!self->m_closing && result.isSaved() && bookkeeping && sharedLease &&
+                sharedLease->contains(*bookkeeping)) {
+                if (auto kept = sharedLease->retain()) {
+                    self->m_savedFolderLeases[bookkeeping->toString()] = std::move(kept);
+                }
+            }
+            --self->m_pendingFolderSaves;
+            self->pruneSavedFolderLeases();
+        }
+        if (sharedLease) {
+            sharedLease->release();
+        }
+        if (result.isSaved()) {
+            if (self && !self->m_closing) {
+                if (ShotToolbarButton* button =
+                        self->m_bar->button(QStringLiteral("square.and.arrow.down"))) {
+                    button->showSuccess();
+                }
+                const bool closes = weakWorkspace && weakWorkspace->defaults()
+                                                         .boolValue(QStringLiteral("saveAndClose"))
+                                                         .value_or(false);
+                if (closes && self->m_session->document().edits == savedEdits) {
+                    self->close();
+                }
+            }
+            return;
+        }
+        if (weakWorkspace && weakWorkspace->onOutputFailure) {
+            weakWorkspace->onOutputFailure(result.message());
+        }
+        const ShotError error{QStringLiteral("Vistrel.PNGExport"), 1, result.message()};
+        if (self && !self->m_closing) {
+            self->showError(error);
+        } else if (weakWorkspace && weakWorkspace->onError) {
+            weakWorkspace->onError(error);
+        }
+    };
+    const auto task = m_saves.save(snapshot, m_cache, workspace->fileExports(), chosen,
+                                   std::move(protection), std::move(completion));
+    if (!task) {
+        --m_pendingFolderSaves;
+        sharedLease.reset();
+        pruneSavedFolderLeases();
+    }
+}
+
+void ShotController::pruneSavedFolderLeases() {
+    if (m_pendingFolderSaves != 0) {
+        return;
+    }
+    const std::optional<QUrl> destination = m_saves.destination();
+    for (auto entry = m_savedFolderLeases.begin(); entry != m_savedFolderLeases.end();) {
+        if (m_closing || !destination || entry->first != destination->toString()) {
+            entry = m_savedFolderLeases.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
+void ShotController::beginExportDrag() {
+    ShotWorkspace* workspace = m_workspace;
+    if (m_closing || m_exportingDrag || !workspace) {
+        return;
+    }
+    const std::optional<RenderSnapshot> snapshot = composedSnapshot();
+    if (!snapshot) {
+        return;
+    }
+    QByteArray png;
+    try {
+        if (snapshot->asset()->pixelSize() != snapshot->document().pixelSize) {
+            throw OutputError(ImageFailure::invalidSize);
+        }
+        const std::optional<QByteArray> encoded =
+            PngEncoder::encode(workspace->rendering().render(*snapshot));
+        if (!encoded) {
+            throw OutputError(ImageFailure::encoding);
+        }
+        png = *encoded;
+    } catch (...) {
+        showError({QStringLiteral("Vistrel.PNGExport"), 1, errorMessage(std::current_exception())});
+        return;
+    }
+    const auto item = workspace->dragFiles().write(
+        outputFileName(snapshot->document().title, QStringLiteral("png")), png,
+        QDateTime::currentDateTimeUtc());
+    if (!item) {
+        showError({QStringLiteral("Vistrel.PNGExport"), 1, item.error().message()});
+        return;
+    }
+    m_exportingDrag = true;
+    m_exportToolbarWasHidden = !m_bar->isVisible();
+    updateToolbarVisibility();
+    setExportOpacity(0.35);
+    auto* mime = new QMimeData;
+    mime->setUrls({item->url});
+    mime->setData(QStringLiteral("image/png"), item->png);
+    QPointer<ShotController> self(this);
+    auto* drag = new QDrag(m_imageView);
+    drag->setMimeData(mime);
+    const QImage& shown = m_imageView->image();
+    if (!shown.isNull()) {
+        drag->setPixmap(QPixmap::fromImage(
+            shown.scaled(280, 280, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+    const Qt::DropAction action = drag->exec(Qt::CopyAction);
+    if (!self) {
+        return;
+    }
+    const QObject* target = drag->target();
+    const bool ownWindow = target && target->isWidgetType() &&
+                           static_cast<const QWidget*>(target)->window() == m_panel.get();
+    finishExportDrag(action != Qt::IgnoreAction, ownWindow);
+}
+
+void ShotController::finishExportDrag(bool accepted, bool ownWindow) {
+    if (!m_exportingDrag) {
+        return;
+    }
+    m_exportingDrag = false;
+    const bool delivered = accepted && !ownWindow;
+    Performance::event(delivered ? "FileDragAccepted" : "FileDragCancelled");
+    ShotWorkspace* workspace = m_workspace;
+    if (delivered && !m_pinState.isPinned() && workspace &&
+        closesAfterDragOut(workspace->defaults())) {
+        m_panel->setWindowOpacity(m_pinState.opacity);
+        close();
+    }
+    if (m_closing) {
+        return;
+    }
+    updateToolbarVisibility();
+    setExportOpacity(m_pinState.opacity);
+}
+
+void ShotController::close() {
+    const std::optional<RenderSnapshot> snapshot = composedSnapshot();
+    ShotWorkspace* workspace = m_workspace;
+    if (!snapshot || !workspace) {
+        return;
+    }
+    const ClosingRecord record{m_panel->isVisible(), m_panel->ignoresMouse()};
+    const bool wasActive = workspace->activeID() == id();
+    savePlacement();
+    m_closing = true;
+    m_copyToken = QUuid::createUuid();
+    if (m_previewPreparation) {
+        m_previewPreparation->cancel();
+    }
+    m_imageView->cancelDragPreparation();
+    m_panel->setIgnoresMouse(true);
+    m_panel->hide();
+    m_closingTask =
+        spawnDetached(MainExecutor::shared(), closed(m_alive, *snapshot, record, wasActive));
+}
+
+Task<void> ShotController::closed(std::weak_ptr<bool> alive, RenderSnapshot snapshot,
+                                  ClosingRecord record, bool wasActive) {
+    const auto living = [&] {
+        const auto flag = alive.lock();
+        return flag && *flag;
+    };
+    if (!living()) {
+        co_return;
+    }
+    const RenderedPNGSourcePointer cache = m_cache;
+    co_await cache->clear();
+    co_await resumeOnMainThread();
+    std::exception_ptr failed;
+    while (living() && m_workspace) {
+        try {
+            const std::shared_ptr<ShotStore> store = m_workspace->storeService();
+            co_await store->checkpoint(snapshot);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        co_await resumeOnMainThread();
+        if (failed || !living() || snapshot.document().revision == m_session->document().revision) {
+            break;
+        }
+        snapshot = m_session->snapshot();
+    }
+    if (!living() || !m_workspace) {
+        co_return;
+    }
+    if (failed) {
+        restoreAfterFailedClose(record, wasActive);
+        showError({QStringLiteral("Vistrel.Store"), 1, errorMessage(failed)});
+        co_return;
+    }
+    if (m_editor) {
+        m_editor->closeForShot();
+        m_editor.reset();
+    }
+    if (m_previewPreparation) {
+        m_previewPreparation->cancel();
+    }
+    m_savedFolderLeases.clear();
+    savePlacement();
+    m_panel->close();
+    // The workspace destroys this controller here; nothing of it may be touched afterwards.
+    co_await m_workspace->remove(id());
+}
+
+void ShotController::restoreAfterFailedClose(const ClosingRecord& record, bool wasActive) {
+    m_closing = false;
+    m_panel->setIgnoresMouse(record.ignoredMouse);
+    ShotWorkspace* workspace = m_workspace;
+    if (record.visible) {
+        if (workspace && workspace->referencesAreHidden()) {
+            ReferenceVisibility visibility = m_hiddenPresentation.value_or(ReferenceVisibility{});
+            visibility.image = true;
+            m_hiddenPresentation = visibility;
+        } else {
+            orderPanelFront();
+        }
+    }
+    applyPinState(m_pinState, false);
+    refresh();
+    if (wasActive && workspace && (!workspace->activeID() || workspace->activeID() == id())) {
+        workspace->activate(id());
+    }
+}
+
+Task<void> ShotController::closeAndWait() {
+    close();
+    if (m_closingTask) {
+        const TaskHandle<void> closing = *m_closingTask;
+        co_await closing.value();
+    }
+}
+
+bool ShotController::prepareToTerminate() {
+    m_imageView->cancelDragPreparation();
+    if (m_closing) {
+        return true;
+    }
+    return composedSnapshot().has_value();
+}
+
+void ShotController::edit(bool crop) {
+    ShotWorkspace* workspace = m_workspace;
+    if (m_closing || !workspace) {
+        return;
+    }
+    if (!m_editor) {
+        m_editor = workspace->editors().makeEditor(*this);
+        if (!m_editor) {
+            return;
+        }
+        m_panel->hide();
+        requestPreview();
+    }
+    m_editor->show(crop);
+}
+
+void ShotController::finishEditing() {
+    if (m_closing) {
+        return;
+    }
+    m_editor.reset();
+    refresh();
+    show();
+    if (ShotWorkspace* workspace = m_workspace) {
+        workspace->activate(id());
+    }
+}
+
+} // namespace vistrel

@@ -1,0 +1,92 @@
+#pragma once
+
+// What the shot windows need of the subsystems around them, each behind a small interface so
+// that the workspace runs on fakes in tests and on the real services in the application.
+
+#include "VistrelKit/Document/DocumentReferences.h"
+#include "VistrelKit/Document/RenderSnapshot.h"
+#include "VistrelKit/ImageOutput/RenderedPNGSource.h"
+#include "VistrelKit/Runtime/Task.h"
+#include "VistrelKit/Shot/ReferencePinState.h"
+
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+namespace vistrel {
+
+class ShotController;
+
+// The image library the shots are checkpointed into. Failures are thrown as OutputError with
+// the text to show.
+class ShotStore {
+public:
+    virtual ~ShotStore() = default;
+    virtual Task<void> checkpoint(RenderSnapshot snapshot) = 0;
+    virtual Task<RenderSnapshot> loadSnapshot(QUuid id) = 0;
+    // A retention pass; open shots are protected. No day count means no age limit.
+    virtual Task<void> maintain(QSet<QUuid> protectedIDs, std::optional<int> days,
+                                qint64 limitBytes) = 0;
+    // Moves the library's trash to the desktop's trash.
+    virtual Task<void> moveTrashToFinder(QSet<QUuid> protectedIDs) = 0;
+    virtual DocumentReferenceStore referenceStore() = 0;
+};
+
+// The renderer: previews for the window and a render cache per shot for output.
+class ShotRendering {
+public:
+    virtual ~ShotRendering() = default;
+    // The full output reduced so that its larger side is at most `maxDimension`; runs on a pool
+    // thread and throws on failure.
+    virtual QImage preview(const RenderSnapshot& snapshot, int maxDimension) = 0;
+    // The full-size rendered output (drag-out).
+    virtual QImage render(const RenderSnapshot& snapshot) = 0;
+    virtual RenderedPNGSourcePointer makeCache() = 0;
+};
+
+// The editor window of a shot (null until an editor is wired in).
+class ShotEditor {
+public:
+    virtual ~ShotEditor() = default;
+    virtual void show(bool crop) = 0;
+    // Settles pending input; false when it cannot be settled.
+    virtual bool flushDraft() = 0;
+    virtual void closeForShot() = 0;
+    virtual bool isVisible() const = 0;
+};
+
+class ShotEditors {
+public:
+    virtual ~ShotEditors() = default;
+    // Nothing when no editor is available.
+    virtual std::unique_ptr<ShotEditor> makeEditor(ShotController& shot) = 0;
+};
+
+// Stored pin states by document.
+class PinPreferences {
+public:
+    virtual ~PinPreferences() = default;
+    virtual std::optional<ReferencePinState> state(const QUuid& id) const = 0;
+    virtual bool save(const ReferencePinState& state, const QUuid& id) = 0;
+};
+
+// Keeps pin states for the life of the process only.
+class InMemoryPinPreferences final : public PinPreferences {
+public:
+    std::optional<ReferencePinState> state(const QUuid& id) const override;
+    bool save(const ReferencePinState& state, const QUuid& id) override;
+
+private:
+    QHash<QUuid, ReferencePinState> m_states;
+};
+
+// Offers no editor.
+class NoShotEditors final : public ShotEditors {
+public:
+    std::unique_ptr<ShotEditor> makeEditor(ShotController&) override { return nullptr; }
+};
+
+} // namespace vistrel

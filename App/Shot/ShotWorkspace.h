@@ -1,0 +1,207 @@
+#pragma once
+
+// The owner of every open shot. The capture hand-off presents each captured image here:
+//
+//     auto session = std::make_shared<DocumentSession>(asset, title);
+//     workspace.present(session, {.origin = ShotWorkspace::Origin::capture,
+//                                 .captureFrame = capturedRegion});   // screen points, y up
+//
+// which builds the floating shot window exactly over the captured region, shows it, keeps a
+// hold on the document and checkpoints it into the store after every change.
+
+#include "App/Output/ImageClipboard.h"
+#include "App/Shot/ShotServices.h"
+#include "VistrelKit/Document/DocumentReferences.h"
+#include "VistrelKit/Document/DocumentSession.h"
+#include "VistrelKit/Document/LatestCheckpointWriter.h"
+#include "VistrelKit/Foundation/Rect.h"
+#include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/ImageOutput/OutputFolderPreferences.h"
+#include "VistrelKit/ImageOutput/PNGFileExports.h"
+#include "VistrelKit/ImageOutput/ShotDragFiles.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
+#include "VistrelKit/Runtime/TaskScope.h"
+#include "VistrelKit/Shot/ShotPlacement.h"
+
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace vistrel {
+
+class ShotController;
+
+// An error shown to the user: a domain ("Vistrel.Clipboard", "Vistrel.PNGExport", ...), a code
+// and the text.
+struct ShotError {
+    QString domain;
+    int code = 1;
+    QString message;
+};
+
+// Asks the user where to save: the folder to start in and the proposed name; nothing when
+// cancelled.
+using SaveLocationChooser = std::function<std::optional<QUrl>(
+    QWidget* parent, const QString& directory, const QString& proposedName)>;
+
+struct ShotWorkspaceServices {
+    std::shared_ptr<ShotStore> store;
+    std::shared_ptr<ShotRendering> rendering;
+    std::shared_ptr<Pasteboard> pasteboard;         // the general one by default
+    std::shared_ptr<PinPreferences> pinPreferences; // in memory by default
+    std::shared_ptr<ShotEditors> editors;           // none by default
+    std::shared_ptr<UserDefaults> defaults;         // the standard ones by default
+    std::shared_ptr<OutputFolderPreferences> outputFolders;
+    PNGFileExports::Writer fileWriter;                // the atomic writer by default
+    SaveLocationChooser chooseSaveLocation;           // a file dialog by default
+    std::function<std::vector<ShotScreen>()> screens; // the connected screens by default
+    QString dragRoot;                                 // the per-user drag folder by default
+};
+
+class ShotWorkspace : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Origin { capture, opened };
+    enum class StorageOperation { automatic, finderTrash };
+
+    struct Presentation {
+        std::shared_ptr<DocumentReference> reference; // a hold already taken
+        bool show = true;
+        std::optional<Point> center;
+        Origin origin = Origin::capture;
+        std::optional<Rect> captureFrame;
+        std::optional<Rect> displayCaptureFrame;
+        bool activate = true;
+        bool initialCheckpointComplete = false;
+    };
+
+    static constexpr qint64 storageLimitBytes = 1'073'741'824;
+
+    explicit ShotWorkspace(ShotWorkspaceServices services, QObject* parent = nullptr);
+    ~ShotWorkspace() override;
+
+    // Presenting. Nothing when the document is open already (it is activated instead);
+    // otherwise the task of the first checkpoint, true when it succeeded.
+    std::optional<TaskHandle<bool>> present(std::shared_ptr<DocumentSession> session,
+                                            Presentation presentation);
+    // Stores the document first, then presents it: every shown window belongs to a stored
+    // document. Throws the store's error.
+    Task<void> presentDurable(std::shared_ptr<DocumentSession> session, bool show,
+                              std::optional<Point> center, Origin origin);
+
+    // The open shots.
+    ShotController* shot(const QUuid& id) const;
+    ShotController* active() const;
+    std::optional<QUuid> activeID() const { return m_activeID; }
+    std::vector<ShotController*> orderedShots() const;
+    int shotCount() const { return int(m_shots.size()); }
+
+    // Activity.
+    void activate(const QUuid& id);
+    void deactivateActiveShot();
+    void restorePriorApp();
+    void cycleShot(bool backwards);
+    ShotController* commandShot(QWidget* window) const;
+    void updateReferenceLevels(std::optional<bool> applicationActive = std::nullopt);
+
+    // References.
+    bool referencesAreHidden() const { return m_referencesAreHidden; }
+    void hideReferences();
+    void restoreReferences();
+    void recoverPinInteraction();
+
+    // Storage.
+    TaskHandle<bool> checkpoint(const std::shared_ptr<DocumentSession>& session);
+    Task<void> waitForCheckpoints();
+    void enqueueStorage(StorageOperation operation);
+    bool isStorageRunning() const { return m_storageTask.has_value(); }
+    const QString& storageFailure() const { return m_storageFailure; }
+    // The quit-time flush: false when a shot refuses to quit now; throws a store error.
+    Task<bool> checkpointAllOpenShots();
+    Task<void> remove(QUuid id);
+
+    // Reopening and copying stored documents.
+    void reopen(const QUuid& id, std::function<void()> onSuccess = {},
+                std::function<void(const QString&)> onFailure = {});
+    void retireReopens();
+    Task<void> waitForPendingReopens();
+    std::optional<TaskHandle<ClipboardCopyResult>>
+    copyDocument(const QUuid& id, ImageClipboard::Completion completion);
+
+    // Shared services.
+    ShotStore& store() const { return *m_services.store; }
+    const std::shared_ptr<ShotStore>& storeService() const { return m_services.store; }
+    ShotRendering& rendering() const { return *m_services.rendering; }
+    const std::shared_ptr<ShotRendering>& renderingService() const { return m_services.rendering; }
+    ImageClipboard& clipboard() { return m_clipboard; }
+    PNGFileExports& fileExports() { return m_fileExports; }
+    PinPreferences& pinPreferences() const { return *m_services.pinPreferences; }
+    ShotEditors& editors() const { return *m_services.editors; }
+    UserDefaults& defaults() const { return *m_services.defaults; }
+    OutputFolderPreferences& outputFolders() const { return *m_services.outputFolders; }
+    DocumentReferences& references() { return m_references; }
+    ShotDragFiles& dragFiles() { return m_dragFiles; }
+    const SaveLocationChooser& saveLocationChooser() const { return m_services.chooseSaveLocation; }
+    std::vector<ShotScreen> screens() const { return m_services.screens(); }
+
+    // Raised by the shots; set by the application.
+    std::function<void(const ShotError&)> onError;
+    std::function<void(const QString&)> onOutputFailure;
+    std::function<void(const QUrl&, QPoint, QWidget*)> onImageFileDrop;
+
+signals:
+    void libraryDidChange();
+    void storageDidChange();
+
+private:
+    struct ReopenCompletion {
+        std::function<void()> success;
+        std::function<void(const QString&)> failure;
+    };
+
+    void reportError(const ShotError& error) const;
+    Task<void> runStorage(std::weak_ptr<bool> alive);
+    Task<void> storagePass(std::weak_ptr<bool> alive, StorageOperation operation);
+    Task<void> reopenDocument(std::weak_ptr<bool> alive, QUuid id,
+                              std::shared_ptr<DocumentReference> hold);
+    void finishReopen(const QUuid& id, const std::optional<QString>& failure, bool cancelled);
+    void installChangeCallback(const std::shared_ptr<DocumentSession>& session,
+                               ShotController* controller);
+    void observeApplication();
+
+    ShotWorkspaceServices m_services;
+    ImageClipboard m_clipboard;
+    PNGFileExports m_fileExports;
+    DocumentReferences m_references;
+    ShotDragFiles m_dragFiles;
+
+    std::map<QUuid, std::unique_ptr<ShotController>> m_shots;
+    std::map<QUuid, std::shared_ptr<DocumentReference>> m_shotReferences;
+    std::map<QUuid, std::unique_ptr<LatestCheckpointWriter<RenderSnapshot>>> m_checkpoints;
+    std::optional<QUuid> m_activeID;
+    std::optional<QUuid> m_activeBeforeHiding;
+    bool m_referencesAreHidden = false;
+
+    std::vector<StorageOperation> m_storageQueue;
+    std::optional<TaskHandle<void>> m_storageTask;
+    QString m_storageFailure;
+
+    bool m_acceptingReopens = true;
+    std::map<QUuid, TaskHandle<void>> m_pendingReopens;
+    std::map<QUuid, std::vector<ReopenCompletion>> m_reopenCompletions;
+
+    // Ends with the workspace: callbacks and tasks test it before touching the workspace.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The storage passes and reopens: cancelled when the workspace goes.
+    TaskScope m_tasks{MainExecutor::shared()};
+};
+
+} // namespace vistrel

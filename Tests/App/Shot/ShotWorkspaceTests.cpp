@@ -1,0 +1,271 @@
+#include "App/Shot/ImagePanel.h"
+#include "App/Shot/ShotImageView.h"
+#include "App/Shot/ShotTestSupport.h"
+#include "App/Shot/ShotToolbarView.h"
+#include "VistrelKit/Diagnostics/PerformanceRecorder.h"
+#include "VistrelKit/ImageOutput/RenderCacheSource.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace vistrel {
+namespace {
+
+using testing::ShotFixture;
+
+const Rect capturedRegion{100, 200, 300, 150};
+
+TEST(ShotWorkspace, ARegionCaptureOpensExactlyOverTheCapturedRegion) {
+    ShotFixture fixture;
+    // A remembered frame must not move a capture away from where it was taken.
+    const auto session = fixture.session();
+    (void)fixture.defaults->set(ShotController::placementKey(session->document().id),
+                                ShotPlacement::placementValue({700, 700, 900, 300}));
+    ShotController* shot = fixture.presentCapture(session, capturedRegion);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->displayedImageFrame(), capturedRegion);
+    EXPECT_TRUE(shot->keepsCapturePlacement());
+    EXPECT_TRUE(shot->panel()->isVisible());
+    EXPECT_EQ(fixture.workspace->activeID(), session->document().id);
+}
+
+TEST(ShotWorkspace, AnUneditedCaptureShowsItsPixelsWithoutRenderingAndIsReadyOnce) {
+    ShotFixture fixture;
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    EXPECT_EQ(shot->previewRenderCount(), 0);
+    EXPECT_TRUE(shot->hasReportedReady());
+    EXPECT_EQ(shot->imageView()->image().size(), QSize(300, 150));
+    shot->requestPreview();
+    EXPECT_EQ(shot->previewRenderCount(), 0);
+}
+
+TEST(ShotWorkspace, EachStoreWriteRaisesOneLibraryChange) {
+    ShotFixture fixture;
+    QSignalSpy changes(fixture.workspace.get(), &ShotWorkspace::libraryDidChange);
+    const auto session = fixture.session();
+    fixture.presentCapture(session, capturedRegion);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(fixture.store->written.at(session->document().id), session->document().revision);
+}
+
+TEST(ShotWorkspace, AFailedCheckpointIsReportedAndRaisesNoLibraryChange) {
+    ShotFixture fixture;
+    fixture.store->failWrites = true;
+    QSignalSpy changes(fixture.workspace.get(), &ShotWorkspace::libraryDidChange);
+    fixture.presentCapture(fixture.session(), capturedRegion);
+    EXPECT_EQ(changes.count(), 0);
+    ASSERT_EQ(fixture.errors.size(), 1u);
+    EXPECT_EQ(fixture.errors[0].message, QStringLiteral("The disk is full."));
+}
+
+TEST(ShotWorkspace, PresentingAnOpenDocumentAgainActivatesItAndRegistersNothing) {
+    ShotFixture fixture;
+    const auto session = fixture.session();
+    fixture.presentCapture(session, capturedRegion);
+    fixture.workspace->deactivateActiveShot();
+    EXPECT_FALSE(fixture.workspace->present(session, {}).has_value());
+    EXPECT_EQ(fixture.workspace->shotCount(), 1);
+    EXPECT_EQ(fixture.workspace->activeID(), session->document().id);
+}
+
+TEST(ShotWorkspace, ClosingHidesAtOnceAndWritesTheFinalRevisionBeforeLeaving) {
+    ShotFixture fixture;
+    const auto session = fixture.session();
+    ShotController* shot = fixture.presentCapture(session, capturedRegion);
+    fixture.store->holdWrites = true;
+    shot->close();
+    EXPECT_FALSE(shot->panel()->isVisible());
+    EXPECT_TRUE(shot->isClosing());
+    runUntil([&] { return !fixture.store->heldWrites.empty(); });
+    // An edit while the final write runs is written too before the shot goes.
+    ASSERT_TRUE(session->setTitle(QStringLiteral("Renamed")));
+    EXPECT_EQ(fixture.workspace->shotCount(), 1);
+    fixture.store->holdWrites = false;
+    fixture.store->releaseHeldWrites();
+    runUntil([&] { return fixture.workspace->shotCount() == 0; });
+    EXPECT_EQ(fixture.store->written.at(session->document().id), session->document().revision);
+    EXPECT_FALSE(fixture.workspace->activeID().has_value());
+}
+
+TEST(ShotWorkspace, AStoreFailureOnCloseBringsTheWindowBackAndReportsIt) {
+    ShotFixture fixture;
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    fixture.store->failWrites = true;
+    shot->close();
+    EXPECT_FALSE(shot->panel()->isVisible());
+    runUntil([&] { return !shot->isClosing(); });
+    EXPECT_TRUE(shot->panel()->isVisible());
+    EXPECT_FALSE(shot->panel()->ignoresMouse());
+    EXPECT_EQ(fixture.workspace->shotCount(), 1);
+    ASSERT_FALSE(fixture.errors.empty());
+    EXPECT_EQ(fixture.errors.back().message, QStringLiteral("The disk is full."));
+}
+
+TEST(ShotWorkspace, CopyPutsExactlyTheRenderedPngOnThePasteboard) {
+    ShotFixture fixture;
+    const auto session = fixture.session();
+    ShotController* shot = fixture.presentCapture(session, capturedRegion);
+    shot->copyImage(false);
+    runUntil([&] { return fixture.workspace->clipboard().pendingCount() == 0; });
+    const QList<PasteboardItem> items = fixture.pasteboard->items();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].types(), QStringList{PasteboardType::png});
+    const QByteArray expected = runUntilComplete(shot->cache()->png(session->snapshot()));
+    EXPECT_EQ(items[0].data(PasteboardType::png), expected);
+    EXPECT_EQ(QImage::fromData(expected).size(), QSize(300, 150));
+}
+
+TEST(ShotWorkspace, TheFirstSaveProposesTheTitleInTheOutputFolderAndWritesThere) {
+    const struct {
+        QString title;
+        QString proposed;
+    } cases[] = {{QStringLiteral("a/b"), QStringLiteral("a-b.png")},
+                 {QString(), QStringLiteral("Capture.png")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed.toStdString());
+        ShotFixture fixture;
+        const QString folder = fixture.folder.filePath(QStringLiteral("Output"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(fixture.workspace->outputFolders().select(QUrl::fromLocalFile(folder)));
+        const auto session = fixture.session(300, 150, c.title);
+        ShotController* shot = fixture.presentCapture(session, capturedRegion);
+        fixture.nextSaveLocation = QUrl::fromLocalFile(folder + u'/' + c.proposed);
+        shot->saveImage(false);
+        ASSERT_EQ(fixture.saveRequests.size(), 1u);
+        EXPECT_EQ(fixture.saveRequests[0].directory, folder);
+        EXPECT_EQ(fixture.saveRequests[0].name, c.proposed);
+        runUntil([&] { return fixture.workspace->fileExports().pendingCount() == 0; });
+        QFile written(folder + u'/' + c.proposed);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), runUntilComplete(shot->cache()->png(session->snapshot())));
+        // The next plain save writes to the same file without asking.
+        shot->saveImage(false);
+        EXPECT_EQ(fixture.saveRequests.size(), 1u);
+        runUntil([&] { return fixture.workspace->fileExports().pendingCount() == 0; });
+    }
+}
+
+TEST(ShotWorkspace, ALockedPinIgnoresMovesAndResizes) {
+    ShotFixture fixture;
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    shot->applyPinState({0.6, true, false}, true);
+    shot->moveBy({10, 10});
+    shot->resizeBy(1.2);
+    shot->panelMovedByUser({0, 0});
+    EXPECT_EQ(shot->displayedImageFrame(), capturedRegion);
+    EXPECT_EQ(fixture.pins->state(shot->id()), (ReferencePinState{0.6, true, false}));
+}
+
+TEST(ShotWorkspace, AnInvalidPinOpacityChangesNothing) {
+    ShotFixture fixture;
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    for (const double opacity : {0.1, std::nan(""), 1.5}) {
+        shot->applyPinState({opacity, true, true}, true);
+        EXPECT_EQ(shot->pinState(), ReferencePinState{});
+        EXPECT_FALSE(shot->panel()->ignoresMouse());
+    }
+    EXPECT_FALSE(fixture.pins->state(shot->id()).has_value());
+}
+
+TEST(ShotWorkspace, ClickThroughMakesThePanelIgnoreTheMouseUntilRecovered) {
+    ShotFixture fixture;
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    shot->applyPinState({0.35, true, true}, true);
+    EXPECT_TRUE(shot->panel()->ignoresMouse());
+    fixture.workspace->recoverPinInteraction();
+    EXPECT_EQ(shot->pinState(), (ReferencePinState{0.6, false, false}));
+    EXPECT_FALSE(shot->panel()->ignoresMouse());
+}
+
+TEST(ShotWorkspace, CtrlScrollZoomsAndAZeroDeltaLeavesTheSize) {
+    ShotFixture fixture;
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    const auto scroll = [&](int delta) {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(shot->imageView(), &event);
+        return shot->displayedImageFrame().width();
+    };
+    EXPECT_DOUBLE_EQ(scroll(0), 300);
+    EXPECT_NEAR(scroll(120), 315, 1e-9);
+    EXPECT_NEAR(scroll(-120), 300, 1e-9);
+}
+
+TEST(ShotWorkspace, HidingReferencesHidesEveryShotAndRestoringBringsThemBack) {
+    ShotFixture fixture;
+    ShotController* first = fixture.presentCapture(fixture.session(), capturedRegion);
+    ShotController* second = fixture.presentCapture(fixture.session(), {600, 200, 300, 150});
+    fixture.workspace->hideReferences();
+    EXPECT_FALSE(first->panel()->isVisible());
+    EXPECT_FALSE(second->panel()->isVisible());
+    EXPECT_FALSE(fixture.workspace->activeID().has_value());
+    fixture.workspace->activate(first->id());
+    EXPECT_FALSE(fixture.workspace->activeID().has_value());
+    fixture.workspace->restoreReferences();
+    EXPECT_TRUE(first->panel()->isVisible());
+    EXPECT_TRUE(second->panel()->isVisible());
+    EXPECT_EQ(fixture.workspace->activeID(), second->id());
+}
+
+TEST(ShotWorkspace, TheToolbarShowsOnlyOnTheActiveShotInItsOrder) {
+    ShotFixture fixture;
+    ShotController* first = fixture.presentCapture(fixture.session(), capturedRegion);
+    ShotController* second = fixture.presentCapture(fixture.session(), {600, 200, 300, 150});
+    EXPECT_FALSE(first->toolbar()->isVisible());
+    EXPECT_TRUE(second->toolbar()->isVisible());
+    QStringList names;
+    for (const ShotToolbarButton* button : second->toolbar()->buttons()) {
+        names.append(button->objectName());
+    }
+    EXPECT_EQ(names, (QStringList{"shot.square.on.square", "shot.drag", "shot.chevron.down",
+                                  "shot.pencil", "shot.crop", "shot.text.viewfinder", "shot.pin",
+                                  "shot.ellipsis", "shot.xmark"}));
+}
+
+TEST(ShotWorkspace, ReopeningTwiceLoadsOnceAndAnswersBothInOrder) {
+    ShotFixture fixture;
+    const auto session = fixture.session();
+    fixture.presentCapture(session, capturedRegion);
+    const QUuid id = session->document().id;
+    fixture.workspace->shot(id)->close();
+    runUntil([&] { return fixture.workspace->shotCount() == 0; });
+    std::vector<int> answers;
+    fixture.workspace->reopen(id, [&] { answers.push_back(1); });
+    fixture.workspace->reopen(id, [&] { answers.push_back(2); });
+    runUntil([&] { return answers.size() == 2; });
+    EXPECT_EQ(answers, (std::vector<int>{1, 2}));
+    EXPECT_NE(fixture.workspace->shot(id), nullptr);
+}
+
+TEST(ShotWorkspace, ARetiredWorkspaceRefusesReopensAtOnce) {
+    ShotFixture fixture;
+    fixture.workspace->retireReopens();
+    std::optional<QString> failure;
+    fixture.workspace->reopen(QUuid::createUuid(), {},
+                              [&](const QString& message) { failure = message; });
+    EXPECT_TRUE(failure.has_value());
+    EXPECT_TRUE(fixture.errors.empty());
+}
+
+TEST(ShotWorkspace, OrderedShotsBreakEqualDatesByIdentifierText) {
+    ShotFixture fixture;
+    const auto first = fixture.session();
+    const auto second = fixture.session();
+    const auto asset = first->asset();
+    ShotDocument a = first->document();
+    ShotDocument b = second->document();
+    b.createdAt = a.createdAt;
+    auto sessionA = std::make_shared<DocumentSession>(asset, a, DocumentAssets::empty());
+    auto sessionB = std::make_shared<DocumentSession>(second->asset(), b, DocumentAssets::empty());
+    fixture.presentCapture(sessionA, capturedRegion);
+    fixture.presentCapture(sessionB, {600, 200, 300, 150});
+    const auto ordered = fixture.workspace->orderedShots();
+    ASSERT_EQ(ordered.size(), 2u);
+    const auto text = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
+    EXPECT_LT(text(ordered[0]->id()), text(ordered[1]->id()));
+}
+
+} // namespace
+} // namespace vistrel
