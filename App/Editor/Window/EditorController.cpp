@@ -1,0 +1,795 @@
+#include "App/Editor/Window/EditorController.h"
+
+#include "App/Editor/Window/EditorContextBar.h"
+#include "App/Editor/Window/EditorToolBar.h"
+#include "App/Editor/Window/EditorWindow.h"
+#include "App/Kit/Chrome/Chrome.h"
+#include "App/Kit/Controls/ChromeButton.h"
+#include "App/Kit/Controls/KeyboardPopUpButton.h"
+#include "App/Kit/Controls/StrokeWidthSlider.h"
+#include "App/Kit/Ink/CurrentInkButton.h"
+#include "App/Kit/Ink/InkPaletteStore.h"
+#include "App/Kit/Ink/InkPickerController.h"
+#include "App/Kit/Keyboard/CommandKey.h"
+#include "App/Kit/Pictures/EditorToolGlyph.h"
+#include "VistrelKit/Editing/EditorImageImport.h"
+#include "VistrelKit/Editing/EditorPresentation.h"
+#include "VistrelKit/Foundation/ScreenSpace.h"
+#include "VistrelKit/Keyboard/KeyModifiers.h"
+#include "VistrelKit/Keyboard/KeyPosition.h"
+#include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/ThreadPool.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vistrel {
+
+namespace {
+
+constexpr double zoomLevels[] = {0, 0, 0.5, 1.0, 2.0}; // 0 and 1 are the shot's size and fit
+constexpr double goldenRatio = 1.618033988749895;
+
+const std::vector<EditorTool>& variantGroup(EditorTool key) {
+    static const std::vector<EditorTool> arrows{EditorTool::arrow, EditorTool::curvedArrow};
+    static const std::vector<EditorTool> shapes{EditorTool::rectangle, EditorTool::ellipse};
+    static const std::vector<EditorTool> texts{EditorTool::text, EditorTool::callout};
+    if (key == EditorTool::arrow || key == EditorTool::curvedArrow)
+        return arrows;
+    if (key == EditorTool::rectangle || key == EditorTool::ellipse)
+        return shapes;
+    return texts;
+}
+
+bool isVariantKey(EditorTool tool) {
+    return tool == EditorTool::arrow || tool == EditorTool::rectangle || tool == EditorTool::text;
+}
+
+bool contains(const std::vector<EditorTool>& tools, EditorTool tool) {
+    return std::find(tools.begin(), tools.end(), tool) != tools.end();
+}
+
+bool isPrecisionTool(EditorTool tool) {
+    return tool == EditorTool::eyedropper || tool == EditorTool::ruler;
+}
+
+int redactionIndex(RedactionStyle style) {
+    switch (style) {
+    case RedactionStyle::mosaic:
+        return 0;
+    case RedactionStyle::blur:
+        return 1;
+    case RedactionStyle::solid:
+        return 2;
+    }
+    return 0;
+}
+
+RedactionStyle redactionAt(int index) {
+    return index == 1   ? RedactionStyle::blur
+           : index == 2 ? RedactionStyle::solid
+                        : RedactionStyle::mosaic;
+}
+
+QString wholePixels(double value) {
+    return QString::number(static_cast<qint64>(std::trunc(value)));
+}
+
+QRectF fallbackVisibleFrame() {
+    return QRectF(0, 0, 1280, 800);
+}
+
+ScreenSpace screenSpace() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return ScreenSpace(primary ? QRectF(primary->geometry()) : fallbackVisibleFrame());
+}
+
+} // namespace
+
+EditorController::EditorController(EditorOwner& owner, Services services)
+    : m_owner(owner)
+    , m_services(std::move(services)) {
+    buildWindow();
+    wireCanvas();
+    wireControls();
+    buildFocusRing();
+    m_window->layout()->activate();
+    m_canvas->setZoom(m_inheritedZoom);
+    centerOutput();
+    m_canvas->update();
+    updateControls();
+}
+
+EditorController::~EditorController() {
+    // The host may drop its editor from inside a handler of one of the window's controls (Done),
+    // so the window goes at the next turn of the event loop, not under that handler.
+    m_window->detach();
+    m_window.release()->deleteLater();
+}
+
+// Window construction.
+
+void EditorController::buildWindow() {
+    m_window = std::make_unique<EditorWindow>(*this);
+    m_window->setWindowTitle(m_owner.session()->document().title);
+    m_window->setMinimumSize(minimumWindowSize);
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, Chrome::surface().resolved());
+    m_window->setPalette(palette);
+    m_window->setAutoFillBackground(true);
+
+    m_canvas = new EditorCanvas(m_owner.session(), m_services.canvas);
+    m_toolBar = new EditorToolBar(m_owner.isEmbeddedEditor());
+    m_contextBar = new EditorContextBar;
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    QPalette canvasPalette = m_scroll->palette();
+    canvasPalette.setColor(QPalette::Window, Chrome::canvas().resolved());
+    m_scroll->setPalette(canvasPalette);
+    m_scroll->setBackgroundRole(QPalette::Window);
+    m_scroll->setWidget(m_canvas);
+
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(12, 9, 12, 12);
+    layout->setSpacing(14);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_contextBar, 0, Qt::AlignHCenter);
+    layout->addWidget(m_scroll, 1);
+    placeWindow();
+}
+
+PixelRect EditorController::outputRect() const {
+    if (const auto projection = m_canvas->outputProjection())
+        return {0, 0, static_cast<double>(projection->pixelSize().width),
+                static_cast<double>(projection->pixelSize().height)};
+    const ShotDocument& document = m_owner.session()->document();
+    if (document.edits.crop)
+        return *document.edits.crop;
+    return document.pixelSize.bounds();
+}
+
+void EditorController::placeWindow() {
+    const ScreenSpace space = screenSpace();
+    const QScreen* screen =
+        m_owner.displayScreen() ? m_owner.displayScreen() : QGuiApplication::primaryScreen();
+    const QRectF visible = screen ? QRectF(screen->availableGeometry()) : fallbackVisibleFrame();
+    const EditorPresentation presentation = EditorPresentation::make(
+        m_owner.displayedImageFrame(), outputRect(), space.fromQt(visible), placementMinimumSize);
+    m_inheritedZoom = presentation.zoom;
+    m_window->setGeometry(space.toQt(presentation.windowFrame).toRect());
+}
+
+void EditorController::wireCanvas() {
+    m_canvas->onSaveSample = [defaults = m_services.defaults](const InkColor& color) {
+        return defaults && InkPaletteStore(*defaults).save(color);
+    };
+    const QPointer<EditorController> self(this);
+    m_canvas->onTool = [self] {
+        if (!self)
+            return;
+        self->m_owner.setLastEditorTool(self->m_canvas->tool());
+        self->updateControls();
+        if (self->m_canvas->tool() != self->m_feedbackTool) {
+            self->m_feedbackTool = self->m_canvas->tool();
+            Chrome::reveal(self->m_contextBar, false);
+        }
+    };
+    m_canvas->onStatus = [self] {
+        if (self)
+            self->updateStatus();
+    };
+    m_canvas->onDone = [self] {
+        if (self)
+            self->done();
+    };
+    m_canvas->onCopy = [self] {
+        if (self)
+            self->m_owner.copyImage(std::nullopt);
+    };
+    m_canvas->onImportImage = [self] {
+        if (self)
+            self->importImage();
+    };
+    m_canvas->onViewportChange = [self] {
+        if (self)
+            self->updateStatus();
+    };
+}
+
+void EditorController::wireControls() {
+    StrokeWidthSlider* width = m_contextBar->widthSlider();
+    const QPointer<EditorController> self(this);
+    width->beginEdit = [self]() -> std::optional<QUuid> {
+        if (!self || self->m_owner.isClosing())
+            return std::nullopt;
+        return self->m_canvas->beginStrokeWidthEdit();
+    };
+    width->finishEdit = [self](const QUuid& token, bool committed) {
+        if (!self)
+            return;
+        if (committed)
+            self->m_canvas->commitStrokeWidthEdit(token);
+        else
+            self->m_canvas->cancelStrokeWidthEdit(token);
+        self->updateControls();
+    };
+    // User actions only: the editor moves these controls itself when it refreshes.
+    connect(width, &QAbstractSlider::actionTriggered, this, [this] { widthAction(); });
+
+    for (const auto& [tool, button] : m_toolBar->toolButtons())
+        connect(button, &QAbstractButton::clicked, this, [this, tool = tool] { toolAction(tool); });
+    for (const auto& [tool, button] : m_toolBar->variantButtons())
+        connect(button, &QAbstractButton::clicked, this,
+                [this, tool = tool, button = button] { showToolVariants(tool, button); });
+    ChromeButton* more = m_toolBar->moreToolsButton();
+    connect(more, &QAbstractButton::clicked, this, [this, more] { showMoreTools(more); });
+    connect(m_toolBar->undoButton(), &QAbstractButton::clicked, this, &EditorController::undo);
+    connect(m_toolBar->redoButton(), &QAbstractButton::clicked, this, &EditorController::redo);
+    connect(m_toolBar->zoomMenu(), &QComboBox::activated, this, &EditorController::zoomAction);
+    if (ChromeButton* copy = m_toolBar->copyButton())
+        connect(copy, &QAbstractButton::clicked, this, [this] { m_owner.copyImage(std::nullopt); });
+    if (ChromeButton* save = m_toolBar->saveButton())
+        connect(save, &QAbstractButton::clicked, this, [this] { m_owner.saveImage(false); });
+    if (ChromeButton* options = m_toolBar->saveOptionsButton())
+        connect(options, &QAbstractButton::clicked, this,
+                [this, options] { showSaveOptions(options); });
+    if (ChromeButton* cancel = m_toolBar->cancelButton())
+        connect(cancel, &QAbstractButton::clicked, this, &EditorController::cancelEmbedded);
+    connect(m_toolBar->doneButton(), &QAbstractButton::clicked, this, &EditorController::done);
+
+    connect(m_contextBar->customColorButton(), &QAbstractButton::clicked, this,
+            &EditorController::showCustomColor);
+    connect(m_contextBar->shapeFill(), &QComboBox::activated, this, [this](int index) {
+        m_canvas->settings().fillStyle = index == 1   ? ShapeFillStyle::solid
+                                         : index == 2 ? ShapeFillStyle::solidOutline
+                                                      : ShapeFillStyle::outline;
+        m_canvas->applyStyleToSelection();
+        updateControls();
+    });
+    connect(m_contextBar->redactionMode(), &QComboBox::activated, this, [this](int index) {
+        m_canvas->settings().redactionStyle = redactionAt(index);
+        m_canvas->applyStyleToSelection();
+        updateControls();
+    });
+    connect(m_contextBar->fontWeight(), &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index > 3)
+            return;
+        m_canvas->settings().fontWeight = static_cast<AnnotationFontWeight>(index);
+        m_canvas->applyStyleToSelection();
+        updateControls();
+    });
+    connect(m_contextBar->ratio(), &QComboBox::activated, this, &EditorController::ratioAction);
+    connect(m_contextBar->cropReset(), &QAbstractButton::clicked, this, [this] {
+        m_canvas->resetCrop();
+        updateControls();
+    });
+}
+
+// Each control appears once, so Tab walks every control once in order.
+void EditorController::buildFocusRing() {
+    m_keyViews = {m_canvas};
+    for (QWidget* control : m_toolBar->focusOrder())
+        m_keyViews.push_back(control);
+    for (QWidget* control : m_contextBar->focusOrder())
+        m_keyViews.push_back(control);
+}
+
+// Lifecycle.
+
+void EditorController::show(bool crop) {
+    if (m_owner.isClosing())
+        return;
+    m_canvas->prepareForEditing(crop, m_owner.lastEditorTool());
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    if (!qobject_cast<QTextEdit*>(firstResponder()) && !qobject_cast<QLineEdit*>(firstResponder()))
+        m_canvas->setFocus(Qt::OtherFocusReason);
+    if (m_fitMode)
+        fitCanvas();
+}
+
+QWidget* EditorController::firstResponder() const {
+    return m_window ? m_window->focusWidget() : nullptr;
+}
+
+bool EditorController::isEditingTextField() const {
+    QWidget* focus = firstResponder();
+    return qobject_cast<QLineEdit*>(focus) != nullptr ||
+           (qobject_cast<QTextEdit*>(focus) != nullptr && focus != m_canvas->textView());
+}
+
+bool EditorController::flushDraft() {
+    if (isEditingTextField())
+        m_canvas->setFocus(Qt::OtherFocusReason);
+    return m_canvas->flushDraft();
+}
+
+void EditorController::done() {
+    if (m_owner.isClosing() || m_completing)
+        return;
+    if (!flushDraft() || !m_owner.shouldFinishEditing())
+        return;
+    m_completing = true;
+    closeForShot();
+    m_owner.finishEditing();
+}
+
+// The window leaves the screen at once and routes nothing more; its widgets live on with the
+// controller until the host drops it.
+void EditorController::closeForShot() {
+    m_contextBar->widthSlider()->cancelEdit();
+    if (m_colorPopover)
+        m_colorPopover->close();
+    m_canvas->setSourceViewport(std::nullopt);
+    m_window->detach();
+    m_window->hide();
+}
+
+void EditorController::cancelEmbedded() {
+    if (!m_owner.isEmbeddedEditor())
+        return;
+    closeForShot();
+    m_owner.cancelEmbeddedEditing();
+}
+
+void EditorController::windowShouldClose() {
+    if (m_owner.isEmbeddedEditor())
+        cancelEmbedded();
+    else
+        done();
+}
+
+void EditorController::windowDidBecomeKey() {
+    m_owner.activateInWorkspace();
+}
+
+void EditorController::windowDidResignKey() {
+    m_canvas->commitStrokeWidthEdit();
+}
+
+void EditorController::windowDidResize() {
+    if (m_fitMode)
+        fitCanvas();
+}
+
+// Zoom.
+
+void EditorController::zoomAction(int index) {
+    if (!m_canvas->finishText())
+        return;
+    m_fitMode = index == 1;
+    if (m_fitMode) {
+        fitCanvas();
+        return;
+    }
+    if (index < 0 || index >= static_cast<int>(std::size(zoomLevels)))
+        return;
+    const double zoom = index == 0 ? m_inheritedZoom : zoomLevels[index];
+    const QRect visible = m_canvas->visibleRegion().boundingRect();
+    const QPointF centre = QPointF(visible.center()) / m_canvas->zoom();
+    m_canvas->setZoom(zoom);
+    const QSize content = m_scroll->viewport()->size();
+    m_scroll->horizontalScrollBar()->setValue(
+        static_cast<int>(std::lround(centre.x() * zoom - content.width() * 0.5)));
+    m_scroll->verticalScrollBar()->setValue(
+        static_cast<int>(std::lround(centre.y() * zoom - content.height() * 0.5)));
+    updateStatus();
+}
+
+void EditorController::fitCanvas() {
+    m_window->layout()->activate();
+    const QSize content = m_scroll->viewport()->size();
+    const PixelRect layout = m_canvas->canvasLayoutRect();
+    double zoom =
+        std::min((content.width() - 56) / layout.width, (content.height() - 56) / layout.height);
+    if (!std::isfinite(zoom))
+        zoom = 1;
+    m_canvas->setZoom(std::clamp(zoom, 0.0001, 1.0));
+    updateStatus();
+}
+
+void EditorController::centerOutput() {
+    const PixelRect output = outputRect();
+    const PixelRect layout = m_canvas->canvasLayoutRect();
+    const double zoom = m_canvas->zoom();
+    const QSize content = m_scroll->viewport()->size();
+    const double midX = (output.x + output.width / 2 - layout.x) * zoom;
+    const double midY = (output.y + output.height / 2 - layout.y) * zoom;
+    m_scroll->horizontalScrollBar()->setValue(
+        static_cast<int>(std::lround(midX - content.width() * 0.5)));
+    m_scroll->verticalScrollBar()->setValue(
+        static_cast<int>(std::lround(midY - content.height() * 0.5)));
+}
+
+// Tools and options.
+
+void EditorController::toolAction(EditorTool tool) {
+    EditorTool chosen = tool;
+    if (const auto recorded = m_toolVariants.find(tool); recorded != m_toolVariants.end())
+        chosen = recorded->second;
+    else if (isVariantKey(tool) && contains(variantGroup(tool), m_canvas->tool()))
+        chosen = m_canvas->tool();
+    m_canvas->setTool(chosen);
+    if (tool == EditorTool::image)
+        importImage();
+    updateControls();
+}
+
+void EditorController::popUpToolMenu(const std::vector<EditorTool>& tools, QWidget* sender) {
+    QMenu menu(sender);
+    for (const EditorTool tool : tools) {
+        QAction* item = menu.addAction(
+            EditorToolGlyph::image(tool, ShapeFillStyle::outline, RedactionStyle::solid)
+                .icon(Chrome::text().resolved()),
+            EditorToolBar::label(tool), this, [this, tool] {
+                m_canvas->setTool(tool);
+                updateControls();
+            });
+        item->setCheckable(true);
+        item->setChecked(tool == m_canvas->tool());
+    }
+    menu.exec(sender->mapToGlobal(QPoint(0, sender->height())));
+}
+
+void EditorController::showToolVariants(EditorTool tool, QWidget* sender) {
+    popUpToolMenu(variantGroup(tool), sender);
+}
+
+void EditorController::showMoreTools(QWidget* sender) {
+    popUpToolMenu({EditorTool::eyedropper, EditorTool::ruler}, sender);
+}
+
+void EditorController::widthAction() {
+    if (m_owner.isClosing())
+        return;
+    StrokeWidthSlider* slider = m_contextBar->widthSlider();
+    const double width = std::round(slider->sliderPosition());
+    if (!slider->isTrackingEdit()) {
+        m_canvas->settings().lineWidth = width;
+        m_canvas->applyStyleToSelection();
+    } else if (const auto token = slider->editToken()) {
+        m_canvas->previewStrokeWidth(width, *token);
+    }
+    updateControls();
+}
+
+void EditorController::showCustomColor() {
+    if (m_owner.isClosing() || !m_services.defaults)
+        return;
+    auto* popover = new QWidget(m_window.get(), Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto* picker = new InkPickerController(m_canvas->settings().ink, *m_services.defaults, popover);
+    popover->resize(picker->size());
+    picker->onApply = [this, popover](const InkColor& ink) {
+        m_canvas->settings().ink = ink;
+        m_canvas->applyStyleToSelection();
+        popover->close();
+        updateControls();
+    };
+    picker->onCancel = [popover] { popover->close(); };
+    CurrentInkButton* anchor = m_contextBar->customColorButton();
+    popover->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    m_colorPopover = popover;
+    popover->show();
+}
+
+void EditorController::showSaveOptions(QWidget* sender) {
+    QMenu* menu = m_owner.saveMenu(sender);
+    if (!menu)
+        return;
+    menu->exec(sender->mapToGlobal(QPoint(0, sender->height())));
+    menu->deleteLater();
+}
+
+void EditorController::ratioAction(int index) {
+    static const std::optional<double> ratios[] = {std::nullopt, 1.0,         4.0 / 3,
+                                                   16.0 / 9,     goldenRatio, std::nullopt};
+    if (index < 0 || index >= 5) // the custom ratio is typed, not chosen here
+        return;
+    m_canvas->setCropRatio(ratios[index]);
+    updateControls();
+}
+
+// Image import.
+
+void EditorController::importImage() {
+    if (m_importing || m_owner.isClosing())
+        return;
+    const QString path = QFileDialog::getOpenFileName(
+        m_window.get(), L10n::toolImage(), {},
+        QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"));
+    if (path.isEmpty() || m_owner.isClosing())
+        return;
+    m_importing = true;
+    m_tasks.spawn(importImage(path));
+}
+
+Task<void> EditorController::importImage(QString path) {
+    co_await resumeOn(ThreadPool::blockingIO());
+    const auto png = EditorImageImport::preparedPNG(path, EditorImageImport::Purpose::annotation);
+    co_await resumeOnMainThread();
+    // The editor may have gone meanwhile: its scope's cancellation then ends the task here.
+    checkCancellation();
+    m_importing = false;
+    if (m_owner.isClosing())
+        co_return;
+    QString message;
+    if (!png)
+        message = png.error();
+    else if (const auto placed = m_canvas->importImage(*png); !placed)
+        message = L10n::invalidDocument();
+    if (message.isEmpty()) {
+        updateControls();
+    } else if (m_window && m_window->isVisible()) {
+        QMessageBox::warning(m_window.get(), L10n::toolImage(), message);
+    }
+}
+
+// Undo and redo.
+
+void EditorController::undo() {
+    historyStep(false);
+}
+
+void EditorController::redo() {
+    historyStep(true);
+}
+
+// A step that abandons a live width drag does nothing else.
+void EditorController::historyStep(bool redo) {
+    const bool slider = m_contextBar->widthSlider()->cancelEdit();
+    const bool canvas = m_canvas->cancelStrokeWidthEdit();
+    if (!slider && !canvas && !m_canvas->undoTextIfEditing(redo)) {
+        if (redo)
+            m_canvas->redo();
+        else
+            m_canvas->undo();
+    }
+    m_canvas->update();
+    updateControls();
+}
+
+// Keyboard.
+
+void EditorController::advanceFocus(bool backwards) {
+    if (!m_window)
+        return;
+    std::vector<QWidget*> candidates;
+    for (QWidget* view : m_keyViews)
+        if (view->isVisible() && view->isEnabled())
+            candidates.push_back(view);
+    if (candidates.empty())
+        return;
+    const auto current = std::find(candidates.begin(), candidates.end(), firstResponder());
+    const int count = static_cast<int>(candidates.size());
+    int target;
+    if (current == candidates.end())
+        target = backwards ? count - 1 : 0;
+    else
+        target =
+            (static_cast<int>(current - candidates.begin()) + (backwards ? count - 1 : 1)) % count;
+    candidates[target]->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+bool EditorController::handleKeyEquivalent(const QKeyEvent& key) {
+    const KeyModifiers modifiers = KeyModifiers::fromQt(key.modifiers());
+    if (!modifiers.command)
+        return false;
+    const bool exactlyCommand = !modifiers.option && !modifiers.control && !modifiers.shift;
+    const std::optional<QString> letter = CommandKey::letter(key);
+    if (m_owner.isEmbeddedEditor() && exactlyCommand && letter == QLatin1String("s")) {
+        done();
+        return true;
+    }
+    if (m_owner.isClosing())
+        return false;
+    if (m_colorPopover && m_colorPopover->isVisible())
+        return false;
+    const std::optional<KeyPosition> position = KeyPosition::fromEvent(key);
+    if (position && position->virtualKeyCode == VirtualKey::grave && !modifiers.option &&
+        !modifiers.control) {
+        m_owner.cycleShot(modifiers.shift);
+        return true;
+    }
+    QWidget* focus = firstResponder();
+    if (InlineTextView* text = m_canvas->textView(); text && focus == text) {
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            if (text->commit)
+                text->commit();
+            return true;
+        }
+        return false;
+    }
+    if (isEditingTextField() || !letter)
+        return false;
+    const QString& l = *letter;
+    if (l == QLatin1String("a")) {
+        m_canvas->selectAll();
+    } else if (l == QLatin1String("c")) {
+        if (modifiers.option)
+            m_canvas->copySelectionPacket();
+        else if (modifiers.shift)
+            m_owner.copyImage(true);
+        else if (m_canvas->selectedAnnotationIDs().empty())
+            m_owner.copyImage(std::nullopt);
+        else
+            m_canvas->copySelectionPacket();
+    } else if (l == QLatin1String("v")) {
+        m_canvas->pasteSelection();
+    } else if (l == QLatin1String("s")) {
+        m_owner.saveImage(modifiers.shift);
+    } else if (l == QLatin1String("e")) {
+        if (modifiers.shift)
+            m_canvas->setTool(EditorTool::crop);
+        else
+            done();
+    } else if (l == QLatin1String("z")) {
+        historyStep(modifiers.shift);
+    } else if (l == QLatin1String("d")) {
+        m_canvas->duplicateSelection();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Refreshing.
+
+void EditorController::updateControls() {
+    const ToolSettings& settings = m_canvas->settings();
+    const EditorTool tool = m_canvas->tool();
+    CurrentInkButton* ink = m_contextBar->customColorButton();
+    ink->setInk(settings.ink);
+    ink->setAccessibleDescription(settings.ink.hexRGB());
+
+    for (const auto& [buttonTool, button] : m_toolBar->toolButtons()) {
+        button->setSelected(buttonTool == tool);
+        if (buttonTool == EditorTool::rectangle || buttonTool == EditorTool::redact)
+            button->setImage(
+                EditorToolGlyph::image(buttonTool, settings.fillStyle, settings.redactionStyle));
+    }
+    StrokeWidthSlider* width = m_contextBar->widthSlider();
+    if (!width->isSliderDown())
+        width->setValue(static_cast<int>(std::lround(settings.lineWidth)));
+    m_contextBar->widthValue()->setText(wholePixels(settings.lineWidth) + QStringLiteral(" px"));
+    m_contextBar->fontWeight()->setCurrentIndex(static_cast<int>(settings.fontWeight));
+
+    bool canUndo = m_owner.session()->canUndo();
+    bool canRedo = m_owner.session()->canRedo();
+    if (m_canvas->hasStrokeWidthEdit()) {
+        canUndo = true;
+        canRedo = false;
+    } else if (const auto textState = m_canvas->textUndoState()) {
+        canUndo = textState->first;
+        canRedo = textState->second;
+    }
+    m_toolBar->undoButton()->setEnabled(canUndo);
+    m_toolBar->redoButton()->setEnabled(canRedo);
+
+    const std::optional<AnnotationKind> kind = m_canvas->contextKind();
+    m_toolBar->moreToolsButton()->setSelected(isPrecisionTool(tool));
+    for (const EditorTool key : {EditorTool::arrow, EditorTool::rectangle, EditorTool::text}) {
+        const auto button = m_toolBar->toolButtons().find(key);
+        if (button == m_toolBar->toolButtons().end())
+            continue;
+        const bool current = contains(variantGroup(key), tool);
+        if (current)
+            m_toolVariants[key] = tool;
+        const auto recorded = m_toolVariants.find(key);
+        const EditorTool shown = recorded == m_toolVariants.end() ? key : recorded->second;
+        button->second->setImage(
+            EditorToolGlyph::image(shown, ShapeFillStyle::outline, RedactionStyle::solid));
+        button->second->setSelected(current);
+    }
+
+    QString name;
+    if (kind)
+        name = EditorTools::localizedName(EditorTools::tool(*kind));
+    else if (isPrecisionTool(tool))
+        name = EditorTools::localizedName(tool);
+    const std::size_t selected = m_canvas->selectedAnnotationIDs().size();
+    if (selected > 1)
+        name = QString::number(selected) + QStringLiteral(" · ") + L10n::uiMixedValues();
+    m_contextBar->contextName()->setText(name);
+
+    m_contextBar->shapeFill()->setCurrentIndex(static_cast<int>(settings.fillStyle));
+    m_contextBar->redactionMode()->setCurrentIndex(redactionIndex(settings.redactionStyle));
+    const std::optional<double> ratio = m_canvas->cropRatio();
+    const std::optional<double> fixed[] = {std::nullopt, 1.0, 4.0 / 3, 16.0 / 9, goldenRatio};
+    for (int index = 0; index < 5; ++index)
+        if (fixed[index] == ratio)
+            m_contextBar->ratio()->setCurrentIndex(index);
+
+    const bool crop = tool == EditorTool::crop;
+    const bool shape = kind == AnnotationKind::rectangle || kind == AnnotationKind::ellipse;
+    const bool textual = kind == AnnotationKind::text || kind == AnnotationKind::callout;
+    const auto kindIn = [&kind](std::initializer_list<AnnotationKind> kinds) {
+        return kind && std::find(kinds.begin(), kinds.end(), *kind) != kinds.end();
+    };
+    m_contextBar->shapeFill()->setVisible(shape);
+    m_contextBar->redactionMode()->setVisible(kind == AnnotationKind::redact);
+    m_contextBar->colorGroup()->setVisible(
+        !crop && kind &&
+        !kindIn({AnnotationKind::redact, AnnotationKind::magnifier, AnnotationKind::spotlight,
+                 AnnotationKind::image}));
+    const bool hidesWidth =
+        crop || !kind ||
+        kindIn({AnnotationKind::text, AnnotationKind::redact, AnnotationKind::number,
+                AnnotationKind::magnifier, AnnotationKind::spotlight, AnnotationKind::image}) ||
+        (kind == AnnotationKind::highlight &&
+         settings.currentAppearance.highlightStyle == HighlightStyle::rectangle) ||
+        (shape && settings.fillStyle == ShapeFillStyle::solid);
+    m_contextBar->widthGroup()->setVisible(!hidesWidth);
+    m_contextBar->fontWeight()->setVisible(textual);
+    m_contextBar->options()->setVisible(!crop && !isPrecisionTool(tool));
+    m_contextBar->cropOptions()->setVisible(crop);
+    updateStatus();
+}
+
+void EditorController::updateStatus() {
+    const ShotDocument& document = m_owner.session()->document();
+    const EditorTool tool = m_canvas->tool();
+    const bool crop = tool == EditorTool::crop;
+    const PixelRect cropRect =
+        m_canvas->cropDraft().value_or(document.edits.crop.value_or(document.pixelSize.bounds()));
+    const PixelRect shown = crop ? cropRect : document.renderedBounds();
+    const QString width = wholePixels(shown.width);
+    const QString height = wholePixels(shown.height);
+    const bool overflows = m_canvas->textOverflowsCanvas();
+    const MarkupPreviewPreparation& preparation = m_canvas->preparation();
+    std::optional<QString> note;
+    if (preparation.failed())
+        note = L10n::mosaicPreviewUnavailable();
+    else if (preparation.isPreparing())
+        note = L10n::mosaicPreviewLoading();
+
+    QString text = overflows ? L10n::textDoesNotFit()
+                             : width + QStringLiteral(" × ") + height + QStringLiteral(" px");
+    if (preparation.failed())
+        text += QStringLiteral(" ⚠︎");
+    QLabel* status = m_contextBar->status();
+    status->setText(text);
+    QString tip = note.value_or(crop ? L10n::cropStatusHelp() : L10n::editorStatusHelp());
+    if (overflows)
+        tip = L10n::textDoesNotFit();
+    if (tool == EditorTool::magnifier)
+        tip = L10n::markupMagnifierHelp();
+    status->setToolTip(tip);
+
+    QString summary = L10n::editorSummary(EditorToolBar::label(tool), width, height,
+                                          static_cast<qint64>(document.edits.annotations.size()));
+    if (crop)
+        summary += L10n::cropSummarySuffix(wholePixels(cropRect.x), wholePixels(cropRect.y));
+    if (const auto selection = m_canvas->selectionAccessibilitySummary())
+        summary += QStringLiteral(". ") + *selection;
+    if (overflows)
+        summary += QStringLiteral(". ") + L10n::textDoesNotFit();
+    if (note)
+        summary += QStringLiteral(". ") + *note;
+    if (summary != m_accessibilitySummary) {
+        m_accessibilitySummary = summary;
+        m_canvas->setAccessibleDescription(summary);
+        QAccessibleValueChangeEvent changed(m_canvas, summary);
+        QAccessible::updateAccessibility(&changed);
+    }
+    m_canvas->setWhatsThis(tool == EditorTool::magnifier ? L10n::markupMagnifierHelp()
+                                                         : L10n::canvasHelp());
+}
+
+} // namespace vistrel
