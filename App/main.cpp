@@ -93,6 +93,10 @@ int main(int argc, char* argv[]) {
                              delegate.applicationDidBecomeActive();
                      });
     QApplication::exec();
+    // Settings are written off the interface's thread: the last changes reach the file here.
+    if (const auto saved = defaults->flush(); !saved)
+        qWarning("vistrel: settings not saved: %s",
+                 saved.error().file ? qPrintable(saved.error().file->message()) : "refused");
     shutDownRuntime();
     return 0;
 }
