@@ -31,6 +31,7 @@ protected:
 };
 
 TEST_F(CropSnapTest, ASuggestionMovesTheDraftAsAPreviewThatApplyCommitsOnce) {
+    testing::waitUntilIdle(*canvas);
     int statuses = 0;
     canvas->onStatus = [&] { ++statuses; };
     const int before = changes;

@@ -137,11 +137,11 @@ TEST_F(CanvasTest, SavedStylesApplyToTheirKindOnlyAndOtherwiseBecomeTheToolSetti
     click({80, 50});
     ASSERT_EQ(canvas->settings().nextNumber, 3);
     ASSERT_TRUE(canvas->selectedAnnotationIDs().isEmpty());
-    AnnotationStyle badge;
-    badge.kind = AnnotationKind::number;
-    badge.color = InkColor::yellow;
+    auto badge = canvas->currentAnnotationStyle();
+    ASSERT_TRUE(badge);
+    badge->color = InkColor::yellow;
     const int styled = changes;
-    EXPECT_TRUE(canvas->applyAnnotationStyle(badge));
+    EXPECT_TRUE(canvas->applyAnnotationStyle(*badge));
     EXPECT_EQ(changes, styled) << "a style without a selection commits nothing";
     EXPECT_EQ(canvas->tool(), EditorTool::number);
     EXPECT_EQ(canvas->settings().drawingInk, InkColor::yellow);

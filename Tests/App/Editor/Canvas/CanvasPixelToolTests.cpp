@@ -128,7 +128,8 @@ TEST_F(PixelToolTest, NoColourOfAnOldStateIsShownAndOnlyTheEyedropperKeepsASampl
     ASSERT_TRUE(setFrame({0, 0, 1}));
     EXPECT_FALSE(canvas->sampledPixel()) << "the sampler of the unframed shot is dropped at once";
     runUntilComplete(canvas->waitForPixelSampler());
-    EXPECT_EQ(canvas->sampledPixel(), (SampledPixel{50, 50, 0, 0, 255, 255}));
+    EXPECT_EQ(canvas->sampledPixel(), (SampledPixel{70, 70, 255, 128, 0, 255}))
+        << "the same source pixel, now inside the frame";
 
     canvas->setTool(EditorTool::ruler);
     EXPECT_FALSE(canvas->sampledPixel());
