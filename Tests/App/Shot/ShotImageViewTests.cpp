@@ -22,15 +22,18 @@ const Rect region{100, 200, 300, 150};
 struct PressedShot {
     explicit PressedShot(ShotFixture& fixture)
         : shot(fixture.presentCapture(fixture.session(), region))
-        , view(shot->imageView()) {
+        , view(shot->imageView())
+        , base(view->mapToGlobal(QPointF(0, 0))) {
         view->setGestureClock([this] { return now; });
         view->liftLayer().setClock([this] { return now; });
         shot->frameView()->decoration().setClock([this] { return now; });
     }
 
+    // `at` is a point of the view where it first stood: a move that carries the window along
+    // leaves the pointer's screen position as the user moves it.
     void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const QPointF global = view->mapToGlobal(at);
+        const QPointF global = base + at;
         QMouseEvent event(type, at, at, global,
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                           modifiers);
@@ -53,6 +56,7 @@ struct PressedShot {
     double now = 50;
     ShotController* shot;
     ShotImageView* view;
+    QPointF base;
 };
 
 TEST(ShotImageView, HoldingStillLiftsTheImageAndItsFrameAndReleasingSettles) {

@@ -165,22 +165,24 @@ TEST(ShotPinDesktop, ALockedPinIgnoresARealDragAndAnUnlockedOneFollowsIt) {
         presentOnScreen(desktop.fixture, cardSession({360, 200}, QStringLiteral("Locked")), region);
     shot->applyPinState({1.0, true, false}, true);
     const QPoint from = imageCentre(shot);
-    xdotool(QStringList{"mousemove"} + at(from) + QStringList{"mousedown", "1"});
-    for (int step = 1; step <= 4; ++step) {
-        xdotool(QStringList{"mousemove"} + at(from + QPoint(30, 20) * step));
-    }
-    xdotool({"mouseup", "1"});
-    settle();
+    // One xdotool run for the whole drag: a drag-out runs its own event loop until the button
+    // goes up, which a second run could not send while this process waited in it.
+    const auto dragBy = [&](QPoint offset) {
+        QStringList chain = QStringList{"mousemove"} + at(from) + QStringList{"mousedown", "1"};
+        for (int step = 1; step <= 4; ++step) {
+            chain += QStringList{"mousemove"} + at(from + offset * step / 4) +
+                     QStringList{"sleep", "0.03"};
+        }
+        xdotool(chain + QStringList{"mouseup", "1"});
+        settle();
+    };
+    dragBy({120, 80});
     EXPECT_EQ(shot->displayedImageFrame(), region);
     EXPECT_EQ(QRect(shot->imageView()->mapToGlobal(QPoint(0, 0)), shot->imageView()->size()),
               QRect(400, 300, 360, 200));
 
     shot->applyPinState({1.0, false, false}, true);
-    xdotool(QStringList{"mousemove"} + at(from) + QStringList{"mousedown", "1"});
-    for (int step = 1; step <= 4; ++step) {
-        xdotool(QStringList{"mousemove"} + at(from + QPoint(30, 20) * step));
-    }
-    xdotool({"mouseup", "1"});
+    dragBy({120, 80});
     EXPECT_TRUE(DesktopProcess::runEventsUntil(
         [&] { return shot->imageView()->mapToGlobal(QPoint(0, 0)) == QPoint(520, 380); }));
 }
