@@ -30,6 +30,7 @@
 
 namespace vistrel {
 
+class CapturePaletteController;
 class SelectionPanel;
 class SelectionView;
 class SessionEvents;
@@ -123,6 +124,9 @@ public:
         bool allowsIntentSwitch = true;
         // Show overlays; false runs the start-up without any window.
         bool presentUI = true;
+        // The capture palette whose bar every overlay hosts: its configuration sets the
+        // overlays' mode and preset, and its confirmation decides what the selection starts.
+        QPointer<CapturePaletteController> palette;
     };
 
     using ContentProvider = std::function<Task<ShareableContent>()>;
@@ -278,6 +282,8 @@ private:
     Task<std::monostate> prepareWindows(QUuid token, ShareableContent content);
     Task<void> startWithoutOverlays(QUuid token, Performance::Token interval);
     void prepareOverlay(const ScreenDisplay& screen, const QUuid& token);
+    void installPalette(SelectionView* view, const ScreenDisplay& screen);
+    void applyPaletteConfiguration(SelectionView* view);
     void presentOverlays(SelectionPanel* keyPanel, SelectionView* view,
                          Performance::Token interval);
     void switchDisplay(SelectionPanel* panel, int direction);
