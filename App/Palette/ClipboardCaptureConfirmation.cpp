@@ -2,9 +2,8 @@
 
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/ChromeColor.h"
+#include "App/Kit/Controls/PreferencesUI.h"
 #include "App/Palette/EffectWindows.h"
-#include "App/Settings/InsetCardView.h"
-#include "App/Settings/PreferencesUI.h"
 #include "VistrelKit/Foundation/ScreenSpace.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/Cancellation.h"
@@ -52,7 +51,7 @@ QWidget* makeCard() {
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(
         QStringLiteral("color: %1").arg(Chrome::text().resolved().name(QColor::HexArgb)));
-    InsetCardView* card = PreferencesUI::card({label}, 9, window);
+    QWidget* card = PreferencesUI::card(label, 9);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(card);

@@ -1,5 +1,7 @@
 #include "App/Palette/FrameDecoration.h"
 
+#include "VistrelKit/Shot/ShotFrameOutline.h"
+
 #include <algorithm>
 
 namespace vistrel::FrameDecoration {
@@ -18,11 +20,7 @@ std::unique_ptr<EffectLayer> make(bool dark, bool contrast) {
 }
 
 QPainterPath outline(QSizeF size) {
-    const QRectF ring = QRectF(QPointF(), size).adjusted(-0.5, -0.5, 0.5, 0.5);
-    const double radius = std::min({6.5, ring.width() / 2, ring.height() / 2});
-    QPainterPath path;
-    path.addRoundedRect(ring, radius, radius);
-    return path;
+    return ShotFrameOutline(QRectF(QPointF(), size)).path;
 }
 
 void layOutPart(EffectLayer& part, QSizeF size) {

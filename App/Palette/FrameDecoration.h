@@ -17,8 +17,7 @@ std::unique_ptr<EffectLayer> make(bool dark, bool contrast);
 void layOut(EffectLayer& frame, QSizeF size);
 // The same for the ring or the keyline alone.
 void layOutPart(EffectLayer& part, QSizeF size);
-// The ring's outline round an image of `size`: the image grown by half a point with corners of
-// at most 6.5 points.
+// The ring's outline round an image of `size`.
 QPainterPath outline(QSizeF size);
 
 } // namespace FrameDecoration

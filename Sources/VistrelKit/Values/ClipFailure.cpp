@@ -6,10 +6,14 @@ namespace vistrel {
 
 const QString& errorDescription(ClipFailure failure) {
     switch (failure) {
+    case ClipFailure::unreadable:
+        return L10n::clipUnreadable();
+    case ClipFailure::interrupted:
+        return L10n::clipInterrupted();
     case ClipFailure::invalid:
         return L10n::clipInvalid();
     }
-    return L10n::clipInvalid();
+    return L10n::clipUnreadable();
 }
 
 } // namespace vistrel

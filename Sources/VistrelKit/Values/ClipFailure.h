@@ -4,9 +4,11 @@
 
 namespace vistrel {
 
-// The error of clips and their recording settings.
+// The error of clips and of choosing what to record.
 enum class ClipFailure {
-    invalid, // settings or data that break their rules
+    unreadable,  // a clip or a recording request that cannot be used
+    interrupted, // the recorded display or window changed or went away
+    invalid,     // recording settings that break their rules
 };
 
 // The localised text shown for the failure.
