@@ -81,7 +81,7 @@ public:
         std::function<void(bool)> replyToTermination;
         bool showsTrayIcon = true;
 
-        static Environment production(UserDefaults& defaults);
+        static Environment production(std::shared_ptr<UserDefaults> defaults);
     };
 
     enum class TerminateReply { cancel, now, later };
