@@ -58,9 +58,9 @@ void ShotWorkspaceBridge::forwardReports() {
         if (onOutputFailure)
             onOutputFailure(message);
     };
-    m_workspace->onImageFileDrop = [this](const QUrl& file, QPoint point, QWidget* window) {
+    m_workspace->onImageFileDrop = [this](const QUrl& file, QPointF point, QWidget* window) {
         if (onImageFileDrop)
-            onImageFileDrop(file, point, window);
+            onImageFileDrop(file, ShotScreens::space().toQt(Point{point.x(), point.y()}), window);
     };
 }
 
