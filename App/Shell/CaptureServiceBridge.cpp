@@ -38,6 +38,7 @@ bool CaptureServiceBridge::isWorking() const {
 }
 
 void CaptureServiceBridge::start(const Request& request) {
+    forwardTargets();
     if (request.previousRegion) {
         m_service->capturePreviousRegion(request.delaySeconds);
         return;
@@ -58,6 +59,24 @@ void CaptureServiceBridge::captureAllDisplays(int delaySeconds) {
 
 void CaptureServiceBridge::cancel(bool notify) {
     m_service->cancel(notify ? CaptureService::Notify::yes : CaptureService::Notify::no);
+}
+
+// An overlay offers a recording or a scrolling capture only to a shell that takes its target;
+// the targets stay in the capture's own space, as the recorder and the scrolling capture use
+// them.
+void CaptureServiceBridge::forwardTargets() {
+    m_service->onClipTarget = nullptr;
+    if (callbacks.onClipTarget)
+        m_service->onClipTarget = [this](const ClipCaptureTarget& target) {
+            if (callbacks.onClipTarget)
+                callbacks.onClipTarget(target);
+        };
+    m_service->onScrollTarget = nullptr;
+    if (callbacks.onScrollTarget)
+        m_service->onScrollTarget = [this](const ScrollCaptureRequest& request) {
+            if (callbacks.onScrollTarget)
+                callbacks.onScrollTarget(request);
+        };
 }
 
 // The callbacks are read when an outcome arrives, so the shell may set them at any time.

@@ -24,6 +24,7 @@ public:
 
 private:
     void forwardOutcomes();
+    void forwardTargets();
 
     std::unique_ptr<CaptureService> m_service;
 };
