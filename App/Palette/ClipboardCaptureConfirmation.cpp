@@ -43,7 +43,11 @@ std::vector<std::pair<Rect, Rect>> screenFrames() {
 
 QWidget* makeCard() {
     QWidget* window = EffectWindows::informing();
-    window->setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque: without a compositing manager a translucent window shows black.
+    QPalette surface = window->palette();
+    surface.setColor(QPalette::Window, Chrome::surface().resolved());
+    window->setPalette(surface);
+    window->setAutoFillBackground(true);
     auto* label = new QLabel(QStringLiteral("✓ ") + L10n::clipboardCaptureCopied());
     QFont font = label->font();
     font.setPixelSize(13);
