@@ -21,6 +21,7 @@ class QScreen;
 
 namespace vistrel {
 
+class ImageExportController;
 class ImagePanel;
 class ShotFrameView;
 class ShotImageView;
@@ -80,6 +81,8 @@ public:
     std::optional<RenderSnapshot> composedSnapshot();
     void copyImage(std::optional<bool> closeAfter = std::nullopt);
     void saveImage(bool choosingDestination);
+    // Opens the export window of this shot, or brings it forward.
+    void exportImage();
     std::optional<QUrl> saveDestination() const { return m_saves.destination(); }
 
     // Closing and editing.
@@ -141,6 +144,7 @@ private:
                      std::shared_ptr<DocumentReference> protection,
                      std::unique_ptr<OutputFolderPreferences::Lease> lease);
     void pruneSavedFolderLeases();
+    void closeExporter();
     std::unique_ptr<OutputFolderPreferences::Lease> folderLease(const QUrl& url);
     Task<void> closed(std::weak_ptr<bool> alive, RenderSnapshot snapshot, ClosingRecord record,
                       bool wasActive);
@@ -171,6 +175,7 @@ private:
     std::unique_ptr<LatestImagePreparation<PreviewRequest, QImage>> m_previewPreparation;
     bool m_reportedReady = false;
     std::unique_ptr<ShotEditor> m_editor;
+    std::unique_ptr<ImageExportController> m_exporter;
     Size m_desiredImageSize;
     double m_displayScale = 1;
     std::optional<double> m_captureVerticalScale;
