@@ -1,6 +1,8 @@
 #include "App/Output/Composition/CompositionInputModel.h"
 
+#include <QIcon>
 #include <QMimeData>
+#include <QPixmap>
 
 namespace vistrel {
 
@@ -32,7 +34,9 @@ QVariant CompositionInputModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole: {
         const auto& thumbnails = m_source.thumbnails();
         const auto found = thumbnails.constFind(input.asset.reference().digest());
-        return found == thumbnails.constEnd() ? QVariant() : QVariant(*found);
+        // An icon, so that the list draws it within its icon size.
+        return found == thumbnails.constEnd() ? QVariant()
+                                              : QVariant(QIcon(QPixmap::fromImage(*found)));
     }
     case Qt::SizeHintRole:
         return QSize(0, 42);

@@ -116,11 +116,11 @@ QWidget* CompositionWindow::middleRow() {
     row->setMinimumHeight(260);
     auto* layout = horizontal(row, 16);
     auto* inputs = new QWidget(row);
-    inputs->setFixedWidth(180);
     auto* column = new QVBoxLayout(inputs);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     list = new QListView(inputs);
+    list->setFixedWidth(180);
     list->setIconSize(QSize(42, 32));
     list->setTextElideMode(Qt::ElideMiddle);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -131,7 +131,7 @@ QWidget* CompositionWindow::middleRow() {
     list->setDefaultDropAction(Qt::MoveAction);
     list->setDragDropOverwriteMode(false);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    column->addWidget(list, 1);
+    column->addWidget(list, 1, Qt::AlignLeft);
     auto* buttons = new QWidget(inputs);
     auto* buttonRow = horizontal(buttons, 6);
     up = new ChromeTextButton(L10n::compositionUp(), buttons);
