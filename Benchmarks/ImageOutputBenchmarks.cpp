@@ -64,8 +64,9 @@ void qtPngWriterOnTheShot(benchmark::State& state) {
 }
 BENCHMARK(qtPngWriterOnTheShot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A new shot copied to the clipboard and then saved: one render and one encode through the
-// render cache, the save reusing the copied bytes and writing the file atomically.
+// A new shot copied to the clipboard and then saved (argument 1; 0 copies only): one render and
+// one encode through the render cache, the save reusing the copied bytes and writing the file
+// atomically (flushed to disk).
 void copyThenSaveNewShot(benchmark::State& state) {
     QTemporaryDir folder;
     const QUrl destination = QUrl::fromLocalFile(folder.filePath("shot.png"));
@@ -75,6 +76,8 @@ void copyThenSaveNewShot(benchmark::State& state) {
     for (auto _ : state) {
         const RenderedPNGSourcePointer cache = freshCache(render);
         copy(clipboard, cache);
+        if (state.range(0) == 0)
+            continue;
         const auto saved =
             runUntilComplete(exports.save(largeShot(), cache, destination, nullptr, {}));
         if (!saved.isSaved())
@@ -82,7 +85,7 @@ void copyThenSaveNewShot(benchmark::State& state) {
     }
     state.counters["renders/iteration"] = double(*render.count) / double(state.iterations());
 }
-BENCHMARK(copyThenSaveNewShot)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(copyThenSaveNewShot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Copying an unchanged shot again takes the cached bytes: nothing is rendered or encoded.
 void copyUnchangedShotAgain(benchmark::State& state) {
