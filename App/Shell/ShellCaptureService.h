@@ -1,6 +1,8 @@
 #pragma once
 
+#include "App/Recording/ClipCaptureTarget.h"
 #include "VistrelKit/Document/ImageAsset.h"
+#include "VistrelKit/ScrollCapture/ScrollCaptureRequest.h"
 
 #include <QRectF>
 #include <QString>
@@ -12,6 +14,8 @@
 #include <vector>
 
 namespace vistrel {
+
+class ShellCapturePalette;
 
 // What the shell needs of the capture service: start, cancel and watch one capture session.
 // The callbacks run on the main thread; each may be empty.
@@ -29,6 +33,8 @@ public:
         // The overlay may turn the still capture into a recording.
         bool allowsIntentSwitch = true;
         bool presentUI = true;
+        // The palette bar shown in the selection overlay; not owned.
+        ShellCapturePalette* palette = nullptr;
     };
 
     // A failed capture, as the failure alert needs it.
@@ -61,6 +67,10 @@ public:
         std::function<void(Failure)> onError;
         std::function<void()> onCancel;
         std::function<void()> onInterrupted;
+        // A confirmed recording target, for the recorder; without it nothing offers to record.
+        std::function<void(ClipCaptureTarget)> onClipTarget;
+        // A confirmed scrolling-capture area, for the scrolling capture.
+        std::function<void(ScrollCaptureRequest)> onScrollTarget;
     };
 
     virtual ~ShellCaptureService() = default;
