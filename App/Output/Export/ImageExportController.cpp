@@ -452,27 +452,12 @@ void ImageExportController::backgroundImported(const Result<QByteArray, RenderFa
         showStatus(describe(png.error()));
         return;
     }
-    if (!importBackground(*png)) {
-        showStatus(errorDescription(DocumentFailure::invalid));
+    if (const auto imported = m_canvas->importBackground(*png); !imported) {
+        showStatus(errorDescription(imported.error()));
         return;
     }
     if (m_inspector)
         m_inspector->rebuildOutputInspector();
-}
-
-bool ImageExportController::importBackground(const QByteArray& png) {
-    const auto asset = DocumentAsset::make(png, QUuid::createUuid());
-    if (!asset)
-        return false;
-    const auto added = DocumentAssets::make({*asset});
-    if (!added)
-        return false;
-    OutputStyle style = m_session->document().edits.output.value_or(OutputStyle{});
-    OutputFrame frame = style.frame.value_or(OutputFrame{});
-    frame.background = OutputFrame::Background::image;
-    frame.image = asset->reference();
-    style.frame = frame;
-    return m_canvas->setOutputStyle(style, *added);
 }
 
 void ImageExportController::retire() {
@@ -485,6 +470,7 @@ void ImageExportController::retire() {
     m_lastPreviewRequest.reset();
     if (m_importing)
         m_importing->cancel();
+    m_canvas->releaseMosaicOverlays();
     m_session->setOnChange({});
 }
 

@@ -121,8 +121,6 @@ public:
     bool hasPreviewRequest() const { return m_lastPreviewRequest.has_value(); }
     int startedPreviews() const;
     Task<void> previewsIdle() const;
-    // Stores a background image's PNG in the draft; false for bytes the draft refuses.
-    bool importBackground(const QByteArray& png);
 
 private:
     struct Request {
