@@ -22,6 +22,7 @@ class QScreen;
 
 namespace vistrel {
 
+class ImageExportController;
 class ImagePanel;
 class ShotFrameView;
 class ShotImageView;
@@ -86,6 +87,8 @@ public:
     std::optional<RenderSnapshot> composedSnapshot();
     void copyImage(std::optional<bool> closeAfter = std::nullopt);
     void saveImage(bool choosingDestination);
+    // Opens the export window of this shot, or brings it forward.
+    void exportImage();
     std::optional<QUrl> saveDestination() const { return m_saves.destination(); }
 
     // Closing and editing.
@@ -164,6 +167,7 @@ private:
                      std::shared_ptr<DocumentReference> protection,
                      std::unique_ptr<OutputFolderPreferences::Lease> lease);
     void pruneSavedFolderLeases();
+    void closeExporter();
     std::unique_ptr<OutputFolderPreferences::Lease> folderLease(const QUrl& url);
     Task<void> closed(std::weak_ptr<bool> alive, RenderSnapshot snapshot, ClosingRecord record,
                       bool wasActive);
@@ -194,6 +198,7 @@ private:
     std::unique_ptr<LatestImagePreparation<PreviewRequest, QImage>> m_previewPreparation;
     bool m_reportedReady = false;
     std::unique_ptr<ShotEditor> m_editor;
+    std::unique_ptr<ImageExportController> m_exporter;
     std::optional<EditorTool> m_lastEditorTool;
     Size m_desiredImageSize;
     double m_displayScale = 1;

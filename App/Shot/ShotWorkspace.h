@@ -149,6 +149,7 @@ public:
     PinPreferences& pinPreferences() const { return *m_services.pinPreferences; }
     ShotEditors& editors() const { return *m_services.editors; }
     UserDefaults& defaults() const { return *m_services.defaults; }
+    const std::shared_ptr<UserDefaults>& sharedDefaults() const { return m_services.defaults; }
     OutputFolderPreferences& outputFolders() const { return *m_services.outputFolders; }
     DocumentReferences& references() { return m_references; }
     ShotDragFiles& dragFiles() { return m_dragFiles; }
