@@ -68,9 +68,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    const std::unique_ptr<UserDefaults> defaults =
+    const std::shared_ptr<UserDefaults> defaults =
         UserDefaults::open(UserDefaults::standardFilePath());
-    AppDelegate delegate(commandLine, AppDelegate::Environment::production(*defaults));
+    AppDelegate delegate(commandLine, AppDelegate::Environment::production(defaults));
     policy.set(commandLine.activationPolicy());
     QObject::connect(&delegate, &AppDelegate::launchEnded, &application, &QApplication::quit,
                      Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include "App/Capture/Overlay/SelectionPanel.h"
 #include "App/Capture/Overlay/SelectionView.h"
 #include "App/Capture/WindowCaptureSettings.h"
+#include "App/Palette/CapturePaletteController.h"
 #include "Platform/ScreenCapture/X11ScreenCapture.h"
 #include "Platform/Session/SystemSessionEvents.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
@@ -215,6 +216,16 @@ void CaptureService::start(const Request& request) {
     const QUuid token = QUuid::createUuid();
     m_generation = token;
     m_session = std::move(session);
+
+    if (request.palette) {
+        const QPointer<CaptureService> self(this);
+        request.palette->onConfigurationChanged = [self] {
+            if (self)
+                for (SelectionPanel* panel : self->m_overlays)
+                    if (SelectionView* view = panel->contentView())
+                        self->applyPaletteConfiguration(view);
+        };
+    }
 
     Performance::event("CaptureRequested");
     const Performance::Token interval = Performance::begin("CaptureToSelection");

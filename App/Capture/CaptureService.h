@@ -32,6 +32,7 @@
 
 namespace vistrel {
 
+class CapturePaletteController;
 class SelectionPanel;
 class SelectionView;
 class SessionEvents;
@@ -125,6 +126,9 @@ public:
         bool allowsIntentSwitch = true;
         // Show overlays; false runs the start-up without any window.
         bool presentUI = true;
+        // The capture palette whose bar every overlay hosts: its configuration sets the
+        // overlays' mode and preset, and its confirmation decides what the selection starts.
+        QPointer<CapturePaletteController> palette;
     };
 
     using ContentProvider = std::function<Task<ShareableContent>()>;
@@ -284,6 +288,8 @@ private:
     Task<std::monostate> prepareWindows(QUuid token, ShareableContent content);
     Task<void> startWithoutOverlays(QUuid token, Performance::Token interval);
     void prepareOverlay(const ScreenDisplay& screen, const QUuid& token);
+    void installPalette(SelectionView* view, const ScreenDisplay& screen);
+    void applyPaletteConfiguration(SelectionView* view);
     void presentOverlays(SelectionPanel* keyPanel, SelectionView* view,
                          Performance::Token interval);
     // Gives a view without an image its frozen image; the first image marks the capture entered.

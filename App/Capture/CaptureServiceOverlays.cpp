@@ -5,6 +5,8 @@
 #include "App/Capture/CaptureService.h"
 #include "App/Capture/Overlay/SelectionPanel.h"
 #include "App/Capture/Overlay/SelectionView.h"
+#include "App/Palette/CapturePaletteBar.h"
+#include "App/Palette/CapturePaletteController.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/ThreadPool.h"
 
@@ -395,7 +397,51 @@ void CaptureService::prepareOverlay(const ScreenDisplay& screen, const QUuid& to
             self->cancel(Notify::yes);
     };
     m_overlays.push_back(panel);
+    if (request.palette)
+        installPalette(view, screen);
     view->setFocus();
+}
+
+void CaptureService::installPalette(SelectionView* view, const ScreenDisplay& screen) {
+    const QPointer<SelectionView> weakView(view);
+    CapturePaletteBar* bar = m_session->request.palette->makeBar(
+        [weakView] {
+            if (weakView)
+                weakView->completeSelection();
+        },
+        view);
+    // Centred 24 points above the bottom of the visible frame, in the view's y-down space.
+    const Rect& visible = screen.visibleFrame;
+    const double centre = visible.midX() - screen.frame.minX();
+    const double bottom = screen.frame.maxY() - visible.minY();
+    bar->move(int(centre - bar->width() / 2.0), int(bottom - 24 - bar->height()));
+    bar->show();
+    bar->raise();
+    applyPaletteConfiguration(view);
+}
+
+void CaptureService::applyPaletteConfiguration(SelectionView* view) {
+    if (!m_session || !m_session->request.palette)
+        return;
+    const CapturePalette::Configuration configuration =
+        m_session->request.palette->model().configuration();
+    switch (configuration.mode) {
+    case CapturePalette::Mode::allDisplays:
+        view->setMode(Mode::display);
+        break;
+    case CapturePalette::Mode::window:
+        view->setMode(Mode::window);
+        break;
+    default:
+        view->setMode(Mode::region);
+        break;
+    }
+    // The previous region is no shape of its own.
+    const auto& preset = configuration.regionPreset;
+    view->setRegionPreset(preset && preset->kind != CaptureRegionPreset::Kind::previous
+                              ? selectionPreset(preset)
+                              : std::nullopt);
+    view->updateToolbar();
 }
 
 void CaptureService::presentOverlays(SelectionPanel* keyPanel, SelectionView* view,
@@ -472,11 +518,23 @@ void CaptureService::confirmSelection(SelectionPanel* panel, Rect rect,
     const auto screen = screenOf(panel);
     if (!screen)
         return;
-    const QImage frozen = view->isClip() ? QImage() : view->image();
+    // With a palette its confirmation decides; a refusal leaves the overlays up.
+    const QPointer<CaptureService> self(this);
+    std::optional<CapturePalette::Configuration> palette;
+    if (const QPointer<CapturePaletteController> controller = m_session->request.palette) {
+        palette = controller->model().configuration();
+        if (!controller->execute())
+            return;
+        if (!self || m_generation != token || !m_session)
+            return;
+    }
+    const bool clip = palette ? CapturePalette::isRecording(palette->mode) : view->isClip();
+    const QImage frozen = clip ? QImage() : view->image();
     m_selectingDisplay = view->mode() == Mode::display;
-    m_selectingClip = view->isClip();
-    m_selectingScroll = m_session->request.forScroll;
-    const int delay = m_session->request.delaySeconds;
+    m_selectingClip = clip;
+    m_selectingScroll =
+        m_session->request.forScroll || (palette && palette->mode == CapturePalette::Mode::scroll);
+    const int delay = palette ? int(palette->delay) : m_session->request.delaySeconds;
 
     const PixelSize pixelSize = view->displayPixelSize();
     const std::optional<ClipRecordingDisplaySnapshot> clipSnapshot = view->clipDisplaySnapshot();
@@ -490,7 +548,9 @@ void CaptureService::confirmSelection(SelectionPanel* panel, Rect rect,
                 m_regionStore.save(data);
         }
     }
-    WindowCaptureOptions options = m_session->request.windowOptions;
+    WindowCaptureOptions options = palette && palette->windowOptions
+                                       ? *palette->windowOptions
+                                       : m_session->request.windowOptions;
     std::optional<ShareableWindow> picked;
     if (window) {
         if (view->excludesWindowShadow())

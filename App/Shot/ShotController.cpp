@@ -1,5 +1,6 @@
 #include "App/Shot/ShotController.h"
 
+#include "App/Output/Export/ImageExportController.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotFrameView.h"
 #include "App/Shot/ShotImageView.h"
@@ -79,6 +80,7 @@ ShotController::ShotController(std::shared_ptr<DocumentSession> session, ShotWor
 
 ShotController::~ShotController() {
     *m_alive = false;
+    closeExporter();
 }
 
 void ShotController::buildPanel(const QImage& initialImage) {
@@ -552,6 +554,8 @@ QMenu* ShotController::saveMenu(QWidget* parent) {
             [this] { saveImage(false); });
     connect(menu->addAction(L10n::saveImageAs()), &QAction::triggered, this,
             [this] { saveImage(true); });
+    connect(menu->addAction(L10n::exportImage()), &QAction::triggered, this,
+            [this] { exportImage(); });
     return menu;
 }
 

@@ -4,6 +4,7 @@
 #include "App/Shot/ShotWorkspace.h"
 #include "VistrelKit/Document/DocumentSession.h"
 #include "VistrelKit/Document/LatestImagePreparation.h"
+#include "VistrelKit/Editing/EditorTool.h"
 #include "VistrelKit/ImageOutput/OutputFolderPreferences.h"
 #include "VistrelKit/ImageOutput/PNGSaveSession.h"
 #include "VistrelKit/Shot/ReferencePinState.h"
@@ -21,6 +22,7 @@ class QScreen;
 
 namespace vistrel {
 
+class ImageExportController;
 class ImagePanel;
 class ShotFrameView;
 class ShotImageView;
@@ -61,6 +63,10 @@ public:
     std::optional<ReferenceVisibility> hiddenPresentation() const { return m_hiddenPresentation; }
     void clearHiddenPresentation() { m_hiddenPresentation.reset(); }
     bool hasEditor() const { return m_editor != nullptr; }
+    ShotEditor* editor() const { return m_editor.get(); }
+    // The tool the shot's editor used last, so that a reopened editor starts with it.
+    std::optional<EditorTool> lastEditorTool() const { return m_lastEditorTool; }
+    void setLastEditorTool(EditorTool tool) { m_lastEditorTool = tool; }
     bool hasReportedReady() const { return m_reportedReady; }
     bool isExportingDrag() const { return m_exportingDrag; }
     int previewRenderCount() const;
@@ -81,6 +87,8 @@ public:
     std::optional<RenderSnapshot> composedSnapshot();
     void copyImage(std::optional<bool> closeAfter = std::nullopt);
     void saveImage(bool choosingDestination);
+    // Opens the export window of this shot, or brings it forward.
+    void exportImage();
     std::optional<QUrl> saveDestination() const { return m_saves.destination(); }
 
     // Closing and editing.
@@ -159,6 +167,7 @@ private:
                      std::shared_ptr<DocumentReference> protection,
                      std::unique_ptr<OutputFolderPreferences::Lease> lease);
     void pruneSavedFolderLeases();
+    void closeExporter();
     std::unique_ptr<OutputFolderPreferences::Lease> folderLease(const QUrl& url);
     Task<void> closed(std::weak_ptr<bool> alive, RenderSnapshot snapshot, ClosingRecord record,
                       bool wasActive);
@@ -189,6 +198,8 @@ private:
     std::unique_ptr<LatestImagePreparation<PreviewRequest, QImage>> m_previewPreparation;
     bool m_reportedReady = false;
     std::unique_ptr<ShotEditor> m_editor;
+    std::unique_ptr<ImageExportController> m_exporter;
+    std::optional<EditorTool> m_lastEditorTool;
     Size m_desiredImageSize;
     double m_displayScale = 1;
     std::optional<double> m_captureVerticalScale;

@@ -400,6 +400,7 @@ void ShotController::close() {
     const ClosingRecord record{m_panel->isVisible(), m_panel->ignoresMouse()};
     const bool wasActive = workspace->activeID() == id();
     savePlacement();
+    closeExporter();
     m_closing = true;
     m_copyToken = QUuid::createUuid();
     if (m_previewPreparation) {

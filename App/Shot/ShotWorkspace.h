@@ -133,6 +133,8 @@ public:
     void reopen(const QUuid& id, std::function<void()> onSuccess = {},
                 std::function<void(const QString&)> onFailure = {});
     void retireReopens();
+    // After a quit was cancelled.
+    void resumeReopens() { m_acceptingReopens = true; }
     Task<void> waitForPendingReopens();
     std::optional<TaskHandle<ClipboardCopyResult>>
     copyDocument(const QUuid& id, ImageClipboard::Completion completion);
@@ -147,6 +149,7 @@ public:
     PinPreferences& pinPreferences() const { return *m_services.pinPreferences; }
     ShotEditors& editors() const { return *m_services.editors; }
     UserDefaults& defaults() const { return *m_services.defaults; }
+    const std::shared_ptr<UserDefaults>& sharedDefaults() const { return m_services.defaults; }
     OutputFolderPreferences& outputFolders() const { return *m_services.outputFolders; }
     DocumentReferences& references() { return m_references; }
     ShotDragFiles& dragFiles() { return m_dragFiles; }

@@ -228,6 +228,27 @@ const Symbol symbols[] = {
          p.setPen(pen);
          s.addRect(QRectF(3, 5, 14, 10));
      }},
+    {"rectangle.inset.filled",
+     [](QPainter&, QPainterPath& s, QPainterPath& f) {
+         s.addRoundedRect(QRectF(2.5, 4, 15, 12), 2, 2);
+         f.addRoundedRect(QRectF(5, 6.5, 10, 7), 1, 1);
+     }},
+    {"rectangle.dashed.badge.record",
+     [](QPainter& p, QPainterPath& s, QPainterPath& f) {
+         QPen pen = p.pen();
+         pen.setDashPattern({2, 1.6});
+         p.setPen(pen);
+         s.addRect(QRectF(2.5, 4, 12, 9));
+         f.addEllipse(QPointF(15, 14.5), 3, 3);
+     }},
+    {"arrow.up.and.down.text.horizontal",
+     [](QPainter&, QPainterPath& s, QPainterPath&) {
+         polyline(s, {{5, 16}, {5, 4}});
+         polyline(s, {{2.5, 6.5}, {5, 4}, {7.5, 6.5}});
+         polyline(s, {{2.5, 13.5}, {5, 16}, {7.5, 13.5}});
+         for (const double y : {6.0, 10.0, 14.0})
+             polyline(s, {{10, y}, {17.5, y}});
+     }},
     {"macwindow",
      [](QPainter&, QPainterPath& s, QPainterPath&) {
          s.addRoundedRect(QRectF(2.5, 3.5, 15, 13), 2, 2);

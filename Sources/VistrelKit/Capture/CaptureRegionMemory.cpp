@@ -1,5 +1,6 @@
 #include "VistrelKit/Capture/CaptureRegionMemory.h"
 
+#include "VistrelKit/Document/ImageAsset.h"
 #include "VistrelKit/Foundation/Json.h"
 
 #include <cmath>
@@ -17,13 +18,23 @@ Rect rect(const PixelRect& pixels) {
     return Rect(pixels.x, pixels.y, pixels.width, pixels.height);
 }
 
+constexpr qsizetype maximumStoredBytes = 4'096;
+
+bool isValidFrame(const Rect& frame) {
+    return std::isfinite(frame.minX()) && std::isfinite(frame.minY()) &&
+           std::isfinite(frame.maxX()) && std::isfinite(frame.maxY()) &&
+           std::isfinite(frame.width()) && std::isfinite(frame.height()) && frame.width() > 0 &&
+           frame.height() > 0;
+}
+
+bool contains(const Rect& frame, const Rect& selection) {
+    return selection.minX() >= frame.minX() && selection.minY() >= frame.minY() &&
+           selection.maxX() <= frame.maxX() && selection.maxY() <= frame.maxY();
+}
+
 bool isValid(const CaptureRegionMemory& memory) {
-    const PixelRect& frame = memory.displayFrame;
-    const bool frameValid = std::isfinite(frame.x) && std::isfinite(frame.y) &&
-                            std::isfinite(frame.width) && std::isfinite(frame.height) &&
-                            frame.width > 0 && frame.height > 0;
-    const bool sizeValid = memory.imageSize.width >= 1 && memory.imageSize.height >= 1;
-    if (!frameValid || !sizeValid)
+    if (memory.displayID == 0 || !isValidFrame(rect(memory.displayFrame)) ||
+        !ImageAsset::isWithinLimits(memory.imageSize))
         return false;
     const auto whole = memory.pixels.integralClamped(memory.imageSize);
     return whole && *whole == memory.pixels;
@@ -35,6 +46,10 @@ std::optional<CaptureRegionMemory> CaptureRegionMemory::make(std::uint32_t displ
                                                              const Rect& displayFrame,
                                                              PixelSize imageSize,
                                                              const Rect& selection) {
+    // A selection past the display's edge is not what the user confirmed: nothing is recorded.
+    if (!isValidFrame(displayFrame) || !isValidFrame(selection) ||
+        !contains(displayFrame.standardized(), selection.standardized()))
+        return std::nullopt;
     const auto pixels = DisplayGeometry::pixels(selection, displayFrame, imageSize);
     if (!pixels)
         return std::nullopt;
@@ -47,7 +62,7 @@ std::optional<CaptureRegionMemory> CaptureRegionMemory::make(std::uint32_t displ
 
 std::optional<CaptureRegionMemory>
 CaptureRegionMemory::restored(const std::optional<QByteArray>& data) {
-    if (!data)
+    if (!data || data->size() > maximumStoredBytes)
         return std::nullopt;
     const auto json = JsonText::parseOrdered(*data);
     if (!json)

@@ -1,53 +1,88 @@
 #include "VistrelKit/Capture/CaptureRegionPreset.h"
 
+#include "VistrelKit/Document/ImageAsset.h"
+
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace vistrel {
 
 namespace {
 
-constexpr std::int64_t maximumSide = 32'768;
-constexpr std::int64_t maximumPixels = 64'000'000;
+bool isFinite(const Rect& rect) {
+    return std::isfinite(rect.minX()) && std::isfinite(rect.minY()) && std::isfinite(rect.maxX()) &&
+           std::isfinite(rect.maxY()) && std::isfinite(rect.width()) &&
+           std::isfinite(rect.height());
+}
 
-Rect centred(Size size, const Rect& around, const Rect& frame) {
-    const double x =
-        std::clamp(around.midX() - size.width / 2, frame.minX(), frame.maxX() - size.width);
-    const double y =
-        std::clamp(around.midY() - size.height / 2, frame.minY(), frame.maxY() - size.height);
-    return Rect(x, y, size.width, size.height);
+// Halves away from zero, then kept within [low, high].
+std::int64_t roundedWithin(double value, std::int64_t low, std::int64_t high) {
+    return std::clamp(static_cast<std::int64_t>(std::round(value)), low, high);
 }
 
 } // namespace
 
 bool CaptureRegionPreset::hasValidSize() const {
-    return width >= 1 && width <= maximumSide && height >= 1 && height <= maximumSide &&
-           width * height <= maximumPixels;
+    return ImageAsset::isWithinLimits({width, height});
 }
 
-std::optional<Rect> CaptureRegionPreset::selection(const Rect& around, const Rect& displayFrame,
+Result<CaptureRegionPreset, DocumentFailure> CaptureRegionPreset::validated() const {
+    if (!hasValidSize())
+        return failure(DocumentFailure::invalid);
+    return *this;
+}
+
+std::optional<Rect> CaptureRegionPreset::selection(const Rect& aroundRect, const Rect& displayFrame,
                                                    PixelSize imageSize) const {
+    if (!hasValidSize() || kind == Kind::previous)
+        return std::nullopt;
+    const Rect around = aroundRect.standardized();
     const Rect frame = displayFrame.standardized();
-    if (kind == Kind::previous || !hasValidSize() || frame.isEmpty() || imageSize.width < 1 ||
-        imageSize.height < 1)
+    if (!isFinite(around) || !isFinite(frame) || !(frame.width() > 0) || !(frame.height() > 0) ||
+        !ImageAsset::isWithinLimits(imageSize))
         return std::nullopt;
-    if (kind == Kind::fixedPixels) {
-        if (width > imageSize.width || height > imageSize.height)
+    const double sx = double(imageSize.width) / frame.width();
+    const double sy = double(imageSize.height) / frame.height();
+
+    std::int64_t w = width;
+    std::int64_t h = height;
+    if (kind == Kind::ratio) {
+        const std::int64_t g = std::gcd(width, height);
+        const std::int64_t rw = width / g;
+        const std::int64_t rh = height / g;
+        const std::int64_t kmax = std::min(imageSize.width / rw, imageSize.height / rh);
+        if (kmax == 0)
             return std::nullopt;
-        const Size size{width * frame.width() / imageSize.width,
-                        height * frame.height() / imageSize.height};
-        return centred(size, around, frame);
+        const double k =
+            std::max(sx * around.width() / double(rw), sy * around.height() / double(rh));
+        const std::int64_t multiple = roundedWithin(k, 1, kmax);
+        w = rw * multiple;
+        h = rh * multiple;
     }
-    // A ratio fills the rectangle it is centred on, or half the display when that is empty.
-    const Rect area = around.isEmpty() ? frame.insetBy(frame.width() / 4, frame.height() / 4)
-                                       : around.intersection(frame);
-    if (area.isEmpty())
+    if (w > imageSize.width || h > imageSize.height)
         return std::nullopt;
-    const double ratio = double(width) / double(height);
-    Size size{area.width(), area.width() / ratio};
-    if (size.height > area.height())
-        size = {area.height() * ratio, area.height()};
-    return centred(size, area, frame);
+
+    // Pixel rows count from the display's top edge.
+    const std::int64_t x =
+        roundedWithin(sx * (around.midX() - frame.minX()) - double(w) / 2, 0, imageSize.width - w);
+    const std::int64_t y =
+        roundedWithin(sy * (frame.maxY() - around.midY()) - double(h) / 2, 0, imageSize.height - h);
+    return DisplayGeometry::screenRect(PixelRect{double(x), double(y), double(w), double(h)}, frame,
+                                       imageSize);
+}
+
+OrderedJson CaptureRegionPreset::toJson() const {
+    OrderedJson json = OrderedJson::object();
+    json["kind"] = rawValueJson(kind);
+    json["width"] = width;
+    json["height"] = height;
+    return json;
+}
+
+CaptureRegionPreset CaptureRegionPreset::fromJson(const OrderedJson& json) {
+    return {readRawValue<Kind>(requiredField(json, "kind")),
+            readInt64(requiredField(json, "width")), readInt64(requiredField(json, "height"))};
 }
 
 } // namespace vistrel

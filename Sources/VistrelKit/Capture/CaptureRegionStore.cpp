@@ -25,4 +25,10 @@ CaptureRegionStore CaptureRegionStore::production(UserDefaults& defaults,
     return store;
 }
 
+void CaptureRegionStore::setEnabledByUser(UserDefaults& defaults, bool enabled) {
+    (void)defaults.set(rememberKey, UserDefaultsValue(enabled));
+    if (!enabled)
+        (void)defaults.remove(regionKey);
+}
+
 } // namespace vistrel

@@ -20,6 +20,8 @@ struct CaptureRegionStore {
     // Over the user's settings: "captureRememberRegion" (off when absent, and always off while
     // `isHidden` says the application runs hidden) and "captureConfirmedRegion.v1".
     static CaptureRegionStore production(UserDefaults& defaults, std::function<bool()> isHidden);
+    // The user's switch; turning it off forgets the remembered region at once.
+    static void setEnabledByUser(UserDefaults& defaults, bool enabled);
 };
 
 } // namespace vistrel

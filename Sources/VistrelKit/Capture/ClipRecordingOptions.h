@@ -1,21 +1,8 @@
 #pragma once
 
+#include "VistrelKit/Recording/RecordingConfiguration.h"
+
 namespace vistrel {
-
-// How a recording is encoded and what it shows besides the screen.
-struct RecordingConfiguration {
-    enum class Quality { compact, balanced, high };
-    enum class Resolution { original, fullHD, hd };
-
-    int framesPerSecond = 30;
-    Quality quality = Quality::balanced;
-    Resolution resolution = Resolution::original;
-    bool systemAudio = false;
-    bool showsClicks = false;
-    bool showsShortcuts = false;
-
-    bool operator==(const RecordingConfiguration&) const = default;
-};
 
 // What a recording started from the capture palette was asked for.
 struct ClipRecordingOptions {

@@ -10,6 +10,8 @@ const QString& errorDescription(ClipFailure failure) {
         return L10n::clipUnreadable();
     case ClipFailure::interrupted:
         return L10n::clipInterrupted();
+    case ClipFailure::invalid:
+        return L10n::clipInvalid();
     }
     return L10n::clipUnreadable();
 }

@@ -8,6 +8,7 @@ namespace vistrel {
 enum class ClipFailure {
     unreadable,  // a clip or a recording request that cannot be used
     interrupted, // the recorded display or window changed or went away
+    invalid,     // recording settings that break their rules
 };
 
 // The localised text shown for the failure.

@@ -200,7 +200,7 @@ TEST_F(Recording, ThePaletteIsBuiltOnceAndItsCallbacksDriveTheCapture) {
     expected.delaySeconds = 5;
     // Without settings of its own: 30 frames per second, balanced, original size.
     EXPECT_EQ(shell.delegate->pendingRecordingOptions(), expected);
-    EXPECT_EQ(shell.delegate->pendingRecordingOptions()->configuration.framesPerSecond, 30);
+    EXPECT_EQ(shell.delegate->pendingRecordingOptions()->configuration.fps, 30);
 
     configuration.mode = ShellCapturePalette::Mode::region;
     callbacks.onExecute(configuration);

@@ -95,15 +95,21 @@ TEST(EditorCanvasDesktop, DrawsAnArrowARectangleAndATextWithRealInputAndUndoesTh
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                         : "no focus");
 
-    host.canvas->setTool(EditorTool::arrow);
+    xdotool({"key", "a"}); // the tool letter, through the canvas's key table
+    ASSERT_TRUE(
+        DesktopProcess::runEventsUntil([&] { return host.canvas->tool() == EditorTool::arrow; }));
     dragWithMouse(host, {80, 80}, {320, 220});
     ASSERT_TRUE(count(1));
 
-    host.canvas->setTool(EditorTool::rectangle);
+    xdotool({"key", "r"}); // the tool letter, through the canvas's key table
+    ASSERT_TRUE(DesktopProcess::runEventsUntil(
+        [&] { return host.canvas->tool() == EditorTool::rectangle; }));
     dragWithMouse(host, {400, 100}, {650, 260});
     ASSERT_TRUE(count(2));
 
-    host.canvas->setTool(EditorTool::text);
+    xdotool({"key", "t"}); // the tool letter, through the canvas's key table
+    ASSERT_TRUE(
+        DesktopProcess::runEventsUntil([&] { return host.canvas->tool() == EditorTool::text; }));
     xdotool(QStringList{"mousemove"} + host.at(120, 380));
     xdotool({"click", "1"});
     ASSERT_TRUE(DesktopProcess::runEventsUntil([&] { return host.canvas->isEditingText(); }));

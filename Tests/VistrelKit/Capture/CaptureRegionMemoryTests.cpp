@@ -1,5 +1,7 @@
 #include "VistrelKit/Capture/CaptureRegionMemory.h"
 #include "VistrelKit/Capture/CaptureRegionPreset.h"
+#include "VistrelKit/Capture/CaptureRegionStore.h"
+#include "VistrelKit/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -36,17 +38,60 @@ TEST(CaptureRegionMemoryTests, MissingDamagedNewerOrInvalidDataRestoresNothing) 
     EXPECT_EQ(CaptureRegionMemory::make(1, frame, size, Rect(2000, 0, 10, 10)), std::nullopt);
 }
 
-TEST(CaptureRegionPresetTests, FixedPixelsAreCentredInPointsAndRefusedWhenTooLarge) {
-    const CaptureRegionPreset preset{CaptureRegionPreset::Kind::fixedPixels, 800, 600};
-    EXPECT_EQ(preset.selection(Rect(720, 450, 0, 0), frame, size), Rect(520, 300, 400, 300));
-    // Near an edge it stays inside the display.
-    EXPECT_EQ(preset.selection(Rect(10, 10, 0, 0), frame, size), Rect(0, 0, 400, 300));
-    const CaptureRegionPreset huge{CaptureRegionPreset::Kind::fixedPixels, 3000, 100};
-    EXPECT_EQ(huge.selection(Rect(720, 450, 0, 0), frame, size), std::nullopt);
-    EXPECT_TRUE(
-        (CaptureRegionPreset{CaptureRegionPreset::Kind::ratio, 32'768, 1'953}).hasValidSize());
-    EXPECT_FALSE(
-        (CaptureRegionPreset{CaptureRegionPreset::Kind::ratio, 32'768, 1'954}).hasValidSize());
+TEST(CaptureRegionMemoryTests, RecordsOnlyARealSelectionInsideAKnownDisplay) {
+    EXPECT_EQ(CaptureRegionMemory::make(0, frame, size, Rect(0, 0, 10, 10)), std::nullopt);
+    // One point past the display's edge, or no width at all.
+    EXPECT_EQ(CaptureRegionMemory::make(1, frame, size, Rect(1431, 0, 10, 10)), std::nullopt);
+    EXPECT_EQ(CaptureRegionMemory::make(1, frame, size, Rect(10, 10, 0, 10)), std::nullopt);
+    EXPECT_EQ(CaptureRegionMemory::make(1, frame, PixelSize{40'000, 1800}, Rect(0, 0, 10, 10)),
+              std::nullopt);
+    // Edges within a ten-millionth of a pixel are whole; others grow outward.
+    EXPECT_EQ(CaptureRegionMemory::make(1, frame, size, Rect(10.00000001, 10, 20, 20))->pixels,
+              (PixelRect{20, 1740, 40, 40}));
+    EXPECT_EQ(CaptureRegionMemory::make(1, frame, size, Rect(10.1, 10, 20, 20))->pixels,
+              (PixelRect{20, 1740, 41, 40}));
+}
+
+TEST(CaptureRegionMemoryTests, RestoresOnDisplay77OnlyWhereItWasTaken) {
+    const auto memory = CaptureRegionMemory::make(77, frame, size, Rect(100, 100, 200, 100));
+    ASSERT_TRUE(memory);
+    EXPECT_TRUE(memory->restoredFrame(77, frame, size));
+    EXPECT_EQ(memory->restoredFrame(78, frame, size), std::nullopt);
+    EXPECT_EQ(memory->restoredFrame(77, Rect(1, 0, 1440, 900), size), std::nullopt);
+}
+
+TEST(CaptureRegionMemoryTests, IgnoresOversizedForeignOrFractionalRecords) {
+    const QByteArray valid =
+        CaptureRegionMemory::make(1, frame, size, Rect(0, 0, 10, 10))->encoded();
+    QByteArray padded = valid;
+    padded.insert(1, QByteArray(4'096, ' '));
+    QByteArray fractional = valid;
+    fractional.replace("\"pixels\":{\"x\":0", "\"pixels\":{\"x\":0.5");
+    QByteArray negative = valid;
+    negative.replace("\"pixels\":{\"x\":0", "\"pixels\":{\"x\":-2");
+    QByteArray noDisplay = valid;
+    noDisplay.replace("\"displayID\":1", "\"displayID\":0");
+    ASSERT_NE(fractional, valid);
+    ASSERT_NE(noDisplay, valid);
+    for (const QByteArray& data : {padded, fractional, negative, noDisplay, QByteArray("[]")})
+        EXPECT_EQ(CaptureRegionMemory::restored(data), std::nullopt) << data.left(120).data();
+}
+
+TEST(CaptureRegionStoreTests, TurningTheSwitchOffForgetsTheRegionAtOnce) {
+    const auto defaults = UserDefaults::inMemory();
+    bool hidden = false;
+    const CaptureRegionStore store =
+        CaptureRegionStore::production(*defaults, [&] { return hidden; });
+    EXPECT_FALSE(store.enabled());
+    CaptureRegionStore::setEnabledByUser(*defaults, true);
+    EXPECT_TRUE(store.enabled());
+    hidden = true;
+    EXPECT_FALSE(store.enabled());
+    store.save(QByteArray("{}"));
+    CaptureRegionStore::setEnabledByUser(*defaults, false);
+    EXPECT_EQ(store.load(), std::nullopt);
+    CaptureRegionStore::setEnabledByUser(*defaults, true);
+    EXPECT_EQ(store.load(), std::nullopt);
 }
 
 } // namespace

@@ -1,0 +1,307 @@
+#include "App/Palette/CaptureArrivalEffect.h"
+
+#include "App/Kit/Chrome/Chrome.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Motion/WidgetLayer.h"
+#include "App/Palette/EffectLayerView.h"
+#include "App/Palette/FrameDecoration.h"
+#include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/Palette/CaptureArrivalState.h"
+#include "VistrelKit/Runtime/Cancellation.h"
+#include "VistrelKit/Runtime/SystemClock.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+namespace vistrel {
+
+namespace {
+
+const QString styleKey = QStringLiteral("arrivalEffectStyle");
+const QString themeKey = QStringLiteral("beamTheme");
+const QString snapKey = QStringLiteral("captureArrivalSnap");
+const QString flashName = QStringLiteral("captureArrivalFlash");
+const QString borderName = QStringLiteral("captureArrivalBorder");
+const QString sweepName = QStringLiteral("captureArrivalSweep");
+
+Clock& continuousClock() {
+    static ContinuousClock clock;
+    return clock;
+}
+
+UserDefaults& standardDefaults() {
+    static const std::unique_ptr<UserDefaults> defaults =
+        UserDefaults::open(UserDefaults::standardFilePath());
+    return *defaults;
+}
+
+double seconds(Nanoseconds time) {
+    return std::chrono::duration<double>(time).count();
+}
+
+Nanoseconds nanoseconds(double time) {
+    return std::chrono::duration_cast<Nanoseconds>(std::chrono::duration<double>(time));
+}
+
+} // namespace
+
+CaptureArrivalEffect::CaptureArrivalEffect(QWidget* parent, Clock* clock, UserDefaults* preferences)
+    : QWidget(parent)
+    , m_clock(clock ? *clock : continuousClock())
+    , m_preferences(preferences ? *preferences : standardDefaults())
+    , m_view(new EffectLayerView([this] { return now(); }, this)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    Chrome::observeAccessibilityChanges(this, [this] { stop(); });
+    connect(&ChromeEnvironment::shared(), &ChromeEnvironment::appearanceChanged, this,
+            [this] { stop(); });
+}
+
+CaptureArrivalEffect::~CaptureArrivalEffect() {
+    if (m_animatedImageLayer)
+        m_animatedImageLayer->removeAnimation(snapKey);
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+}
+
+double CaptureArrivalEffect::now() const {
+    return seconds(m_clock.now());
+}
+
+QColor CaptureArrivalEffect::beamColor(bool dark, const QString& theme) {
+    if (theme == QStringLiteral("coral"))
+        return dark ? QColor::fromRgbF(1.0, 0.3, 0.43) : QColor::fromRgbF(0.92, 0.2, 0.35);
+    return dark ? QColor::fromRgbF(0.0, 0.96, 0.63) : QColor::fromRgbF(0.0, 0.78, 0.48);
+}
+
+std::pair<std::unique_ptr<EffectLayer>, EffectLayer*>
+CaptureArrivalEffect::sweepLayers(QSizeF bounds, const QColor& color) {
+    auto border = std::make_unique<EffectLayer>(borderName);
+    border->frame = QRectF(QPointF(), bounds);
+    // Only the one-point outline of the shot frame shows the beam.
+    border->strokeMask = FrameDecoration::outline(bounds);
+    border->strokeMaskWidth = 1;
+    const double diagonal = std::hypot(bounds.width(), bounds.height()) + 6;
+    auto beam = std::make_unique<EffectLayer>(sweepName);
+    beam->frame = QRectF(bounds.width() / 2 - diagonal / 2, bounds.height() / 2 - diagonal / 2,
+                         diagonal, diagonal);
+    QColor clear = color;
+    clear.setAlpha(0);
+    // Clear for 295 degrees, then rising to the full colour by the full turn.
+    beam->conicStops =
+        QGradientStops{{0, clear}, {295.0 / 360, clear}, {0.9999, color}, {1, clear}};
+    beam->opacity = 0;
+    EffectLayer* sweep = &border->addSublayer(std::move(beam));
+    return {std::move(border), sweep};
+}
+
+void CaptureArrivalEffect::beginCapturePresentation() {
+    const double start = now();
+    if (!m_eligibility.present(start))
+        return;
+    if (m_eligibilityExpiry)
+        m_eligibilityExpiry->cancel();
+    m_eligibilityExpiry = m_tasks.spawn(expire(start + CaptureArrivalEligibility::timeout));
+}
+
+Task<void> CaptureArrivalEffect::expire(double deadline) {
+    // A task cancelled before it began may begin after its effect has gone.
+    checkCancellation();
+    co_await m_clock.sleepUntil(nanoseconds(deadline));
+    m_eligibility.cancel();
+    stop();
+}
+
+void CaptureArrivalEffect::play(bool previewReady, bool onScreen, bool reduceMotion,
+                                bool reduceTransparency) {
+    const bool ready = previewReady && onScreen && isVisible() && width() > 3 && height() > 3;
+    switch (m_eligibility.evaluate(now(), ready, ready)) {
+    case CaptureArrivalEligibility::Decision::none:
+    case CaptureArrivalEligibility::Decision::wait:
+        return;
+    case CaptureArrivalEligibility::Decision::finish:
+        stop();
+        return;
+    case CaptureArrivalEligibility::Decision::play:
+        break;
+    }
+    if (m_eligibilityExpiry)
+        m_eligibilityExpiry->cancel();
+    m_eligibilityExpiry.reset();
+
+    const Presentation presentation = currentPresentation(reduceMotion, reduceTransparency);
+    if (presentation.style == QStringLiteral("off") || reduceMotion)
+        return;
+    m_presentation = presentation;
+    m_isRunning = true;
+    const double start = now();
+    const double peak = presentation.contrast || presentation.reduceTransparency ? 1.0
+                        : presentation.dark                                      ? 0.95
+                                                                                 : 0.88;
+    addSnap(reduceTransparency, presentation.contrast, start);
+    if (presentation.style != QStringLiteral("snap"))
+        addSweep(presentation, peak, start);
+    m_view->animationsChanged();
+    m_completion = m_tasks.spawn(
+        complete(start + CaptureArrivalState::hold(presentation.style.toStdString())));
+}
+
+Task<void> CaptureArrivalEffect::complete(double deadline) {
+    checkCancellation();
+    co_await m_clock.sleepUntil(nanoseconds(deadline));
+    m_completion.reset();
+    stop();
+}
+
+CaptureArrivalEffect::Presentation
+CaptureArrivalEffect::currentPresentation(bool reduceMotion, bool reduceTransparency) const {
+    const QWindow* window = this->window() ? this->window()->windowHandle() : nullptr;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const double scale = window    ? window->devicePixelRatio()
+                         : primary ? primary->devicePixelRatio()
+                                   : 2.0;
+    const ChromeEnvironment& environment = ChromeEnvironment::shared();
+    return {size(),
+            std::max(scale, 1.0),
+            environment.isDark(),
+            m_preferences.string(themeKey).value_or(QStringLiteral("mint")),
+            m_preferences.string(styleKey).value_or(QStringLiteral("snapSweep")),
+            environment.options().increaseContrast,
+            reduceMotion,
+            reduceTransparency};
+}
+
+WidgetLayer* CaptureArrivalEffect::imageLayer() const {
+    return imageView ? imageView->findChild<WidgetLayer*>(QString(), Qt::FindDirectChildrenOnly)
+                     : nullptr;
+}
+
+void CaptureArrivalEffect::addSnap(bool reduceTransparency, bool contrast, double start) {
+    if (WidgetLayer* layer = imageLayer()) {
+        m_animatedImageLayer = layer;
+        const QPointF centre = QRectF(imageView->rect()).center();
+        QTransform from;
+        from.translate(centre.x(), centre.y());
+        from.scale(0.965, 0.965);
+        from.translate(-centre.x(), -centre.y());
+        LayerAnimation snap;
+        snap.duration = CaptureArrivalState::snapDuration;
+        snap.timing = LayerTiming::spring(1, 400, 20);
+        snap.transform = {from, layer->transform()};
+        layer->addAnimation(snapKey, snap);
+    }
+    if (reduceTransparency)
+        return;
+    auto flash = std::make_unique<EffectLayer>(flashName);
+    flash->frame = QRectF(QPointF(), QSizeF(size()));
+    flash->background = Qt::white;
+    flash->opacity = 0;
+    const double from = contrast ? 0.8 : 0.6;
+    flash->addAnimation(
+        flashName,
+        {.begin = start, .duration = 0.26, .apply = [from](EffectLayer& layer, double elapsed) {
+             layer.opacity = from * (1 - CaptureArrivalState::easeOut(elapsed / 0.26));
+         }});
+    m_view->root().addSublayer(std::move(flash));
+}
+
+void CaptureArrivalEffect::addSweep(const Presentation& presentation, double peak, double start) {
+    auto [border, beam] =
+        sweepLayers(QSizeF(size()), beamColor(presentation.dark, presentation.theme));
+    const double window = 1.08;
+    beam->addAnimation(sweepName, {.begin = start + CaptureArrivalState::sweepStart,
+                                   .duration = window,
+                                   .apply = [peak, window](EffectLayer& layer, double elapsed) {
+                                       const double turn = CaptureArrivalState::easeOut(
+                                           elapsed / CaptureArrivalState::sweepDuration);
+                                       layer.rotation = 2 * std::numbers::pi * turn;
+                                       const double k = elapsed / window;
+                                       layer.opacity = k < 0.06   ? peak * k / 0.06
+                                                       : k < 0.86 ? peak
+                                                                  : peak * (1 - k) / 0.14;
+                                   }});
+    m_view->root().addSublayer(std::move(border));
+}
+
+void CaptureArrivalEffect::stop() {
+    m_eligibility.stopIfPresented();
+    if (m_eligibilityExpiry)
+        m_eligibilityExpiry->cancel();
+    m_eligibilityExpiry.reset();
+    if (m_completion)
+        m_completion->cancel();
+    m_completion.reset();
+    m_isRunning = false;
+    m_presentation.reset();
+    if (m_animatedImageLayer)
+        m_animatedImageLayer->removeAnimation(snapKey);
+    m_animatedImageLayer.clear();
+    m_view->root().removeSublayers();
+    m_view->update();
+}
+
+void CaptureArrivalEffect::refreshPresentation() {
+    if (!m_presentation)
+        return;
+    const QWindow* window = this->window() ? this->window()->windowHandle() : nullptr;
+    if (!isVisible() || (window && !window->isExposed())) {
+        stop();
+        return;
+    }
+    const AccessibilityDisplayOptions options = ChromeEnvironment::shared().options();
+    if (currentPresentation(options.reduceMotion, options.reduceTransparency) != *m_presentation)
+        stop();
+}
+
+void CaptureArrivalEffect::resizeEvent(QResizeEvent* event) {
+    stop();
+    QWidget::resizeEvent(event);
+    m_view->setGeometry(rect());
+    m_view->root().frame = QRectF(rect());
+}
+
+void CaptureArrivalEffect::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    stop();
+}
+
+void CaptureArrivalEffect::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The top-level's window exists once it is shown.
+    if (!m_watchedWindow)
+        watchWindow();
+}
+
+void CaptureArrivalEffect::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange) {
+        stop();
+        watchWindow();
+    }
+}
+
+void CaptureArrivalEffect::watchWindow() {
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = window() ? window()->windowHandle() : nullptr;
+    if (m_watchedWindow)
+        m_watchedWindow->installEventFilter(this);
+}
+
+bool CaptureArrivalEffect::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose) {
+        const QPointer<CaptureArrivalEffect> self(this);
+        refreshPresentation();
+        if (self && onVisibilityChange)
+            onVisibilityChange();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vistrel
