@@ -93,7 +93,7 @@ TEST_F(DocumentStoreRetentionTests, HeldAndOpenedShotsStayThroughEveryPass) {
     runUntilComplete(m_store->protect(aging.id));
 
     maintain(1, 0);
-    runUntilComplete(m_store->moveTrashToFinder({}));
+    (void)runUntilComplete(m_store->moveTrashToFinder({}));
     EXPECT_TRUE(m_trash.moved().isEmpty());
     EXPECT_FALSE(read(aging).trashedAt);
     EXPECT_FALSE(runUntilComplete(m_store->trashForLibrary(held.id, {})).value());
