@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <functional>
 #include <vector>
 

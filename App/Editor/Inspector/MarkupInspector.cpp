@@ -47,6 +47,8 @@ MarkupInspector::MarkupInspector(Scope scope, bool showsQuickProperties, EditorC
     viewport()->setAutoFillBackground(false);
 
     // The fields that outlive a rebuild of the rows wait here, hidden, between builds.
+    m_annotationName = new QLineEdit(this);
+    m_annotationStatus = new QLabel(this);
     m_presetName = new QLineEdit(this);
     m_outputStatus = new QLabel(this);
     for (QWidget* field : keptFields())
@@ -71,7 +73,7 @@ QSize MarkupInspector::sizeHint() const {
 }
 
 std::vector<QWidget*> MarkupInspector::keptFields() const {
-    return {m_presetName, m_outputStatus};
+    return {m_annotationName, m_annotationStatus, m_presetName, m_outputStatus};
 }
 
 std::vector<QWidget*> MarkupInspector::rows() const {
@@ -161,6 +163,7 @@ void MarkupInspector::build() {
     buildKindRows();
     if (m_canvas.tool() == EditorTool::crop)
         buildCropRows();
+    buildAnnotationStyleRows();
 }
 
 void MarkupInspector::rebuild() {
@@ -183,14 +186,16 @@ void MarkupInspector::rebuild() {
 
 std::unique_ptr<QMenu> MarkupInspector::managementMenu(bool outputPresets, QWidget* parent) {
     auto menu = std::make_unique<QMenu>(parent);
-    const QPointer<KeyboardPopUpButton> popUp = m_presetMenu;
+    const QPointer<KeyboardPopUpButton> popUp = outputPresets ? m_presetMenu : m_annotationMenu;
     const bool enabled = popUp && popUp->currentIndex() > 0;
-    QAction* replace = menu->addAction(outputPresets ? L10n::outputPresetReplace()
-                                                     : L10n::annotationStyleReplace(),
-                                       this, [this] { replaceOutputPreset(); });
-    QAction* remove =
-        menu->addAction(outputPresets ? L10n::outputPresetDelete() : L10n::annotationStyleDelete(),
-                        this, [this] { deleteOutputPreset(); });
+    QAction* replace = menu->addAction(
+        outputPresets ? L10n::outputPresetReplace() : L10n::annotationStyleReplace(), this,
+        [this, outputPresets] {
+            outputPresets ? replaceOutputPreset() : replaceAnnotationStyle();
+        });
+    QAction* remove = menu->addAction(
+        outputPresets ? L10n::outputPresetDelete() : L10n::annotationStyleDelete(), this,
+        [this, outputPresets] { outputPresets ? deleteOutputPreset() : deleteAnnotationStyle(); });
     replace->setEnabled(enabled);
     remove->setEnabled(enabled);
     return menu;

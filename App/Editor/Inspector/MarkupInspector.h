@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "VistrelKit/Editing/AnnotationStylePresets.h"
 #include "VistrelKit/Output/OutputStyle.h"
 #include "VistrelKit/Rendering/OutputStylePresets.h"
@@ -23,7 +24,6 @@ class QVBoxLayout;
 namespace vistrel {
 
 class EditorCanvas;
-class KeyboardPopUpButton;
 class UserDefaults;
 
 // The markup inspector: a scrolling column of labelled property rows over an editor canvas.
@@ -114,9 +114,23 @@ public:
     void replaceOutputPreset();
     void deleteOutputPreset();
 
+    // The saved annotation styles of the kind in context.
+    const std::vector<AnnotationStylePreset>& annotationRecords() const {
+        return m_annotationRecords;
+    }
+    KeyboardPopUpButton* annotationMenu() const { return m_annotationMenu; }
+    QLineEdit& annotationName() const { return *m_annotationName; }
+    QLabel& annotationStatus() const { return *m_annotationStatus; }
+    void chooseAnnotationStyle(int index);
+    void saveAnnotationStyle();
+    void replaceAnnotationStyle();
+    void deleteAnnotationStyle();
+
     // The process-wide stores, one per folder, shared by every inspector.
     static Result<OutputStylePresets*, OutputStylePresets::Failure>
     presetStore(const QString& root);
+    static Result<AnnotationStylePresets*, AnnotationStylePresets::Failure>
+    annotationStore(const QString& root);
 
 private:
     void build();
@@ -126,6 +140,7 @@ private:
     void buildFrameRows(const OutputFrame& frame);
     void buildPresetRows();
     void buildCanvasRows();
+    void buildAnnotationStyleRows();
     void updateContentHeight();
     // The fields whose text outlives a rebuild of the rows.
     std::vector<QWidget*> keptFields() const;
@@ -142,6 +157,12 @@ private:
                           std::optional<QUuid> replacing);
     Task<void> removePreset(QUuid id);
 
+    void reloadAnnotationStyles();
+    void storeAnnotationStyle(std::optional<QUuid> replacing);
+    Task<void> listAnnotationStyles(AnnotationKind kind);
+    Task<void> saveStyle(QString title, AnnotationStyle style, std::optional<QUuid> replacing);
+    Task<void> removeStyle(QUuid id);
+
     const Scope m_scope;
     const bool m_showsQuickProperties;
     EditorCanvas& m_canvas;
@@ -150,6 +171,11 @@ private:
     QWidget* m_column = nullptr;
     QVBoxLayout* m_rows = nullptr;
     std::map<const QObject*, std::function<void()>> m_actions;
+
+    std::vector<AnnotationStylePreset> m_annotationRecords;
+    QPointer<KeyboardPopUpButton> m_annotationMenu;
+    QLineEdit* m_annotationName = nullptr;
+    QLabel* m_annotationStatus = nullptr;
 
     std::vector<OutputStylePresetSummary> m_presetSummaries;
     QPointer<KeyboardPopUpButton> m_presetMenu;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <type_traits>
 
 namespace vistrel {
 
@@ -21,6 +22,41 @@ using Kind = AnnotationKind;
 
 bool isOneOf(Kind kind, std::initializer_list<Kind> kinds) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+// The item names of the attribute menus, in the order of their values.
+template <class T>
+QStringList itemNames();
+
+template <>
+QStringList itemNames<StrokeDash>() {
+    return {L10n::markupSolid(), L10n::markupDashed(), L10n::markupDotted()};
+}
+template <>
+QStringList itemNames<BadgeShape>() {
+    return {L10n::markupCircle(), L10n::markupSquare()};
+}
+template <>
+QStringList itemNames<ArrowHead>() {
+    return {L10n::markupOpen(), L10n::markupTriangle(), L10n::markupSharp()};
+}
+template <>
+QStringList itemNames<HighlightStyle>() {
+    return {L10n::toolRectangle(), L10n::uiHighlightStroke()};
+}
+template <>
+QStringList itemNames<TextAlignment>() {
+    return {L10n::markupLeft(), L10n::markupCenter(), L10n::markupRight()};
+}
+template <>
+QStringList itemNames<TextBackgroundStyle>() {
+    return {L10n::markupNone(), L10n::markupGlyphOutline(), L10n::shapeOutline(),
+            L10n::markupSolid(), L10n::markupSolidOutline()};
+}
+template <>
+QStringList itemNames<NumberFormat>() {
+    return {QStringLiteral("1, 2, 3"), QStringLiteral("A, B, C"), QStringLiteral("a, b, c"),
+            QStringLiteral("I, II, III")};
 }
 
 // Builds the rows of one kind; every change goes through the canvas.
@@ -94,16 +130,13 @@ private:
     }
 
     template <class T>
-    void menu(const QString& title, const T& value, Setter<T> set) {
+    void menu(const QString& title, const T& value, std::type_identity_t<Setter<T>> set) {
         const auto& names = RawValues<T>::names;
         std::vector<T> values;
         for (std::size_t index = 0; index < names.size(); ++index)
             values.push_back(static_cast<T>(index));
         inspectorMenu<T>(m_inspector, title, values, itemNames<T>(), value, change<T>(set));
     }
-
-    template <class T>
-    static QStringList itemNames();
 
     void number(const QString& title, double value, double minimum, double maximum,
                 Setter<double> set) {
@@ -223,37 +256,6 @@ private:
     // The values shown: the appearance when the rows are built.
     const AnnotationAppearance m_shown;
 };
-
-template <>
-QStringList KindRows::itemNames<StrokeDash>() {
-    return {L10n::markupSolid(), L10n::markupDashed(), L10n::markupDotted()};
-}
-template <>
-QStringList KindRows::itemNames<BadgeShape>() {
-    return {L10n::markupCircle(), L10n::markupSquare()};
-}
-template <>
-QStringList KindRows::itemNames<ArrowHead>() {
-    return {L10n::markupOpen(), L10n::markupTriangle(), L10n::markupSharp()};
-}
-template <>
-QStringList KindRows::itemNames<HighlightStyle>() {
-    return {L10n::toolRectangle(), L10n::uiHighlightStroke()};
-}
-template <>
-QStringList KindRows::itemNames<TextAlignment>() {
-    return {L10n::markupLeft(), L10n::markupCenter(), L10n::markupRight()};
-}
-template <>
-QStringList KindRows::itemNames<TextBackgroundStyle>() {
-    return {L10n::markupNone(), L10n::markupGlyphOutline(), L10n::shapeOutline(),
-            L10n::markupSolid(), L10n::markupSolidOutline()};
-}
-template <>
-QStringList KindRows::itemNames<NumberFormat>() {
-    return {QStringLiteral("1, 2, 3"), QStringLiteral("A, B, C"), QStringLiteral("a, b, c"),
-            QStringLiteral("I, II, III")};
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The decoration scope's output rows and the assembly of every output style change.
 
 #include "App/Editor/Canvas/EditorCanvas.h"
+#include "App/Editor/Inspector/IdentityOutputStyle.h"
 #include "App/Editor/Inspector/InspectorColorControl.h"
 #include "App/Editor/Inspector/InspectorMenu.h"
 #include "App/Editor/Inspector/InspectorNumberField.h"
@@ -44,8 +45,7 @@ int backgroundValue(const OutputFrame& frame) {
 } // namespace
 
 void MarkupInspector::changeOutputStyle(const std::function<void(OutputStyle&)>& change) {
-    OutputStyle style =
-        m_canvas.session().document().edits.output.value_or(OutputStyle::identity());
+    OutputStyle style = m_canvas.session().document().edits.output.value_or(identityOutputStyle());
     change(style);
     if (m_canvas.setOutputStyle(style, DocumentAssets::empty()))
         return;
@@ -66,12 +66,12 @@ void MarkupInspector::changeFrame(const std::function<void(OutputFrame&)>& chang
 
 void MarkupInspector::buildOutputRows() {
     const OutputStyle style =
-        m_canvas.session().document().edits.output.value_or(OutputStyle::identity());
+        m_canvas.session().document().edits.output.value_or(identityOutputStyle());
 
     auto* builtin = new KeyboardPopUpButton;
     builtin->addItems({L10n::uiBuiltinStyles(), L10n::uiTransparent(), L10n::outputSolid(),
                        L10n::outputGradient()});
-    const OutputTransform plain = OutputStyle::identity().transform;
+    const OutputTransform plain = identityOutputStyle().transform;
     const OutputStyle pictures[] = {
         {plain, std::nullopt}, {plain, OutputFrame()}, {plain, builtinGradientFrame()}};
     for (int index = 1; index <= 3; ++index)
@@ -174,14 +174,13 @@ void MarkupInspector::buildFrameRows(const OutputFrame& frame) {
 void MarkupInspector::chooseBuiltinStyle(int index) {
     if (index < 1)
         return;
-    OutputStyle style =
-        m_canvas.session().document().edits.output.value_or(OutputStyle::identity());
+    OutputStyle style = m_canvas.session().document().edits.output.value_or(identityOutputStyle());
     style.frame = index == 1   ? std::nullopt
                   : index == 2 ? std::optional<OutputFrame>(OutputFrame())
                                : std::optional<OutputFrame>(builtinGradientFrame());
     // The plain style is no style at all.
     const std::optional<OutputStyle> stored =
-        style == OutputStyle::identity() ? std::nullopt : std::optional<OutputStyle>(style);
+        style == identityOutputStyle() ? std::nullopt : std::optional<OutputStyle>(style);
     m_canvas.setOutputStyle(stored, DocumentAssets::empty());
     rebuild();
 }

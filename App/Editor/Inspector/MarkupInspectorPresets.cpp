@@ -2,6 +2,7 @@
 // listing, applying, saving, replacing and deleting them.
 
 #include "App/Editor/Canvas/EditorCanvas.h"
+#include "App/Editor/Inspector/IdentityOutputStyle.h"
 #include "App/Editor/Inspector/InspectorStoreFailure.h"
 #include "App/Editor/Inspector/MarkupInspector.h"
 #include "App/Kit/Controls/ChromeButton.h"
@@ -56,6 +57,7 @@ void MarkupInspector::reloadPresets() {
 }
 
 Task<void> MarkupInspector::listPresets() {
+    checkCancellation(); // the inspector may have gone before the task started
     const auto store = presetStore(*m_host.presetRoot);
     if (!store) {
         m_outputStatus->setText(inspectorFailureText(store.error()));
@@ -84,6 +86,7 @@ void MarkupInspector::choosePreset(int index) {
 }
 
 Task<void> MarkupInspector::applyPreset(QUuid id, std::uint64_t choice) {
+    checkCancellation(); // the inspector may have gone before the task started
     const auto store = presetStore(*m_host.presetRoot);
     if (!store) {
         m_outputStatus->setText(inspectorFailureText(store.error()));
@@ -124,12 +127,13 @@ void MarkupInspector::storeOutputPreset(std::optional<QUuid> replacing) {
         return;
     const DocumentSession& session = m_canvas.session();
     m_tasks.spawn(savePreset(m_presetName->text(),
-                             session.document().edits.output.value_or(OutputStyle::identity()),
+                             session.document().edits.output.value_or(identityOutputStyle()),
                              session.snapshot().assets(), replacing));
 }
 
 Task<void> MarkupInspector::savePreset(QString title, OutputStyle style, DocumentAssets assets,
                                        std::optional<QUuid> replacing) {
+    checkCancellation(); // the inspector may have gone before the task started
     const auto store = presetStore(*m_host.presetRoot);
     if (!store) {
         m_outputStatus->setText(inspectorFailureText(store.error()));
@@ -154,6 +158,7 @@ void MarkupInspector::deleteOutputPreset() {
 }
 
 Task<void> MarkupInspector::removePreset(QUuid id) {
+    checkCancellation(); // the inspector may have gone before the task started
     const auto store = presetStore(*m_host.presetRoot);
     if (!store) {
         m_outputStatus->setText(inspectorFailureText(store.error()));

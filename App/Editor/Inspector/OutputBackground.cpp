@@ -1,6 +1,7 @@
 #include "App/Editor/Inspector/OutputBackground.h"
 
 #include "App/Editor/Canvas/EditorCanvas.h"
+#include "App/Editor/Inspector/IdentityOutputStyle.h"
 
 namespace vistrel {
 
@@ -11,7 +12,7 @@ bool OutputBackground::import(EditorCanvas& canvas, const QByteArray& pngData) {
     const auto assets = DocumentAssets::make({*asset});
     if (!assets)
         return false;
-    OutputStyle style = canvas.session().document().edits.output.value_or(OutputStyle::identity());
+    OutputStyle style = canvas.session().document().edits.output.value_or(identityOutputStyle());
     OutputFrame frame = style.frame.value_or(OutputFrame());
     frame.background = OutputFrame::Background::image;
     frame.image = asset->reference();

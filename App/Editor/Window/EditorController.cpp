@@ -5,6 +5,7 @@
 #include "App/Editor/Window/CropCoordinateFields.h"
 #include "App/Editor/Window/EditorContextBar.h"
 #include "App/Editor/Window/EditorPopover.h"
+#include "App/Editor/Window/EditorSourceViewport.h"
 #include "App/Editor/Window/EditorToolBar.h"
 #include "App/Editor/Window/EditorWindow.h"
 #include "App/Editor/Window/ObjectListController.h"
@@ -159,6 +160,11 @@ void EditorController::buildWindow() {
     layout->addWidget(m_toolBar);
     layout->addWidget(m_contextBar, 0, Qt::AlignHCenter);
     layout->addWidget(m_scroll, 1);
+    m_sourceViewport = std::make_unique<EditorSourceViewport>(
+        *m_canvas, *m_window, [window = QPointer<QWidget>(m_window.get())](const QString& error) {
+            if (window)
+                QMessageBox::warning(window, window->windowTitle(), error);
+        });
     placeWindow();
 }
 
@@ -215,9 +221,13 @@ void EditorController::wireCanvas() {
             self->importImage();
     };
     m_canvas->onViewportChange = [self] {
-        if (self)
-            self->updateStatus();
+        if (!self)
+            return;
+        self->updateStatus();
+        self->m_sourceViewport->update();
     };
+    for (QScrollBar* bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { m_sourceViewport->update(); });
 }
 
 void EditorController::wireControls() {
@@ -338,6 +348,7 @@ void EditorController::show(bool crop) {
         m_canvas->setFocus(Qt::OtherFocusReason);
     if (m_fitMode)
         fitCanvas();
+    m_sourceViewport->update();
 }
 
 QWidget* EditorController::firstResponder() const {
@@ -377,7 +388,7 @@ void EditorController::done() {
 void EditorController::closeForShot() {
     m_contextBar->widthSlider()->cancelEdit();
     closePopovers();
-    m_canvas->setSourceViewport(std::nullopt);
+    m_sourceViewport->clear();
     m_window->detach();
     m_window->hide();
 }
@@ -398,6 +409,7 @@ void EditorController::windowShouldClose() {
 
 void EditorController::windowDidBecomeKey() {
     m_owner.activateInWorkspace();
+    m_sourceViewport->update();
 }
 
 void EditorController::windowDidResignKey() {
@@ -431,6 +443,7 @@ void EditorController::zoomAction(int index) {
     m_scroll->verticalScrollBar()->setValue(
         static_cast<int>(std::lround(centre.y() * zoom - content.height() * 0.5)));
     updateStatus();
+    m_sourceViewport->update();
 }
 
 void EditorController::fitCanvas() {
@@ -631,6 +644,10 @@ void EditorController::showCropCoordinates() {
     };
     popover->showUnder(m_contextBar->cropCoordinatesButton());
     m_cropFields->field(0).setFocus(Qt::PopupFocusReason);
+}
+
+ObjectListController* EditorController::objectList() const {
+    return m_objectsList;
 }
 
 void EditorController::showObjects() {

@@ -21,6 +21,7 @@ namespace vistrel {
 class CropCoordinateFields;
 class EditorContextBar;
 class EditorPopover;
+class EditorSourceViewport;
 class EditorToolBar;
 class EditorWindow;
 class MarkupInspector;
@@ -59,6 +60,8 @@ public:
     bool isCompleting() const { return m_completing; }
     double inheritedZoom() const { return m_inheritedZoom; }
     bool isFitMode() const { return m_fitMode; }
+    // The sharp source cut-out at high zoom.
+    EditorSourceViewport& sourceViewport() const { return *m_sourceViewport; }
 
     // Lifecycle.
     void show(bool crop);
@@ -97,7 +100,7 @@ public:
     // The inspector of the open properties or decoration popover, or none.
     MarkupInspector* inspector() const;
     bool isInspectingDecoration() const { return m_inspectingDecoration; }
-    ObjectListController* objectList() const { return m_objectsList; }
+    ObjectListController* objectList() const;
 
     void undo();
     void redo();
@@ -156,6 +159,7 @@ private:
     std::optional<AnnotationKind> m_inspectedKind;
     QPointer<EditorPopover> m_objectsPopover;
     CropCoordinateFields* m_cropFields = nullptr;
+    std::unique_ptr<EditorSourceViewport> m_sourceViewport;
     QPointer<EditorPopover> m_cropPopover;
     QPointer<ObjectListController> m_objectsList;
     std::map<EditorTool, EditorTool> m_toolVariants;

@@ -67,13 +67,6 @@ OutputFrame OutputFrame::fromJson(const OrderedJson& json) {
     return frame;
 }
 
-OutputStyle OutputStyle::identity() {
-    return {.transform = {.rotation = OutputTransform::Rotation::zero,
-                          .flipHorizontal = false,
-                          .flipVertical = false},
-            .frame = std::nullopt};
-}
-
 OrderedJson OutputStyle::toJson() const {
     OrderedJson json = OrderedJson::object();
     json["transform"] = transform.toJson();

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
-#include "VistrelKit/Foundation/Json.h"
-#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentAssetReference.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/InkColor.h"
 #include "VistrelKit/Values/JsonCoding.h"
+#include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Runtime/Result.h"
 
 #include <array>
 #include <optional>
@@ -70,9 +70,6 @@ struct RawValues<OutputFrame::Background> {
 struct OutputStyle {
     OutputTransform transform;
     std::optional<OutputFrame> frame;
-
-    // No turn, no flips and no frame: how a document without an output style is shown.
-    static OutputStyle identity();
 
     OrderedJson toJson() const;
     static OutputStyle fromJson(const OrderedJson& json); // throws JsonDecodeError

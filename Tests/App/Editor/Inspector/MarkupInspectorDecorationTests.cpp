@@ -1,3 +1,4 @@
+#include "App/Editor/Inspector/IdentityOutputStyle.h"
 #include "App/Editor/Inspector/InspectorFixture.h"
 #include "VistrelKit/Localisation/L10n.h"
 
@@ -70,7 +71,7 @@ TEST_F(InspectorDecoration, ARefusedFrameEditSaysSoAndShowsTheStoredValuesAgain)
 TEST_F(InspectorDecoration, AnUnchangedOutputChoiceCommitsNothingAndSaysNothing) {
     MarkupInspector& rows = decorationInspector();
     choose(rows, L10n::outputRotation(), 0); // "0°" on a shot without style: the identity, kept
-    ASSERT_EQ(output(), std::optional<OutputStyle>(OutputStyle::identity()));
+    ASSERT_EQ(output(), std::optional<OutputStyle>(identityOutputStyle()));
     const int before = changes;
     choose(rows, L10n::outputRotation(), 0);
     EXPECT_EQ(changes, before);

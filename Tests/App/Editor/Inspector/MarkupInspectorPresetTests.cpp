@@ -1,3 +1,4 @@
+#include "App/Editor/Inspector/IdentityOutputStyle.h"
 #include "App/Editor/Inspector/InspectorFixture.h"
 #include "VistrelKit/Localisation/L10n.h"
 
@@ -29,7 +30,7 @@ protected:
 };
 
 OutputStyle framed(double padding) {
-    OutputStyle style = OutputStyle::identity();
+    OutputStyle style = identityOutputStyle();
     style.frame = OutputFrame();
     style.frame->padding = padding;
     return style;

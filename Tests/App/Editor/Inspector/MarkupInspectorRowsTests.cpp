@@ -2,6 +2,7 @@
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QLabel>
+#include <QLayout>
 
 namespace vistrel::testing {
 namespace {
