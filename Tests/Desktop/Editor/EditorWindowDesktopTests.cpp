@@ -68,15 +68,15 @@ TEST_F(EditorWindowDesktop, PicksAToolChangesAnInspectorValueAndFinishesWithReal
     const QRect area = window.frameGeometry().united(inspector.window()->frameGeometry());
     screenshot(area, "editor-window-inspector.png");
 
-    // A click outside closes the popover; Done finishes the editing once.
-    click(controller.canvas());
+    // Escape closes the popover; Done finishes the editing once.
+    xdotool({"key", "Escape"});
     ASSERT_TRUE(DesktopProcess::runEventsUntil([&] { return controller.inspector() == nullptr; }));
     controller.showDecoration();
     ASSERT_TRUE(DesktopProcess::runEventsUntil(
         [&] { return controller.inspector() && controller.inspector()->window()->isVisible(); }));
     screenshot(window.frameGeometry().united(controller.inspector()->window()->frameGeometry()),
                "editor-window-decoration.png");
-    click(controller.canvas());
+    xdotool({"key", "Escape"});
     ASSERT_TRUE(DesktopProcess::runEventsUntil([&] { return controller.inspector() == nullptr; }));
     click(*controller.toolBar().doneButton());
     ASSERT_TRUE(DesktopProcess::runEventsUntil([&] { return owner.finished == 1; }));

@@ -105,7 +105,8 @@ TEST_F(InspectorStyles, ReplaceKeepsThePlaceAndDeleteRemovesTheChosenStyle) {
     for (const char* title : {"One", "Two", "Three"})
         save(rows, QString::fromLatin1(title));
     ASSERT_TRUE(listed(rows, 3));
-    for (QAction* action : rows.managementMenu(false, nullptr)->actions())
+    const std::unique_ptr<QMenu> placeholder = rows.managementMenu(false, nullptr);
+    for (QAction* action : placeholder->actions())
         EXPECT_FALSE(action->isEnabled());
     rows.annotationMenu()->setCurrentIndex(2);
     const QUuid second = rows.annotationRecords()[1].id;

@@ -11,13 +11,6 @@ namespace {
 
 class ObjectList : public CanvasTest {
 protected:
-    Annotation addText(const QString& text) {
-        Annotation annotation(AnnotationKind::text);
-        annotation.points = {{10, 10}, {200, 60}};
-        annotation.text = text;
-        annotation.fontSize = 28;
-        return add(annotation);
-    }
     std::vector<QUuid> listedIDs(const ObjectListController& list) const {
         std::vector<QUuid> ids;
         for (const Annotation& annotation : list.objects())
@@ -33,13 +26,17 @@ TEST_F(ObjectList, ListsTopmostFirstAndShowsTheEmptyTextWithoutAnnotations) {
 
     const Annotation a = addBox(10, 10, 50, 50);
     const Annotation b = addBox(100, 10, 50, 50);
-    const Annotation c = addText(QString(60, u'x'));
+    const Annotation c = addBox(200, 10, 50, 50);
     ObjectListController list(*canvas);
     EXPECT_EQ(listedIDs(list), (std::vector<QUuid>{c.id, b.id, a.id}));
     EXPECT_EQ(list.table().rowCount(), 3);
     EXPECT_TRUE(list.emptyLabel().isHidden());
     EXPECT_TRUE(list.actionsButton().isEnabled());
-    EXPECT_EQ(ObjectListController::title(c), QString(48, u'x'));
+    Annotation text(AnnotationKind::text);
+    text.text = QString(60, u'x');
+    EXPECT_EQ(ObjectListController::title(text), QString(48, u'x'));
+    text.text.clear();
+    EXPECT_EQ(ObjectListController::title(text), L10n::toolText());
     EXPECT_EQ(ObjectListController::title(a), L10n::toolRectangle());
 }
 

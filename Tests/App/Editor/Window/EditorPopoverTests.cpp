@@ -85,6 +85,7 @@ TEST_F(EditorPopovers, TheObjectsButtonTogglesAFreshListThatFollowsTheDocument) 
     Annotation box(AnnotationKind::rectangle);
     box.points = {{10, 10}, {100, 100}};
     box.lineWidth = 4;
+    box.fontSize = 28;
     EditState changed = controller.owner().session()->document().edits;
     changed.annotations.push_back(box);
     ASSERT_TRUE(controller.owner().session()->commit(changed));
