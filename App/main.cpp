@@ -1,6 +1,7 @@
 #include "App/Shell/ActivationPolicy.h"
 #include "App/Shell/AppDelegate.h"
 #include "App/Shell/CommandLine.h"
+#include "App/Shell/FunctionalProbe.h"
 #include "Platform/Displays/ConnectedDisplays.h"
 
 #include "VistrelKit/Foundation/ImageLimits.h"
@@ -8,8 +9,6 @@
 #include "VistrelKit/Runtime/RuntimeShutdown.h"
 
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,17 +28,6 @@ QStringList processArguments(int argc, char* argv[]) {
 void writeError(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
     std::fflush(stderr);
-}
-
-// The probes that run without a delegate are not part of this build: each reports so in its
-// verdict and fails.
-[[noreturn]] void runUnavailableProbe() {
-    const QJsonObject verdict{{"passed", false},
-                              {"failure", "This probe is not part of this build."}};
-    const QByteArray line = QJsonDocument(verdict).toJson(QJsonDocument::Compact) + '\n';
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
-    std::fflush(stdout);
-    std::exit(1);
 }
 
 } // namespace
@@ -66,7 +54,11 @@ int main(int argc, char* argv[]) {
     if (delegateless) {
         if (policy.set(ActivationPolicy::Kind::prohibited) &&
             policy.current() == ActivationPolicy::Kind::prohibited) {
-            QTimer::singleShot(0, [] { runUnavailableProbe(); });
+            // The probes that run without a delegate are not part of this build.
+            QTimer::singleShot(0, [] {
+                FunctionalProbe::finish(FunctionalProbe::unavailable(), false,
+                                        [](int status) { QCoreApplication::exit(status); });
+            });
             return QApplication::exec();
         }
         writeError(QStringLiteral("Host rejected prohibited activation policy (reported %1); "
@@ -92,7 +84,7 @@ int main(int argc, char* argv[]) {
                          if (state == Qt::ApplicationActive)
                              delegate.applicationDidBecomeActive();
                      });
-    QApplication::exec();
+    const int status = QApplication::exec();
     shutDownRuntime();
-    return 0;
+    return status;
 }

@@ -6,7 +6,9 @@
 #include "App/Shell/SingleInstance.h"
 #include "App/Shell/WindowShortcuts.h"
 #include "App/Shortcuts/HotKeys.h"
+#include "App/Shortcuts/RecordingStopShortcut.h"
 #include "App/Shortcuts/ShortcutRecovery.h"
+#include "App/Shortcuts/ShortcutSettingsWindow.h"
 #include "Platform/Displays/ConnectedDisplays.h"
 
 #include "VistrelKit/Foundation/UserDefaults.h"
@@ -82,6 +84,17 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_replyToTermination(std::move(environment.replyToTermination))
     , m_instanceSocket(std::move(environment.instanceSocket))
     , m_showsTrayIcon(environment.showsTrayIcon)
+    , m_makeClips(std::move(environment.makeClips))
+    , m_makeScrollCapture(std::move(environment.makeScrollCapture))
+    , m_makeCapturePalette(std::move(environment.makeCapturePalette))
+    , m_makeImageComposition(std::move(environment.makeImageComposition))
+    , m_makeRecordingStopRegistry(std::move(environment.makeRecordingStopRegistry))
+    , m_makeGuides(std::move(environment.makeGuides))
+    , m_makeProjects(std::move(environment.makeProjects))
+    , m_choosePackage(std::move(environment.choosePackage))
+    , m_probes(std::move(environment.probes))
+    , m_probeExit(environment.probeExit ? std::move(environment.probeExit)
+                                        : [](int status) { QCoreApplication::exit(status); })
     , m_shortcutRecovery(std::make_unique<ShortcutRecovery>(*m_defaults))
     , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); })
     , m_tasks(MainExecutor::shared()) {
@@ -89,8 +102,10 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
 }
 
 AppDelegate::~AppDelegate() {
-    // The hot keys call back into the delegate; they go first.
+    // The hot keys and the recorder call back into the delegate; they go first.
     m_hotKeys.reset();
+    m_recordingStopShortcut.reset();
+    m_clips.reset();
     delete m_statusItem;
 }
 
@@ -98,8 +113,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_defaults->registerDefaults(
         {{QStringLiteral("automaticCopy"), true}, {QStringLiteral("closeAfterDragOut"), true}});
 
-    // Self-test probes are not part of this build; their flags only keep the launch quiet.
-    if (refuseSecondInstance())
+    if (dispatchProbe(ProbeDispatch::Group::launch) || refuseSecondInstance())
         return;
 
     // A "--sample" run skips the single-instance test, so it must never share the running
@@ -114,11 +128,14 @@ void AppDelegate::applicationDidFinishLaunching() {
         emit launchEnded();
         return;
     }
+    if (dispatchProbe(ProbeDispatch::Group::afterWorkspace))
+        return;
 
     markFirstInstallation();
     m_mainMenu = makeMainMenu();
     installWindowShortcuts();
     wireWorkspace();
+    buildRecording();
     wireCapture();
     registerShortcut();
     m_workspace->enqueueAutomaticStorage();
@@ -223,7 +240,8 @@ void AppDelegate::wireCapture() {
 void AppDelegate::createStatusItem() {
     if (!m_showsTrayIcon)
         return;
-    m_statusItem = new QSystemTrayIcon(menuBarIcon());
+    m_regularStatusIcon = menuBarIcon();
+    m_statusItem = new QSystemTrayIcon(m_regularStatusIcon);
     m_statusItem->setToolTip(QStringLiteral("Ombrix"));
     m_statusItem->show();
 }

@@ -1,7 +1,15 @@
 #pragma once
 
 #include "App/Shell/CommandLine.h"
+#include "App/Shell/FunctionalProbe.h"
+#include "App/Shell/ProbeDispatch.h"
+#include "App/Shell/ShellCapturePalette.h"
 #include "App/Shell/ShellCaptureService.h"
+#include "App/Shell/ShellClipWorkspace.h"
+#include "App/Shell/ShellGuides.h"
+#include "App/Shell/ShellImageComposition.h"
+#include "App/Shell/ShellProjects.h"
+#include "App/Shell/ShellScrollCapture.h"
 #include "App/Shell/ShellShotWorkspace.h"
 #include "App/Shortcuts/ShortcutQuitNotice.h"
 
@@ -11,14 +19,17 @@
 #include "VistrelKit/Shortcuts/ShortcutProfile.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
+#include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -34,7 +45,10 @@ class QWidget;
 namespace vistrel {
 
 class HotKeys;
+class RecordingStopRegistry;
+class RecordingStopShortcut;
 class ShortcutRecovery;
+class ShortcutSettingsWindow;
 class SingleInstance;
 class UserDefaults;
 class WindowShortcuts;
@@ -80,6 +94,27 @@ public:
         // Ends the process with the quit's reply (true: quit).
         std::function<void(bool)> replyToTermination;
         bool showsTrayIcon = true;
+        // The recording, scrolling, palette and composition subsystems; none leaves their
+        // commands disabled. The clip workspace and scrolling capture are built at launch, the
+        // palette and the composition window on first use.
+        std::function<std::unique_ptr<ShellClipWorkspace>()> makeClips;
+        std::function<std::unique_ptr<ShellScrollCapture>()> makeScrollCapture;
+        std::function<std::unique_ptr<ShellCapturePalette>()> makeCapturePalette;
+        std::function<std::unique_ptr<ShellImageComposition>()> makeImageComposition;
+        // The back end of the recording-stop chord; none takes the X11 key grab.
+        std::function<std::unique_ptr<RecordingStopRegistry>()> makeRecordingStopRegistry;
+        // Guides over their folder, and project packages; built on first use, none leaves their
+        // commands disabled.
+        std::function<std::unique_ptr<ShellGuides>(QString guidesRoot)> makeGuides;
+        std::function<std::unique_ptr<ShellProjects>()> makeProjects;
+        // Open panels: the path chosen (none when cancelled) reaches `chosen` later.
+        std::function<void(const QString& title, const QString& folder, const QString& filter,
+                           std::function<void(std::optional<QString>)> chosen)>
+            choosePackage;
+        // The self-test probes by flag; a flag without one reports that the build lacks it.
+        ProbeDispatch::Entries probes;
+        // Where a probe's verdict ends the process; none ends the event loop with its status.
+        FunctionalProbe::Exit probeExit;
 
         static Environment production(UserDefaults& defaults);
     };
@@ -102,6 +137,50 @@ public:
     void captureAllDisplays(int delaySeconds, bool toClipboard);
     void registerShortcut();
     void showCaptureError(const ShellCaptureService::Failure& failure);
+
+    // Recording, scrolling, palette and composition.
+    void startScrollCapture(int delaySeconds);
+    void captureScroll() { startScrollCapture(0); }
+    void captureClip();
+    void stopClip();
+    void showCapturePalette();
+    void combineImages();
+    void combineOpenShots();
+    ShellImageComposition& compositionController();
+    // After every change of the recorder's phase: the stop chord lives while a recording can.
+    void recordingStateChanged();
+    // The updater's reminder: the status item shows it until the update is attended to.
+    void updateReminderChanged(bool pending);
+
+    // Guides and projects.
+    void createGuide();
+    void createGuideFromSnapshots(std::vector<RenderSnapshot> snapshots);
+    void presentGuide(std::unique_ptr<GuideSession> session);
+    void showGuideLibrary();
+    void openGuide();
+    void importGuide(const QString& path);
+    void openProject();
+    void importProject(const QString& path);
+    void saveProject();
+    const std::map<QUuid, std::unique_ptr<GuideEditor>>& guides() const { return m_guides; }
+    const QStringList& guideImportFailures() const { return m_guideImportFailures; }
+    std::size_t pendingGuideImports() const { return m_guideImports.size(); }
+
+    // The key window's commands, and those over all open shots.
+    void copyActive();
+    void copyAndCloseActive();
+    void extractActiveText();
+    void exportActive();
+    void saveActive();
+    void saveAsActive();
+    void closeActive();
+    // `item` is the represented object of the menu item: a document id.
+    void activateClip(const QVariant& item);
+    void activateShot(const QVariant& item);
+    void toggleReferenceVisibility();
+    void recoverPinInteraction();
+    void nextShot();
+    void previousShot();
 
     // Capture results.
     void finishClipboardCapture(std::vector<std::pair<ImageAsset::Pointer, QString>> captures,
@@ -126,6 +205,9 @@ public:
     void showAbout();
     void showSettings();
     void showSetup();
+    // The capture shortcuts' window, made on first request and kept.
+    void showShortcutSettings();
+    ShortcutSettingsWindow* shortcutSettingsWindow() const { return m_shortcutSettings.get(); }
     void showRecent();
     void openCapturePermission();
     QScreen* sampleScreen() const;
@@ -157,6 +239,12 @@ public:
     bool clipboardCaptureRequested() const { return m_clipboardCaptureRequested; }
     SingleInstance* singleInstance() const { return m_singleInstance.get(); }
     UserDefaults& defaults() const { return *m_defaults; }
+    ShellClipWorkspace* clips() const { return m_clips.get(); }
+    ShellCapturePalette* capturePalette() const { return m_capturePalette.get(); }
+    RecordingStopShortcut* recordingStopShortcut() const { return m_recordingStopShortcut.get(); }
+    const std::optional<ClipRecordingOptions>& pendingRecordingOptions() const {
+        return m_pendingRecordingOptions;
+    }
 
 signals:
     // The launch refused to run a second copy, or ended the process's work (the entry quits).
@@ -169,6 +257,10 @@ private:
     };
 
     // Launch.
+    // True when a probe of `group` took over the launch.
+    bool dispatchProbe(ProbeDispatch::Group group);
+    static Task<void> runProbe(ProbeDispatch::Entry entry, ProbeDispatch::Reporting reporting,
+                               bool visible, FunctionalProbe::Exit exit);
     bool refuseSecondInstance();
     void markFirstInstallation();
     void wireWorkspace();
@@ -189,6 +281,13 @@ private:
     void copyActiveShotWhenAutomatic();
     void runShortcutCommand(CaptureShortcutCommand command);
     bool passesGate(bool testsPalette) const;
+    bool scrollCaptureBusy() const;
+    bool recorderBusy() const;
+    bool recordingMayBeActive() const;
+    bool paletteDispatching() const;
+    void prepareSelection();
+    void buildRecording();
+    void installPaletteCallbacks(ShellCapturePalette& palette);
 
     static Task<ClipboardStore> storeClipboardDocuments(
         std::shared_ptr<ShellShotWorkspace> workspace, std::vector<RenderSnapshot> snapshots,
@@ -215,6 +314,19 @@ private:
     QAction* addCommand(QMenu& menu, const QString& title, void (AppDelegate::*command)(),
                         const char* name, const QKeySequence& keys = {});
     void fillOpenShotsMenu(QMenu& menu);
+    // None for the items that are not commands on the key window.
+    std::optional<bool> validateActiveWindowItem(QAction& action);
+    void saveKeyWindow(bool choosingDestination);
+
+    // Guides.
+    std::shared_ptr<ShellGuides> guideSystem();
+    std::optional<std::vector<RenderSnapshot>> settledOpenShots();
+    GuideEditor* keyGuide() const;
+    void showGuideError(const QString& message);
+    static Task<void> runGuideImport(QPointer<AppDelegate> self,
+                                     std::shared_ptr<ShellGuides> guides,
+                                     std::optional<TaskHandle<void>> predecessor, QUuid importID,
+                                     QString path);
     void installWindowShortcuts();
 
     // Quitting.
@@ -252,6 +364,33 @@ private:
     QPointer<QAction> m_captureShortcutItem;
     QPointer<QAction> m_automationResultItem;
     QPointer<QWidget> m_setupWindow;
+    QIcon m_regularStatusIcon;
+    std::unique_ptr<ShortcutSettingsWindow> m_shortcutSettings;
+
+    std::function<std::unique_ptr<ShellClipWorkspace>()> m_makeClips;
+    std::function<std::unique_ptr<ShellScrollCapture>()> m_makeScrollCapture;
+    std::function<std::unique_ptr<ShellCapturePalette>()> m_makeCapturePalette;
+    std::function<std::unique_ptr<ShellImageComposition>()> m_makeImageComposition;
+    std::function<std::unique_ptr<RecordingStopRegistry>()> m_makeRecordingStopRegistry;
+    std::function<std::unique_ptr<ShellGuides>(QString)> m_makeGuides;
+    std::function<std::unique_ptr<ShellProjects>()> m_makeProjects;
+    std::function<void(const QString&, const QString&, const QString&,
+                       std::function<void(std::optional<QString>)>)>
+        m_choosePackage;
+    std::shared_ptr<ShellGuides> m_guideSystem;
+    std::unique_ptr<ShellProjects> m_projects;
+    std::map<QUuid, std::unique_ptr<GuideEditor>> m_guides;
+    std::map<QUuid, TaskHandle<void>> m_guideImports;
+    std::optional<TaskHandle<void>> m_guideImportTail;
+    QStringList m_guideImportFailures;
+    ProbeDispatch::Entries m_probes;
+    FunctionalProbe::Exit m_probeExit;
+    std::unique_ptr<ShellClipWorkspace> m_clips;
+    std::unique_ptr<ShellScrollCapture> m_scrollCapture;
+    std::unique_ptr<ShellCapturePalette> m_capturePalette;
+    std::unique_ptr<ShellImageComposition> m_imageComposition;
+    std::unique_ptr<RecordingStopShortcut> m_recordingStopShortcut;
+    std::optional<ClipRecordingOptions> m_pendingRecordingOptions;
 
     std::optional<QUuid> m_captureReturnID;
     bool m_clipboardCaptureRequested = false;

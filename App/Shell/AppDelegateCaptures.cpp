@@ -37,6 +37,11 @@ Request stillRequest(ShellCaptureService::Mode mode, bool allowsIntentSwitch) {
 } // namespace
 
 void AppDelegate::captureRegion() {
+    // During a recording the region command turns attention to the recording panel.
+    if (recorderBusy()) {
+        m_clips->recorder().bringPanelForward();
+        return;
+    }
     startCapture(stillRequest(ShellCaptureService::Mode::region, true), false);
 }
 
@@ -55,19 +60,21 @@ void AppDelegate::captureDisplay() {
 }
 
 bool AppDelegate::passesGate(bool testsPalette) const {
-    // Scrolling capture, the recorder and the palette do not exist in this build: never busy.
-    (void)testsPalette;
-    return !m_terminating && !m_clipboardOutputTask && !m_capture->isWorking();
+    return !m_terminating && !m_clipboardOutputTask && !m_capture->isWorking() &&
+           !scrollCaptureBusy() && !recorderBusy() && !(testsPalette && paletteDispatching());
 }
 
 void AppDelegate::startCapture(Request request, bool toClipboard) {
     if (!passesGate(true)) {
         processLog(QStringLiteral("Vistrel: CaptureCommand ignored terminating=%1 selecting=%2 "
-                                  "recording=0 palette=0")
+                                  "recording=%3 palette=%4")
                        .arg(m_terminating ? 1 : 0)
-                       .arg(m_capture->isWorking() ? 1 : 0));
+                       .arg(m_capture->isWorking() ? 1 : 0)
+                       .arg(recorderBusy() ? 1 : 0)
+                       .arg(paletteDispatching() ? 1 : 0));
         return;
     }
+    m_pendingRecordingOptions.reset();
     m_clipboardCaptureRequested = toClipboard;
     m_captureReturnID = m_workspace->activeID();
     m_workspace->rememberPriorApp();
@@ -102,7 +109,7 @@ void AppDelegate::runShortcutCommand(CaptureShortcutCommand command) {
         captureRegion();
         return;
     case CaptureShortcutCommand::capturePalette:
-        // The capture palette does not exist in this build.
+        showCapturePalette();
         return;
     case CaptureShortcutCommand::captureDisplayClipboard:
         captureAllDisplays(0, true);

@@ -4,6 +4,7 @@
 
 #include "App/Shell/WindowShortcuts.h"
 #include "App/Shortcuts/HotKeys.h"
+#include "App/Shortcuts/RecordingStopShortcut.h"
 
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
@@ -28,14 +29,8 @@ const QString openShotsID = QStringLiteral("open-shots");
 const QString dynamicPrefix = QStringLiteral("status.dynamic.");
 
 // Commands whose subsystem this build lacks: shown, never enabled.
-const QStringList absentCommands{
-    "createGuide",           "showGuideLibrary",   "openGuide",         "openProject",
-    "saveProject",           "captureScroll",      "captureClip",       "stopClip",
-    "showCapturePalette",    "combineImages",      "combineOpenShots",  "showRecent",
-    "showSettings",          "copyActive",         "extractActiveText", "copyAndCloseActive",
-    "exportActive",          "saveActive",         "saveAsActive",      "toggleReferenceVisibility",
-    "recoverPinInteraction", "nextShot",           "previousShot",      "checkForUpdates",
-    "copyAnnotation",        "duplicateAnnotation"};
+const QStringList absentCommands{"showRecent", "showSettings", "checkForUpdates", "copyAnnotation",
+                                 "duplicateAnnotation"};
 
 QMenu* menuWithID(const QString& title, const QString& id) {
     auto* menu = new QMenu(title);
@@ -98,30 +93,33 @@ std::unique_ptr<QMenu> AppDelegate::makeMainMenu() {
                QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* file = root->addMenu(L10n::fileMenu());
-    addCommand(*file, L10n::guideNew(), nullptr, "createGuide");
-    addCommand(*file, L10n::uiRecentGuides(), nullptr, "showGuideLibrary");
-    addCommand(*file, L10n::guideOpen(), nullptr, "openGuide");
-    addCommand(*file, L10n::projectOpen(), nullptr, "openProject");
-    addCommand(*file, L10n::projectSave(), nullptr, "saveProject");
+    addCommand(*file, L10n::guideNew(), &AppDelegate::createGuide, "createGuide");
+    addCommand(*file, L10n::uiRecentGuides(), &AppDelegate::showGuideLibrary, "showGuideLibrary");
+    addCommand(*file, L10n::guideOpen(), &AppDelegate::openGuide, "openGuide");
+    addCommand(*file, L10n::projectOpen(), &AppDelegate::openProject, "openProject");
+    addCommand(*file, L10n::projectSave(), &AppDelegate::saveProject, "saveProject");
     const HotKeys::Alternative& alternative =
         HotKeys::shortcuts()[std::size_t(HotKeys::selectedIndex(*m_defaults))];
     m_captureShortcutItem = addCommand(*file, L10n::captureRegion(), &AppDelegate::captureRegion,
                                        "captureRegion", alternative.chord.keySequence());
-    addCommand(*file, L10n::capturePaletteTitle(), nullptr, "showCapturePalette");
-    addCommand(*file, L10n::scrollCapture(), nullptr, "captureScroll");
-    addCommand(*file, L10n::clipTitle(), nullptr, "captureClip");
-    addCommand(*file, L10n::clipStop(), nullptr, "stopClip");
+    addCommand(*file, L10n::capturePaletteTitle(), &AppDelegate::showCapturePalette,
+               "showCapturePalette");
+    addCommand(*file, L10n::scrollCapture(), &AppDelegate::captureScroll, "captureScroll");
+    addCommand(*file, L10n::clipTitle(), &AppDelegate::captureClip, "captureClip");
+    addCommand(*file, L10n::clipStop(), &AppDelegate::stopClip, "stopClip");
     addCommand(*file, L10n::recentsMenu(), &AppDelegate::showRecent, "showRecent",
                QKeySequence(Qt::CTRL | Qt::Key_L));
     addCommand(*file, L10n::openImage(), &AppDelegate::openImage, "openImage",
                QKeySequence(Qt::CTRL | Qt::Key_O));
-    addCommand(*file, L10n::compositionMenu(), nullptr, "combineImages");
-    addCommand(*file, L10n::compositionOpenShots(), nullptr, "combineOpenShots");
-    addCommand(*file, L10n::saveImage(), nullptr, "saveActive", QKeySequence(Qt::CTRL | Qt::Key_S));
-    addCommand(*file, L10n::saveImageAs(), nullptr, "saveAsActive",
+    addCommand(*file, L10n::compositionMenu(), &AppDelegate::combineImages, "combineImages");
+    addCommand(*file, L10n::compositionOpenShots(), &AppDelegate::combineOpenShots,
+               "combineOpenShots");
+    addCommand(*file, L10n::saveImage(), &AppDelegate::saveActive, "saveActive",
+               QKeySequence(Qt::CTRL | Qt::Key_S));
+    addCommand(*file, L10n::saveImageAs(), &AppDelegate::saveAsActive, "saveAsActive",
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    addCommand(*file, L10n::exportImage(), nullptr, "exportActive");
-    addCommand(*file, L10n::closeShot(), nullptr, "closeActive",
+    addCommand(*file, L10n::exportImage(), &AppDelegate::exportActive, "exportActive");
+    addCommand(*file, L10n::closeShot(), &AppDelegate::closeActive, "closeActive",
                QKeySequence(Qt::CTRL | Qt::Key_W));
 
     QMenu* edit = root->addMenu(L10n::editMenu());
@@ -133,10 +131,10 @@ std::unique_ptr<QMenu> AppDelegate::makeMainMenu() {
     addResponderItem(*edit, L10n::cut(), QKeySequence(Qt::CTRL | Qt::Key_X), "cut:");
     addResponderItem(*edit, L10n::selectAll(), QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll:");
     edit->addSeparator();
-    addCommand(*edit, L10n::copyComposedImage(), nullptr, "copyActive");
-    addCommand(*edit, L10n::extractText(), nullptr, "extractActiveText");
-    addCommand(*edit, L10n::copyAndCloseShot(), nullptr, "copyAndCloseActive",
-               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addCommand(*edit, L10n::copyComposedImage(), &AppDelegate::copyActive, "copyActive");
+    addCommand(*edit, L10n::extractText(), &AppDelegate::extractActiveText, "extractActiveText");
+    addCommand(*edit, L10n::copyAndCloseShot(), &AppDelegate::copyAndCloseActive,
+               "copyAndCloseActive", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addResponderItem(*edit, L10n::copyAnnotation(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
                      "copyAnnotation:");
     addResponderItem(*edit, L10n::duplicateAnnotation(), QKeySequence(Qt::CTRL | Qt::Key_D),
@@ -166,12 +164,14 @@ std::unique_ptr<QMenu> AppDelegate::makeMainMenu() {
 
 void AppDelegate::fillOpenShotsMenu(QMenu& menu) {
     menu.clear();
-    addCommand(menu, L10n::nextShot(), nullptr, "nextShot",
+    addCommand(menu, L10n::nextShot(), &AppDelegate::nextShot, "nextShot",
                QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft));
-    addCommand(menu, L10n::previousShot(), nullptr, "previousShot",
+    addCommand(menu, L10n::previousShot(), &AppDelegate::previousShot, "previousShot",
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_QuoteLeft));
-    addCommand(menu, L10n::pinHideAll(), nullptr, "toggleReferenceVisibility");
-    addCommand(menu, L10n::pinRecoverInteraction(), nullptr, "recoverPinInteraction");
+    addCommand(menu, L10n::pinHideAll(), &AppDelegate::toggleReferenceVisibility,
+               "toggleReferenceVisibility");
+    addCommand(menu, L10n::pinRecoverInteraction(), &AppDelegate::recoverPinInteraction,
+               "recoverPinInteraction");
     menu.addSeparator();
     const auto shots =
         m_workspace ? m_workspace->orderedShots() : std::vector<ShellShotWorkspace::OpenShot>{};
@@ -183,13 +183,17 @@ void AppDelegate::fillOpenShotsMenu(QMenu& menu) {
         entry->setData(shot.id);
         entry->setCheckable(true);
         entry->setChecked(active == shot.id);
-        const QUuid id = shot.id;
-        connect(entry, &QAction::triggered, this, [this, id] {
-            if (m_workspace && m_workspace->isOpen(id))
-                m_workspace->activate(id);
-        });
+        connect(entry, &QAction::triggered, this, [this, entry] { activateShot(entry->data()); });
     }
-    if (shots.empty())
+    const auto clips = m_clips ? m_clips->openClips() : std::vector<ShellClipWorkspace::OpenClip>{};
+    for (const auto& clip : clips) {
+        QAction* entry =
+            menu.addAction(L10n::openShotEntry(++number, QStringLiteral("\u25B6 ") + clip.title));
+        entry->setObjectName(QStringLiteral("activateClip:"));
+        entry->setData(clip.id);
+        connect(entry, &QAction::triggered, this, [this, entry] { activateClip(entry->data()); });
+    }
+    if (shots.empty() && clips.empty())
         menu.addAction(L10n::noOpenShots())->setEnabled(false);
     for (QAction* action : menu.actions()) {
         if (!action->objectName().isEmpty())
@@ -205,26 +209,30 @@ std::unique_ptr<QMenu> AppDelegate::makeStatusMenu() {
     addCommand(*menu, L10n::captureWindow(), &AppDelegate::captureWindow, "captureWindow");
     addCommand(*menu, L10n::captureDisplay(), &AppDelegate::captureDisplay, "captureDisplay");
     menu->addSeparator();
-    addCommand(*menu, L10n::scrollCapture(), nullptr, "captureScroll");
-    addCommand(*menu, L10n::menuScreenRecording(), nullptr, "captureClip");
+    addCommand(*menu, L10n::scrollCapture(), &AppDelegate::captureScroll, "captureScroll");
+    addCommand(*menu, L10n::menuScreenRecording(), &AppDelegate::captureClip, "captureClip");
     addCommand(*menu, L10n::capturePrevious(), &AppDelegate::capturePrevious, "capturePrevious");
-    addCommand(*menu, L10n::menuCaptureTools(), nullptr, "showCapturePalette");
+    addCommand(*menu, L10n::menuCaptureTools(), &AppDelegate::showCapturePalette,
+               "showCapturePalette");
     menu->addSeparator();
     addCommand(*menu, L10n::recentsMenu(), &AppDelegate::showRecent, "showRecent");
     addCommand(*menu, L10n::openImage(), &AppDelegate::openImage, "openImage",
                QKeySequence(Qt::CTRL | Qt::Key_O));
     QMenu* more = menuWithID(L10n::menuMore(), statusMoreID);
     more->setParent(menu.get(), more->windowFlags());
-    addCommand(*more, L10n::compositionMenu(), nullptr, "combineImages");
-    addCommand(*more, L10n::compositionOpenShots(), nullptr, "combineOpenShots");
+    addCommand(*more, L10n::compositionMenu(), &AppDelegate::combineImages, "combineImages");
+    addCommand(*more, L10n::compositionOpenShots(), &AppDelegate::combineOpenShots,
+               "combineOpenShots");
     more->addSeparator();
-    addCommand(*more, L10n::guideNew(), nullptr, "createGuide");
-    addCommand(*more, L10n::uiRecentGuides(), nullptr, "showGuideLibrary");
-    addCommand(*more, L10n::guideOpen(), nullptr, "openGuide");
-    addCommand(*more, L10n::projectOpen(), nullptr, "openProject");
+    addCommand(*more, L10n::guideNew(), &AppDelegate::createGuide, "createGuide");
+    addCommand(*more, L10n::uiRecentGuides(), &AppDelegate::showGuideLibrary, "showGuideLibrary");
+    addCommand(*more, L10n::guideOpen(), &AppDelegate::openGuide, "openGuide");
+    addCommand(*more, L10n::projectOpen(), &AppDelegate::openProject, "openProject");
     more->addSeparator();
-    addCommand(*more, L10n::pinHideAll(), nullptr, "toggleReferenceVisibility");
-    addCommand(*more, L10n::pinRecoverInteraction(), nullptr, "recoverPinInteraction");
+    addCommand(*more, L10n::pinHideAll(), &AppDelegate::toggleReferenceVisibility,
+               "toggleReferenceVisibility");
+    addCommand(*more, L10n::pinRecoverInteraction(), &AppDelegate::recoverPinInteraction,
+               "recoverPinInteraction");
     menu->addMenu(more);
     menu->addSeparator();
     addCommand(*menu, L10n::settingsMenu(), &AppDelegate::showSettings, "showSettings",
@@ -264,12 +272,21 @@ void AppDelegate::refreshStatusMenu(QMenu& menu) {
         attention->setIcon(QIcon::fromTheme(QStringLiteral("dialog-warning")));
         connect(attention, &QAction::triggered, this,
                 readiness.permissionMissing ? &AppDelegate::openCapturePermission
-                                            : &AppDelegate::showSettings);
+                                            : &AppDelegate::showShortcutSettings);
         auto* separator = new QAction(&menu);
         separator->setSeparator(true);
         separator->setObjectName(QStringLiteral("status.dynamic.separator"));
         menu.insertAction(first, attention);
         menu.insertAction(first, separator);
+    }
+    if (recordingMayBeActive()) {
+        auto* stop = new QAction(L10n::menuStopRecording(), &menu);
+        stop->setObjectName(QStringLiteral("status.dynamic.stop"));
+        stop->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-stop")));
+        if (m_recordingStopShortcut && m_recordingStopShortcut->registered())
+            stop->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_Escape));
+        connect(stop, &QAction::triggered, this, &AppDelegate::stopClip);
+        menu.insertAction(menu.actions().value(0), stop);
     }
     for (QAction* action : menu.actions()) {
         if (!action->objectName().startsWith(dynamicPrefix) && !action->isSeparator())
@@ -342,14 +359,39 @@ bool AppDelegate::validateMenuItem(QAction& action) {
     const QString name = action.objectName();
     if (absentCommands.contains(name) || name == u"updates.check")
         return false;
-    const bool captureIdle = !m_capture->isWorking();
+    if (const auto enabled = validateActiveWindowItem(action))
+        return *enabled;
+    const bool captureIdle =
+        !m_terminating && !m_capture->isWorking() && !scrollCaptureBusy() && !recorderBusy();
+    if (name == u"stopClip")
+        return recordingMayBeActive();
+    if (name == u"captureClip")
+        return m_clips && !m_clips->hasUnresolvedSession() && captureIdle && m_workspace;
+    if (name == u"captureScroll")
+        return m_scrollCapture && captureIdle && m_workspace;
+    if (name == u"showCapturePalette")
+        return m_makeCapturePalette && captureIdle && m_workspace;
     if (name == u"captureRegion" || name == u"captureWindow" || name == u"captureDisplay" ||
         name == u"capturePrevious")
-        return !m_terminating && captureIdle && m_workspace;
+        return captureIdle && m_workspace;
+    const std::size_t openShots = m_workspace ? m_workspace->orderedShots().size() : 0;
+    if (name == u"createGuide")
+        return m_makeGuides && !m_terminating && openShots >= 1 && openShots <= 64;
+    if (name == u"showGuideLibrary" || name == u"openGuide")
+        return m_makeGuides && !m_terminating && m_workspace;
+    if (name == u"openProject")
+        return m_makeProjects && !m_terminating && m_workspace;
+    if (name == u"saveProject")
+        return !m_terminating &&
+               (keyGuide() || (m_workspace && m_workspace->hasCommandShot(
+                                                  QApplication::activeWindow(),
+                                                  ShellShotWorkspace::ShotCommand::saveProject)));
+    if (name == u"combineImages")
+        return m_makeImageComposition && !m_terminating && m_workspace;
+    if (name == u"combineOpenShots")
+        return m_makeImageComposition && !m_terminating && openShots >= 2 && openShots <= 64;
     if (name == u"activateShot:")
         return m_workspace && m_workspace->isOpen(action.data().toUuid());
-    if (name == u"closeActive")
-        return QApplication::activeWindow() != nullptr;
     return true;
 }
 

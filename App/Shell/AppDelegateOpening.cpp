@@ -82,6 +82,16 @@ void AppDelegate::dispatchAutomation(const QUrl& url) {
 void AppDelegate::importImage(const QUrl& url, std::optional<QPointF> point, QWidget* parent) {
     if (m_terminating || !m_workspace)
         return;
+    // Guide and project packages open as what they are.
+    const QString suffix = QFileInfo(url.path()).suffix().toLower();
+    if (url.isLocalFile() && suffix == u"captureguide") {
+        importGuide(url.toLocalFile());
+        return;
+    }
+    if (url.isLocalFile() && suffix == u"vistrel") {
+        importProject(url.toLocalFile());
+        return;
+    }
     if (!point) {
         if (QScreen* screen = sampleScreen())
             point = QRectF(screen->availableGeometry()).center();

@@ -60,6 +60,12 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
     co_await self->m_imageImports.prepareToTerminate();
     if (!self)
         co_return;
+    // Guide imports run in a chain: the last one started ends after all the others.
+    if (auto lastImport = self->m_guideImportTail)
+        co_await lastImport->value();
+    if (!self)
+        co_return;
+    errors.append(self->m_guideImportFailures);
     bool stable = false;
     try {
         stable = co_await self->checkpointWorkspaces();
@@ -126,6 +132,7 @@ void AppDelegate::resumeAfterCancelledTermination() {
     m_imageImports.resume();
     m_workspace->resumeReopens();
     m_outputFailuresDuringTermination.clear();
+    m_guideImportFailures.clear();
     m_terminating = false;
 }
 

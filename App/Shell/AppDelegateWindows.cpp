@@ -5,6 +5,9 @@
 #include "App/Shell/ShellAlert.h"
 
 #include "App/Shell/SampleImage.h"
+#include "App/Shortcuts/HotKeys.h"
+#include "App/Shortcuts/ShortcutSettingsWindow.h"
+#include "App/Shortcuts/ShortcutSetupView.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 
@@ -66,6 +69,28 @@ void AppDelegate::showSettings() {
 void AppDelegate::showSetup() {
 }
 void AppDelegate::showRecent() {
+}
+
+void AppDelegate::showShortcutSettings() {
+    if (!m_shortcutSettings) {
+        m_shortcutSettings =
+            std::make_unique<ShortcutSettingsWindow>(*m_shortcutRecovery, *m_defaults);
+        ShortcutSetupView& panel = m_shortcutSettings->panel();
+        QPointer<AppDelegate> self(this);
+        panel.shortcutStatuses = [self] {
+            return self && self->m_hotKeys ? self->m_hotKeys->statuses()
+                                           : std::vector<ShortcutBindingStatus>{};
+        };
+        panel.systemSnapshot = [self] {
+            return self && self->m_hotKeys ? self->m_hotKeys->lastSnapshot()
+                                           : SystemShortcutSnapshot{};
+        };
+        panel.changed = [self] {
+            if (self)
+                self->registerShortcut();
+        };
+    }
+    m_shortcutSettings->present();
 }
 
 void AppDelegate::openCapturePermission() {

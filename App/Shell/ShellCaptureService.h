@@ -13,6 +13,8 @@
 
 namespace vistrel {
 
+class ShellCapturePalette;
+
 // What the shell needs of the capture service: start, cancel and watch one capture session.
 // The callbacks run on the main thread; each may be empty.
 class ShellCaptureService {
@@ -29,6 +31,8 @@ public:
         // The overlay may turn the still capture into a recording.
         bool allowsIntentSwitch = true;
         bool presentUI = true;
+        // The palette bar shown in the selection overlay; not owned.
+        ShellCapturePalette* palette = nullptr;
     };
 
     // A failed capture, as the failure alert needs it.

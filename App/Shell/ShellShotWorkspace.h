@@ -3,6 +3,7 @@
 #include "VistrelKit/Document/DocumentReferences.h"
 #include "VistrelKit/Document/DocumentSession.h"
 #include "VistrelKit/Document/RenderSnapshot.h"
+#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Runtime/Task.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
 
@@ -109,6 +110,46 @@ public:
     virtual Task<bool> checkpointAllOpenShots() = 0;
     // Clipboard copies and PNG exports not yet finished.
     virtual int pendingOutputCount() const = 0;
+
+    // Commands over several open shots. A workspace without editors refuses.
+    enum class SettleRefusal { composingText, draftNotFlushed };
+    // Settles the open shot's editor (its draft flushed) and takes its session's snapshot; an
+    // editor in the middle of an input-method composition refuses with composingText.
+    virtual Result<RenderSnapshot, SettleRefusal> settledSnapshot(const QUuid& id) {
+        (void)id;
+        return failure(SettleRefusal::draftNotFlushed);
+    }
+
+    // Commands on the shot the key window shows: its panel or editor (for extractText also its
+    // text window), when that shot is open, not closing and the active one.
+    enum class ShotCommand {
+        copy,
+        copyAndClose,
+        exportImage,
+        save,
+        saveAs,
+        close,
+        extractText,
+        saveProject
+    };
+    virtual bool hasCommandShot(QWidget* keyWindow, ShotCommand command) const {
+        (void)keyWindow;
+        (void)command;
+        return false;
+    }
+    // False when there is no such shot.
+    virtual bool runShotCommand(QWidget* keyWindow, ShotCommand command) {
+        (void)keyWindow;
+        (void)command;
+        return false;
+    }
+    // Moves to the next or previous open shot or clip window, in creation order.
+    virtual void cycleShot(bool backwards) { (void)backwards; }
+    virtual bool referencesAreHidden() const { return false; }
+    virtual void hideReferences() {}
+    virtual void restoreReferences() {}
+    // Clears click-through and frame lock on every pinned shot and shows hidden references.
+    virtual void recoverPinInteraction() {}
 
     // Reported by the workspace; set by the delegate.
     std::function<void(QString message)> onError;

@@ -2,7 +2,9 @@
 
 #include "App/Shot/ShotController.h"
 #include "App/Shot/ShotScreens.h"
+#include "Platform/Desktop/DesktopCompositing.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -11,7 +13,8 @@ namespace vistrel {
 ImagePanel::ImagePanel(ShotController& owner)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::NoDropShadowWindowHint)
-    , m_owner(&owner) {
+    , m_owner(&owner)
+    , m_composites(DesktopCompositing::isActive()) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
@@ -30,6 +33,32 @@ void ImagePanel::setIgnoresMouse(bool ignores) {
     if (QWindow* window = windowHandle()) {
         window->setFlag(Qt::WindowTransparentForInput, ignores);
     }
+    applyInputShape();
+}
+
+void ImagePanel::setContentShape(const QRegion& content) {
+    m_content = content;
+    if (!m_composites) {
+        setMask(content);
+        return;
+    }
+    clearMask();
+    applyInputShape();
+}
+
+void ImagePanel::applyInputShape() {
+    // Click-through leaves the empty input shape of the flag alone.
+    if (!m_composites || ignoresMouse()) {
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    QRegion pixels;
+    for (const QRect& rect : m_content) {
+        pixels +=
+            QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
+                .toAlignedRect();
+    }
+    DesktopCompositing::setInputRegion(winId(), pixels);
 }
 
 bool ImagePanel::ignoresMouse() const {
@@ -98,6 +127,18 @@ bool ImagePanel::commandKey(QKeyEvent* event) {
     default:
         return false;
     }
+}
+
+bool ImagePanel::focusNextPrevChild(bool next) {
+    ShotController* owner = m_owner;
+    const Qt::KeyboardModifiers blocking = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (!owner || owner->isClosing() || !owner->workspace() ||
+        owner->workspace()->activeID() != owner->id() ||
+        (QGuiApplication::keyboardModifiers() & blocking)) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    owner->advanceFocus(!next);
+    return true;
 }
 
 void ImagePanel::keyPressEvent(QKeyEvent* event) {

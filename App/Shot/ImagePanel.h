@@ -19,15 +19,26 @@ public:
     void setFloating(bool floating);
     void setIgnoresMouse(bool ignores);
     bool ignoresMouse() const;
+    // Whether the desktop composites translucent windows: then the panel draws soft edges and
+    // shadows into its margins and takes the pointer only over `content`; otherwise the panel
+    // is shaped to `content` alone.
+    bool composites() const { return m_composites; }
+    void setContentShape(const QRegion& content);
 
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab on the active shot cycles through its image and toolbar buttons.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool commandKey(QKeyEvent* event);
 
+    void applyInputShape();
+
     QPointer<ShotController> m_owner;
+    const bool m_composites;
+    QRegion m_content;
 };
 
 } // namespace vistrel

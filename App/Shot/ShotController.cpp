@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
 #include <cmath>
@@ -83,6 +84,7 @@ ShotController::~ShotController() {
 void ShotController::buildPanel(const QImage& initialImage) {
     m_panel = std::make_unique<ImagePanel>(*this);
     m_frameView = new ShotFrameView(m_panel.get());
+    m_frameView->setDrawsShadows(m_panel->composites());
     m_imageView = new ShotImageView(*this, m_panel.get());
     m_bar = new ShotToolbarView(*this, m_panel.get());
     m_imageView->setImage(initialImage);
@@ -95,8 +97,16 @@ void ShotController::buildPanel(const QImage& initialImage) {
     }
     m_bar->resize(m_bar->preferredWidth(), ShotToolbarView::height);
     m_bar->hide();
-    connect(m_imageView, &ShotImageView::exportDragRequested, this, [this] { beginExportDrag(); });
-    connect(m_bar, &ShotToolbarView::exportDragRequested, this, [this] { beginExportDrag(); });
+    connect(m_imageView, &ShotImageView::presentationChanged, this, [this] { updateShape(); });
+    connect(m_bar, &ShotToolbarView::exportDragRequested, this, [this](QWidget* button) {
+        beginExportDrag(button, QSizeF(m_imageView->restingGeometry().size()), {0.5, 0.5});
+    });
+    QPointer<ShotWorkspace> workspace = m_workspace;
+    m_imageView->setOnImageFileDrop([workspace](const QUrl& file, QPointF point, QWidget* window) {
+        if (workspace && workspace->onImageFileDrop) {
+            workspace->onImageFileDrop(file, point, window);
+        }
+    });
 }
 
 Size ShotController::renderedSize() const {
@@ -164,9 +174,9 @@ void ShotController::layoutImage(Point center) {
     const QRectF imageQt = edge.toQt(imageFrame).translated(-origin);
     const QRectF barQt = edge.toQt(barFrame).translated(-origin);
     m_panel->setGeometry(panelQt);
-    m_imageView->setGeometry(imageQt.toRect());
+    m_imageView->setRestingGeometry(imageQt.toRect());
     m_frameView->setGeometry(QRect(QPoint(0, 0), panelQt.size()));
-    m_frameView->setImageBounds(QRectF(m_imageView->geometry()));
+    m_frameView->setImageBounds(QRectF(m_imageView->restingGeometry()));
     m_bar->setGeometry(barQt.toRect());
     updateToolbarVisibility();
     m_layingOut = false;
@@ -174,12 +184,20 @@ void ShotController::layoutImage(Point center) {
 
 void ShotController::updateToolbarVisibility() {
     m_bar->setVisible(m_isActive && !m_exportingDrag && !m_closing);
-    // The window is its content alone: margins neither paint nor take clicks.
-    QRegion shape(m_imageView->geometry().adjusted(-1, -1, 1, 1));
+    updateShape();
+}
+
+void ShotController::updateShape() {
+    // The content: the image with its ring and keyline, and the toolbar.
+    const QRectF image(m_imageView->geometry());
+    QPainterPath shape;
+    const double frameReach = !m_frameView->isHidden() ? 2 : 0;
+    shape.addRoundedRect(image.adjusted(-frameReach, -frameReach, frameReach, frameReach),
+                         !m_frameView->isHidden() ? 8 : 0, !m_frameView->isHidden() ? 8 : 0);
     if (m_bar->isVisibleTo(m_panel.get())) {
-        shape += m_bar->geometry();
+        shape.addRoundedRect(QRectF(m_bar->geometry()), 12, 12);
     }
-    m_panel->setMask(shape);
+    m_panel->setContentShape(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 void ShotController::savePlacement() {
@@ -198,6 +216,36 @@ void ShotController::panelMovedByUser(Point origin) {
     const Point offset{origin.x - m_panelFrame.minX(), origin.y - m_panelFrame.minY()};
     m_keepsCapturePlacement = false;
     layoutImage({m_imageFrame.midX() + offset.x, m_imageFrame.midY() + offset.y});
+}
+
+void ShotController::finishUserMove() {
+    if (m_closing) {
+        return;
+    }
+    m_keepsCapturePlacement = false;
+    layoutImage(centerOf(m_imageFrame));
+    constrainToScreen();
+    savePlacement();
+}
+
+void ShotController::advanceFocus(bool backwards) {
+    if (m_closing) {
+        return;
+    }
+    std::vector<QWidget*> cycle{m_imageView};
+    for (ShotToolbarButton* button : m_bar->buttons()) {
+        if (button->isEnabled()) {
+            cycle.push_back(button);
+        }
+    }
+    const int count = int(cycle.size());
+    const auto found = std::find(cycle.begin(), cycle.end(), m_panel->focusWidget());
+    int next = backwards ? count - 1 : 0;
+    if (found != cycle.end()) {
+        const int index = int(found - cycle.begin());
+        next = backwards ? (index + count - 1) % count : (index + 1) % count;
+    }
+    cycle[std::size_t(next)]->setFocus(Qt::TabFocusReason);
 }
 
 void ShotController::moveBy(Point offset) {

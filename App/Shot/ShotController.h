@@ -50,6 +50,7 @@ public:
     ShotWorkspace* workspace() const { return m_workspace; }
     const RenderedPNGSourcePointer& cache() const { return m_cache; }
     ImagePanel* panel() const { return m_panel.get(); }
+    ShotFrameView* frameView() const { return m_frameView; }
     ShotImageView* imageView() const { return m_imageView; }
     ShotToolbarView* toolbar() const { return m_bar; }
 
@@ -101,13 +102,23 @@ public:
     void setActive(bool active);
     // The user moved the panel (a toolbar or image drag): the panel's new origin.
     void panelMovedByUser(Point origin);
+    // The user's move ended: the shot is held on its screen and its placement remembered.
+    void finishUserMove();
+    // Moves the keyboard focus through the image and the enabled toolbar buttons.
+    void advanceFocus(bool backwards);
 
     // Pins and references.
     void applyPinState(const ReferencePinState& state, bool persist);
     void hideReferencePresentation();
     void activatePresentation();
     void orderPanelFront();
-    void beginExportDrag();
+    // A drag-out: the PNG rendered ahead while the user presses, then the drag itself from
+    // `source`, with a preview of the displayed size that keeps the grabbed fraction (0 to 1 of
+    // each side, from the top left) under the pointer. Returns once the drag has ended.
+    enum class ExportDrag { notStarted, failed, ended };
+    void prepareExportDrag();
+    void cancelExportDragPreparation();
+    ExportDrag beginExportDrag(QWidget* source, QSizeF displayedSize, QPointF grab);
     void finishExportDrag(bool accepted, bool ownWindow);
 
     // The context menu of the image and the toolbar's menus.
@@ -128,9 +139,16 @@ private:
         bool ignoredMouse = false;
     };
 
+    struct DragPreparation {
+        RenderSnapshot snapshot;
+        TaskHandle<QByteArray> png;
+    };
+
     void buildPanel(const QImage& initialImage);
     void place(const Creation& creation);
     void updateToolbarVisibility();
+    void updateShape();
+    std::optional<QByteArray> exportPNG(const RenderSnapshot& snapshot);
     Size renderedSize() const;
     std::optional<ShotScreen> screenOfImage() const;
     LatestImagePreparation<PreviewRequest, QImage>& previewPreparation();
@@ -179,7 +197,10 @@ private:
     Rect m_panelFrame;
     Rect m_imageFrame;
     const std::optional<Rect> m_snapshotVisibleFrame;
+    std::optional<DragPreparation> m_dragPreparation;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The drag-out renders: cancelled when the shot goes.
+    TaskScope m_tasks{MainExecutor::shared()};
 };
 
 } // namespace vistrel

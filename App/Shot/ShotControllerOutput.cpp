@@ -2,6 +2,7 @@
 
 #include "App/Shot/ShotController.h"
 
+#include "App/Shot/ImageFileDropView.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotImageView.h"
 #include "App/Shot/ShotToolbarView.h"
@@ -10,12 +11,17 @@
 #include "VistrelKit/ImageOutput/OutputError.h"
 #include "VistrelKit/ImageOutput/OutputFileName.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
+#include "VistrelKit/Runtime/ThreadPool.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDrag>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 namespace vistrel {
 
@@ -221,60 +227,148 @@ void ShotController::pruneSavedFolderLeases() {
     }
 }
 
-void ShotController::beginExportDrag() {
-    ShotWorkspace* workspace = m_workspace;
-    if (m_closing || m_exportingDrag || !workspace) {
+namespace {
+
+Task<QByteArray> renderedPNG(std::shared_ptr<ShotRendering> rendering, RenderSnapshot snapshot) {
+    co_await resumeOn(ThreadPool::shared());
+    checkCancellation();
+    const std::optional<QByteArray> png = PngEncoder::encode(rendering->render(snapshot));
+    checkCancellation();
+    if (!png) {
+        throw OutputError(ImageFailure::encoding);
+    }
+    co_return *png;
+}
+
+// The drag preview at most 280 points on its longer side, never enlarged.
+QSizeF previewSize(QSizeF displayed) {
+    if (!(displayed.width() > 0) || !(displayed.height() > 0) ||
+        !std::isfinite(displayed.width()) || !std::isfinite(displayed.height())) {
+        displayed = {40, 48};
+    }
+    const double scale = std::min(280 / std::max(displayed.width(), displayed.height()), 1.0);
+    return displayed * scale;
+}
+
+QImage previewImage(const QImage& image, QSizeF size) {
+    QImage preview(size.toSize().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    preview.fill(Qt::transparent);
+    QPainter painter(&preview);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(preview.rect()), 6, 6);
+    painter.setClipPath(clip);
+    painter.drawImage(QRectF(preview.rect()), image);
+    return preview;
+}
+
+} // namespace
+
+void ShotController::prepareExportDrag() {
+    cancelExportDragPreparation();
+    if (m_closing || m_exportingDrag || !m_workspace) {
         return;
     }
-    const std::optional<RenderSnapshot> snapshot = composedSnapshot();
+    std::optional<RenderSnapshot> snapshot = composedSnapshot();
     if (!snapshot) {
         return;
     }
-    QByteArray png;
+    TaskHandle<QByteArray> png =
+        m_tasks.spawn(renderedPNG(m_workspace->renderingService(), *snapshot));
+    m_dragPreparation = DragPreparation{std::move(*snapshot), std::move(png)};
+}
+
+void ShotController::cancelExportDragPreparation() {
+    if (m_dragPreparation) {
+        m_dragPreparation->png.cancel();
+        m_dragPreparation.reset();
+    }
+}
+
+std::optional<QByteArray> ShotController::exportPNG(const RenderSnapshot& snapshot) {
+    std::optional<DragPreparation> prepared = std::exchange(m_dragPreparation, std::nullopt);
     try {
-        if (snapshot->asset()->pixelSize() != snapshot->document().pixelSize) {
+        if (snapshot.asset()->pixelSize() != snapshot.document().pixelSize) {
             throw OutputError(ImageFailure::invalidSize);
         }
+        // The background render serves only the very document and image it was started for.
+        if (prepared && prepared->png.isFinished() &&
+            prepared->snapshot.asset() == snapshot.asset() &&
+            prepared->snapshot.document() == snapshot.document()) {
+            try {
+                return prepared->png.result();
+            } catch (...) {
+                // Rendered again below, which reports its own failure.
+            }
+        }
+        if (prepared) {
+            prepared->png.cancel();
+        }
         const std::optional<QByteArray> encoded =
-            PngEncoder::encode(workspace->rendering().render(*snapshot));
+            PngEncoder::encode(m_workspace->rendering().render(snapshot));
         if (!encoded) {
             throw OutputError(ImageFailure::encoding);
         }
-        png = *encoded;
+        return encoded;
     } catch (...) {
         showError({QStringLiteral("Vistrel.PNGExport"), 1, errorMessage(std::current_exception())});
-        return;
+        return std::nullopt;
+    }
+}
+
+ShotController::ExportDrag ShotController::beginExportDrag(QWidget* source, QSizeF displayedSize,
+                                                           QPointF grab) {
+    ShotWorkspace* workspace = m_workspace;
+    if (m_closing || m_exportingDrag || !workspace) {
+        return ExportDrag::notStarted;
+    }
+    const std::optional<RenderSnapshot> snapshot = composedSnapshot();
+    if (!snapshot) {
+        return ExportDrag::notStarted;
+    }
+    const std::optional<QByteArray> png = exportPNG(*snapshot);
+    if (!png) {
+        return ExportDrag::failed;
     }
     const auto item = workspace->dragFiles().write(
-        outputFileName(snapshot->document().title, QStringLiteral("png")), png,
+        outputFileName(snapshot->document().title, QStringLiteral("png")), *png,
         QDateTime::currentDateTimeUtc());
     if (!item) {
         showError({QStringLiteral("Vistrel.PNGExport"), 1, item.error().message()});
-        return;
+        return ExportDrag::failed;
     }
     m_exportingDrag = true;
     m_exportToolbarWasHidden = !m_bar->isVisible();
     updateToolbarVisibility();
     setExportOpacity(0.35);
+    Performance::event("FileDragStarted");
     auto* mime = new QMimeData;
     mime->setUrls({item->url});
     mime->setData(QStringLiteral("image/png"), item->png);
+    mime->setData(ImageFileDropView::shotDragFormat, {});
+    const QSizeF preview = previewSize(displayedSize);
+    const QPointF clampedGrab(std::isnan(grab.x()) ? 0 : std::clamp(grab.x(), 0.0, 1.0),
+                              std::isnan(grab.y()) ? 0 : std::clamp(grab.y(), 0.0, 1.0));
     QPointer<ShotController> self(this);
-    auto* drag = new QDrag(m_imageView);
+    auto* drag = new QDrag(source);
     drag->setMimeData(mime);
-    const QImage& shown = m_imageView->image();
-    if (!shown.isNull()) {
-        drag->setPixmap(QPixmap::fromImage(
-            shown.scaled(280, 280, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const QImage rendered = QImage::fromData(item->png, "PNG");
+    if (!rendered.isNull()) {
+        drag->setPixmap(QPixmap::fromImage(previewImage(rendered, preview)));
+        drag->setHotSpot(QPoint(int(preview.width() * clampedGrab.x()),
+                                int(preview.height() * clampedGrab.y())));
     }
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
     if (!self) {
-        return;
+        return ExportDrag::ended;
     }
     const QObject* target = drag->target();
-    const bool ownWindow = target && target->isWidgetType() &&
-                           static_cast<const QWidget*>(target)->window() == m_panel.get();
+    const bool ownWindow =
+        target && target->isWidgetType() &&
+        qobject_cast<const ImagePanel*>(static_cast<const QWidget*>(target)->window());
     finishExportDrag(action != Qt::IgnoreAction, ownWindow);
+    return ExportDrag::ended;
 }
 
 void ShotController::finishExportDrag(bool accepted, bool ownWindow) {

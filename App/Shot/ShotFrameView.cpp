@@ -1,27 +1,56 @@
 #include "App/Shot/ShotFrameView.h"
 
+#include "App/Kit/Chrome/Chrome.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+
+#include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QWindow>
 
 namespace vistrel {
 
 ShotFrameView::ShotFrameView(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&m_decoration, &PresentationLayer::changed, this, qOverload<>(&QWidget::update));
+    Chrome::observeAccessibilityChanges(this, [this] { refresh(); });
+    connect(&ChromeEnvironment::shared(), &ChromeEnvironment::appearanceChanged, this,
+            &ShotFrameView::refresh);
 }
 
 void ShotFrameView::setImageBounds(const QRectF& bounds) {
     m_imageBounds = bounds;
-    update();
+    refresh();
 }
 
 void ShotFrameView::setActive(bool active) {
     m_active = active;
+    refresh();
+}
+
+void ShotFrameView::setDrawsShadows(bool draws) {
+    m_drawsShadows = draws;
     update();
 }
 
+void ShotFrameView::refresh() {
+    const ChromeEnvironment& environment = ChromeEnvironment::shared();
+    const AccessibilityDisplayOptions options = environment.options();
+    const QWindow* window = this->window() ? this->window()->windowHandle() : nullptr;
+    const double scale = window ? window->devicePixelRatio() : 2.0;
+    m_decoration.configure(m_imageBounds, environment.isDark(), m_active, options.increaseContrast,
+                           options.reduceTransparency, scale);
+}
+
+void ShotFrameView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
 bool ShotFrameView::hasTransparentCorners(const QImage& image) {
-    if (image.isNull() || !image.hasAlphaChannel()) {
+    if (image.isNull() || !image.hasAlphaChannel() || image.width() < 2 || image.height() < 2) {
         return false;
     }
     const int right = image.width() - 1;
@@ -36,20 +65,8 @@ bool ShotFrameView::hasTransparentCorners(const QImage& image) {
 }
 
 void ShotFrameView::paintEvent(QPaintEvent*) {
-    if (m_imageBounds.isEmpty()) {
-        return;
-    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = m_imageBounds.adjusted(-0.5, -0.5, 0.5, 0.5);
-    const double radius = std::min({6.5, ring.width() / 2, ring.height() / 2});
-    QPainterPath outline;
-    outline.addRoundedRect(ring, radius, radius);
-
-    const double alpha = m_active ? 0.55 : 0.55 * 0.75;
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, alpha), 1));
-    painter.drawPath(outline);
+    m_decoration.paint(painter, m_drawsShadows);
 }
 
 } // namespace vistrel

@@ -1,6 +1,10 @@
 #include "App/Shot/ShotImageView.h"
 
+#include "App/Kit/Chrome/Chrome.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Shot/ShotController.h"
+#include "App/Shot/ShotFrameView.h"
+#include "App/Shot/ShotLiftPresentation.h"
 #include "App/Shot/ShotScreens.h"
 #include "VistrelKit/Localisation/L10n.h"
 
@@ -10,16 +14,29 @@
 #include <QPainterPath>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace vistrel {
 
+namespace {
+
+const QString transformKey = QStringLiteral("transform");
+
+} // namespace
+
 ShotImageView::ShotImageView(ShotController& owner, QWidget* parent)
-    : QWidget(parent)
+    : ImageFileDropView(parent)
     , m_owner(&owner) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName(L10n::shotImage());
     setAccessibleDescription(L10n::shotImageHelp());
     setToolTip(L10n::shotDragHelp());
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_holdTimer, &QTimer::timeout, this, &ShotImageView::holdTimerFired);
+    m_liftLayer.setValue(transformKey, 1);
+    connect(&m_liftLayer, &PresentationLayer::changed, this, &ShotImageView::applyPresentation);
 }
 
 void ShotImageView::setImage(QImage image) {
@@ -38,13 +55,42 @@ void ShotImageView::setClipsPresentationCorners(bool clips) {
     update();
 }
 
+void ShotImageView::setRestingGeometry(const QRect& geometry) {
+    m_restingGeometry = geometry;
+    applyPresentation();
+}
+
+double ShotImageView::presentedScale() const {
+    return m_liftLayer.presentedValue(transformKey);
+}
+
+void ShotImageView::applyPresentation() {
+    const double scale = presentedScale();
+    const QRectF rest(m_restingGeometry);
+    const QSizeF size = rest.size() * scale;
+    const QRect presented =
+        QRectF(rest.center() - QPointF(size.width() / 2, size.height() / 2), size).toRect();
+    if (presented != geometry()) {
+        setGeometry(presented);
+        emit presentationChanged();
+    }
+}
+
 ShotController* ShotImageView::liveOwner() const {
     ShotController* owner = m_owner;
     return owner && !owner->isClosing() ? owner : nullptr;
 }
 
+QPointF ShotImageView::restingPosition(const QMouseEvent* event) const {
+    const QWidget* panel = parentWidget();
+    const QPointF inPanel =
+        panel ? panel->mapFromGlobal(event->globalPosition()) : event->position() + QPointF(pos());
+    return inPanel - QPointF(m_restingGeometry.topLeft());
+}
+
 bool ShotImageView::inGrip(QPointF point) const {
-    return point.x() > width() - gripSize && point.y() > height() - gripSize;
+    return point.x() > m_restingGeometry.width() - gripSize &&
+           point.y() > m_restingGeometry.height() - gripSize;
 }
 
 void ShotImageView::paintEvent(QPaintEvent*) {
@@ -58,7 +104,7 @@ void ShotImageView::paintEvent(QPaintEvent*) {
         painter.setClipPath(clip);
     }
     if (m_image.isNull()) {
-        painter.fillRect(bounds, palette().window());
+        painter.fillRect(bounds, Chrome::canvas().resolved());
     } else {
         const double scale =
             std::min(bounds.width() / m_image.width(), bounds.height() / m_image.height());
@@ -72,89 +118,223 @@ void ShotImageView::paintEvent(QPaintEvent*) {
     }
     if (m_active) {
         painter.setClipping(false);
-        QPen pen(QColor(255, 255, 255, 217), 1.5);
+        QPen pen(Chrome::secondary().resolved(), 1.5);
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);
-        const double right = bounds.right();
-        const double bottom = bounds.bottom();
-        painter.drawLine(QPointF(right - 12, bottom - 4), QPointF(right - 4, bottom - 12));
-        painter.drawLine(QPointF(right - 8, bottom - 4), QPointF(right - 4, bottom - 8));
+        painter.drawLine(QPointF(bounds.right() - 12, bounds.bottom() - 4),
+                         QPointF(bounds.right() - 4, bounds.bottom() - 12));
     }
+    paintDropHighlight(painter);
 }
 
 void ShotImageView::mousePressEvent(QMouseEvent* event) {
-    ShotController* owner = liveOwner();
-    if (!owner || owner->isExportingDrag() || event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        ImageFileDropView::mousePressEvent(event);
+        return;
+    }
+    pressed(event, 1);
+}
+
+void ShotImageView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed(event, 2);
+    }
+}
+
+void ShotImageView::pressed(QMouseEvent* event, int clickCount) {
+    ShotController* owner = m_owner;
+    if (!owner || owner->isExportingDrag() || owner->isClosing()) {
         return;
     }
     if (ShotWorkspace* workspace = owner->workspace()) {
         workspace->activate(owner->id());
     }
     setFocus(Qt::MouseFocusReason);
+    cancelDragPreparation();
+    m_resizeAnchor.reset();
+    m_moveStartPoint.reset();
+    m_downPoint.reset();
+    m_didMove = false;
     m_commandDown = event->modifiers() & Qt::ControlModifier;
-    m_downPoint = event->position();
-    m_downGlobal = event->globalPosition();
+    const QPointF point = restingPosition(event);
     const bool locked = owner->pinState().locksFrame;
-    if (inGrip(m_downPoint)) {
-        // A locked frame leaves the grip inert.
-        m_press = locked ? Press::idle : Press::resizing;
-        m_resizeAnchor = mapToGlobal(QPointF(0, 0));
-        m_resizeStartWidth = width();
-    } else {
-        m_press = Press::pressing;
+    if (inGrip(point)) {
+        // A locked frame leaves the grip inert: no resize and no press.
+        m_downSurface = Surface::grip;
+        if (!locked && parentWidget()) {
+            const QPointF topLeft =
+                parentWidget()->mapToGlobal(QPointF(m_restingGeometry.topLeft()));
+            m_resizeAnchor = ShotScreens::space().fromQt(topLeft);
+            m_resizeStartX = event->globalPosition().x();
+            m_resizeStartWidth = m_restingGeometry.width();
+        }
+        refreshCursor();
+        return;
     }
+    m_downSurface = Surface::image;
+    m_downPoint = point;
+    m_moveStartPoint = event->globalPosition();
+    const Rect panel = owner->panelFrame();
+    m_moveStartOrigin = {panel.minX(), panel.minY()};
+    apply(m_press.press(point, gestureTime(), m_commandDown, locked, clickCount), nullptr);
+    syncHoldTimer();
     refreshCursor();
 }
 
 void ShotImageView::mouseMoveEvent(QMouseEvent* event) {
     ShotController* owner = liveOwner();
-    if (!owner || owner->isExportingDrag() || m_press == Press::idle) {
+    if (!owner || owner->isExportingDrag() || !(event->buttons() & Qt::LeftButton)) {
         refreshCursor();
         return;
     }
     m_commandDown = event->modifiers() & Qt::ControlModifier;
-    const QPointF delta = event->globalPosition() - m_downGlobal;
-    if (m_press == Press::resizing) {
-        const Point anchor = ShotScreens::space().fromQt(m_resizeAnchor);
-        owner->resizeFromCorner(m_resizeStartWidth + delta.x(), anchor);
+    if (m_downSurface == Surface::grip) {
+        if (!owner->pinState().locksFrame && m_resizeAnchor) {
+            owner->resizeFromCorner(
+                m_resizeStartWidth + event->globalPosition().x() - m_resizeStartX, *m_resizeAnchor);
+        }
         return;
     }
-    if (m_press == Press::pressing && delta.manhattanLength() >= dragThreshold) {
-        m_press =
-            (m_commandDown || owner->pinState().locksFrame) ? Press::exporting : Press::moving;
-        if (m_press == Press::exporting) {
-            m_press = Press::idle;
-            emit exportDragRequested();
-            refreshCursor();
-            return;
-        }
+    const QPointer<ShotImageView> self(this);
+    apply(m_press.drag(restingPosition(event), gestureTime(), m_commandDown), event);
+    if (self) {
+        syncHoldTimer();
+        refreshCursor();
     }
-    if (m_press == Press::moving) {
-        const Rect panel = owner->panelFrame();
-        // Screen y grows upward: a drag down lowers the origin.
-        owner->panelMovedByUser({panel.minX() + event->globalPosition().x() - m_downGlobal.x(),
-                                 panel.minY() - (event->globalPosition().y() - m_downGlobal.y())});
-        m_downGlobal = event->globalPosition();
-    }
-    refreshCursor();
 }
 
 void ShotImageView::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_press == Press::moving || m_press == Press::resizing) {
-        if (ShotController* owner = liveOwner()) {
-            owner->savePlacement();
-        }
-    }
-    m_press = Press::idle;
+    apply(m_press.mouseUp(), nullptr);
+    m_holdTimer.stop();
+    m_resizeAnchor.reset();
+    m_moveStartPoint.reset();
+    m_downPoint.reset();
+    m_didMove = false;
     refreshCursor();
-    QWidget::mouseReleaseEvent(event);
+    ImageFileDropView::mouseReleaseEvent(event);
 }
 
-void ShotImageView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (ShotController* owner = liveOwner(); owner && event->button() == Qt::LeftButton) {
-        m_press = Press::idle;
-        owner->edit(false);
+void ShotImageView::apply(const ShotPressGesture::Effects& effects, const QMouseEvent* event) {
+    using Effect = ShotPressGesture::Effect;
+    const QPointer<ShotImageView> self(this);
+    for (const Effect effect : effects) {
+        ShotController* owner = m_owner;
+        if (!self || !owner) {
+            return;
+        }
+        switch (effect) {
+        case Effect::prepare:
+            if (!owner->isExportingDrag() && !owner->isClosing()) {
+                owner->prepareExportDrag();
+            }
+            break;
+        case Effect::cancelPreparation:
+            owner->cancelExportDragPreparation();
+            break;
+        case Effect::move:
+            if (!owner->pinState().locksFrame && event && m_moveStartPoint) {
+                const QPointF delta = event->globalPosition() - *m_moveStartPoint;
+                // Screen y grows upward: a drag down lowers the origin.
+                owner->panelMovedByUser(
+                    {m_moveStartOrigin.x + delta.x(), m_moveStartOrigin.y - delta.y()});
+                m_didMove = true;
+            }
+            break;
+        case Effect::finishMove:
+            if (!owner->isClosing()) {
+                owner->finishUserMove();
+            }
+            m_didMove = false;
+            break;
+        case Effect::lift:
+            setLifted(true, true);
+            break;
+        case Effect::settle:
+            setLifted(false, true);
+            break;
+        case Effect::exportImage:
+            if (event && m_downPoint) {
+                exportImage(*owner);
+            }
+            break;
+        case Effect::edit:
+            owner->edit(false);
+            break;
+        }
+    }
+}
+
+void ShotImageView::exportImage(ShotController& owner) {
+    setLifted(false, false);
+    const QSizeF size(std::max(m_restingGeometry.width(), 1),
+                      std::max(m_restingGeometry.height(), 1));
+    const QPointF grab(m_downPoint->x() / size.width(), m_downPoint->y() / size.height());
+    const QPointer<ShotImageView> self(this);
+    const ShotController::ExportDrag outcome = owner.beginExportDrag(this, size, grab);
+    if (!self) {
+        return;
+    }
+    if (outcome == ShotController::ExportDrag::ended) {
+        m_press.sessionEnded();
+        setLifted(false, false);
+        m_downPoint.reset();
+        m_moveStartPoint.reset();
+        refreshCursor();
+        return;
+    }
+    // Nothing started, or it failed (the controller has reported why).
+    m_holdTimer.stop();
+    apply(m_press.cancel(), nullptr);
+    if (ShotController* stillOwner = m_owner) {
+        stillOwner->cancelExportDragPreparation();
+    }
+    if (outcome == ShotController::ExportDrag::failed) {
+        m_downPoint.reset();
+    }
+}
+
+void ShotImageView::commandChanged(bool down) {
+    m_commandDown = down;
+    apply(m_press.commandChanged(down), nullptr);
+    syncHoldTimer();
+    refreshCursor();
+}
+
+void ShotImageView::syncHoldTimer() {
+    m_holdTimer.stop();
+    if (const std::optional<double> deadline = m_press.holdDeadline()) {
+        m_holdTimer.start(int(std::ceil(std::max(*deadline - gestureTime(), 0.0) * 1000)));
+    }
+}
+
+void ShotImageView::holdTimerFired() {
+    if (!liveOwner()) {
+        cancelDragPreparation();
+        return;
+    }
+    const QPointer<ShotImageView> self(this);
+    apply(m_press.timerFired(gestureTime()), nullptr);
+    if (self) {
+        syncHoldTimer();
+        refreshCursor();
+    }
+}
+
+void ShotImageView::cancelDragPreparation() {
+    m_holdTimer.stop();
+    apply(m_press.cancel(), nullptr);
+    if (ShotController* owner = m_owner) {
+        owner->cancelExportDragPreparation();
+    }
+}
+
+void ShotImageView::setLifted(bool lifted, bool animated, std::optional<bool> reduceMotion) {
+    const bool reduce = reduceMotion.value_or(ChromeEnvironment::shared().options().reduceMotion);
+    const bool animate = animated && !reduce;
+    ShotLiftPresentation::set(m_liftLayer, transformKey,
+                              lifted && !reduce ? ShotFrameLayer::liftScale : 1.0, animate);
+    if (ShotController* owner = m_owner) {
+        owner->frameView()->decoration().setLifted(lifted, animate, reduce);
     }
 }
 
@@ -174,13 +354,19 @@ void ShotImageView::keyPressEvent(QKeyEvent* event) {
     if (!owner) {
         return;
     }
-    if (event->key() == Qt::Key_Escape && m_press != Press::idle && !owner->isExportingDrag()) {
+    if (event->key() == Qt::Key_Control) {
+        commandChanged(true);
+    }
+    if (event->key() == Qt::Key_Escape && m_press.state() != ShotPressGesture::State::idle &&
+        !owner->isExportingDrag()) {
         cancelDragPreparation();
+        m_downPoint.reset();
+        m_moveStartPoint.reset();
+        refreshCursor();
         return;
     }
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        QMenu* menu = owner->contextMenu(this);
-        menu->popup(mapToGlobal(rect().center()));
+        showContextMenu(mapToGlobal(rect().center()));
         return;
     }
     const Qt::KeyboardModifiers blocking = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -204,10 +390,21 @@ void ShotImageView::keyPressEvent(QKeyEvent* event) {
             break;
         }
     }
-    QWidget::keyPressEvent(event);
+    ImageFileDropView::keyPressEvent(event);
+}
+
+void ShotImageView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Control && liveOwner()) {
+        commandChanged(false);
+    }
+    ImageFileDropView::keyReleaseEvent(event);
 }
 
 void ShotImageView::contextMenuEvent(QContextMenuEvent* event) {
+    showContextMenu(event->globalPos());
+}
+
+void ShotImageView::showContextMenu(QPoint globalPosition) {
     ShotController* owner = liveOwner();
     if (!owner) {
         return;
@@ -215,24 +412,22 @@ void ShotImageView::contextMenuEvent(QContextMenuEvent* event) {
     if (ShotWorkspace* workspace = owner->workspace()) {
         workspace->activate(owner->id());
     }
-    QMenu* menu = owner->contextMenu(this);
-    menu->popup(event->globalPos());
-}
-
-void ShotImageView::cancelDragPreparation() {
-    m_press = Press::idle;
-    refreshCursor();
+    setFocus(Qt::OtherFocusReason);
+    owner->contextMenu(this)->popup(globalPosition);
 }
 
 void ShotImageView::refreshCursor() {
     const ShotController* owner = m_owner;
     const bool locked = owner && owner->pinState().locksFrame;
-    if (m_press == Press::moving) {
+    const QPointF pointer = parentWidget() ? parentWidget()->mapFromGlobal(QCursor::pos()) -
+                                                 QPointF(m_restingGeometry.topLeft())
+                                           : QPointF(-1, -1);
+    if (m_didMove) {
         setCursor(Qt::ClosedHandCursor);
-    } else if (!locked && inGrip(mapFromGlobal(QCursor::pos()))) {
-        setCursor(Qt::SizeFDiagCursor);
-    } else if (m_commandDown) {
+    } else if (m_commandDown || m_press.state() == ShotPressGesture::State::lifted) {
         setCursor(Qt::OpenHandCursor);
+    } else if (!locked && inGrip(pointer)) {
+        setCursor(Qt::CrossCursor);
     } else {
         unsetCursor();
     }

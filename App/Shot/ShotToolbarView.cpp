@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include <cmath>
+
 namespace vistrel {
 
 namespace {
@@ -269,50 +271,82 @@ void ShotToolbarView::paintEvent(QPaintEvent*) {
 }
 
 void ShotToolbarView::mousePressEvent(QMouseEvent* event) {
-    if (m_owner && !m_owner->isClosing() && !m_owner->pinState().locksFrame &&
-        event->button() == Qt::LeftButton) {
+    m_moveStart.reset();
+    m_moved = false;
+    ShotController* owner = m_owner;
+    if (!owner || owner->isClosing() || event->button() != Qt::LeftButton) {
+        return;
+    }
+    if (ShotWorkspace* workspace = owner->workspace()) {
+        workspace->activate(owner->id());
+    }
+    if (!owner->pinState().locksFrame) {
         m_moveStart = event->globalPosition();
+        const Rect panel = owner->panelFrame();
+        m_moveOrigin = {panel.minX(), panel.minY()};
     }
 }
 
 void ShotToolbarView::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_moveStart || !m_owner || m_owner->isClosing() || m_owner->pinState().locksFrame) {
+    ShotController* owner = m_owner;
+    if (!m_moveStart || !owner || owner->isClosing() || owner->pinState().locksFrame) {
         return;
     }
     const QPointF delta = event->globalPosition() - *m_moveStart;
-    const Rect panel = m_owner->panelFrame();
-    m_owner->panelMovedByUser({panel.minX() + delta.x(), panel.minY() - delta.y()});
-    m_moveStart = event->globalPosition();
+    // Screen y grows upward: a drag down lowers the origin.
+    owner->panelMovedByUser({m_moveOrigin.x + delta.x(), m_moveOrigin.y - delta.y()});
+    m_moved = true;
 }
 
 void ShotToolbarView::mouseReleaseEvent(QMouseEvent*) {
-    if (m_moveStart && m_owner) {
-        m_owner->savePlacement();
+    if (ShotController* owner = m_owner; m_moved && owner && !owner->isClosing()) {
+        owner->finishUserMove();
     }
     m_moveStart.reset();
+    m_moved = false;
 }
 
 bool ShotToolbarView::eventFilter(QObject* watched, QEvent* event) {
-    // The drag button saves on a click and drags the image out on a drag.
+    // The drag button saves on a click and drags the image out on a drag of three points; the
+    // PNG is rendered from the press on.
     auto* drag = qobject_cast<ShotToolbarButton*>(watched);
-    if (!drag) {
+    ShotController* owner = m_owner;
+    if (!drag || !owner || owner->isClosing()) {
         return false;
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_dragButtonDown = static_cast<QMouseEvent*>(event)->globalPosition();
-    } else if (event->type() == QEvent::MouseMove && m_dragButtonDown) {
-        const QPointF delta =
-            static_cast<QMouseEvent*>(event)->globalPosition() - *m_dragButtonDown;
-        if (delta.manhattanLength() >= 4) {
-            m_dragButtonDown.reset();
-            drag->setDown(false);
-            emit exportDragRequested();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (owner->isExportingDrag()) {
             return true;
         }
-    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_dragButtonDown = static_cast<QMouseEvent*>(event)->globalPosition();
+        owner->prepareExportDrag();
+        return false;
+    case QEvent::MouseMove: {
+        if (!m_dragButtonDown) {
+            return false;
+        }
+        const QPointF delta =
+            static_cast<QMouseEvent*>(event)->globalPosition() - *m_dragButtonDown;
+        if (std::hypot(delta.x(), delta.y()) < 3) {
+            return false;
+        }
         m_dragButtonDown.reset();
+        drag->setDown(false);
+        const QPointer<ShotToolbarView> self(this);
+        emit exportDragRequested(drag);
+        if (self && m_owner) {
+            m_owner->cancelExportDragPreparation();
+        }
+        return true;
     }
-    return false;
+    case QEvent::MouseButtonRelease:
+        m_dragButtonDown.reset();
+        owner->cancelExportDragPreparation();
+        return false;
+    default:
+        return false;
+    }
 }
 
 } // namespace vistrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VistrelKit/Foundation/Point.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
@@ -48,7 +50,8 @@ public:
     int preferredWidth() const;
 
 signals:
-    void exportDragRequested();
+    // A drag from the drag button: the image goes out from `button`.
+    void exportDragRequested(QWidget* button);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,7 +67,9 @@ private:
     QPointer<ShotController> m_owner;
     std::vector<ShotToolbarButton*> m_buttons;
     int m_dividers = 0;
-    std::optional<QPointF> m_moveStart;
+    std::optional<QPointF> m_moveStart; // Qt global position of the press
+    Point m_moveOrigin;                 // the panel's origin then, screen points
+    bool m_moved = false;
     std::optional<QPointF> m_dragButtonDown;
 };
 

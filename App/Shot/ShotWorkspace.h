@@ -21,6 +21,7 @@
 #include "VistrelKit/ImageOutput/ShotDragFiles.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/TaskScope.h"
+#include "VistrelKit/Shot/FilePromiseWrites.h"
 #include "VistrelKit/Shot/ShotPlacement.h"
 
 #include <QHash>
@@ -149,13 +150,16 @@ public:
     OutputFolderPreferences& outputFolders() const { return *m_services.outputFolders; }
     DocumentReferences& references() { return m_references; }
     ShotDragFiles& dragFiles() { return m_dragFiles; }
+    // The promised-file writes of the process, handed to the clip drags; the quit drains them.
+    FilePromiseWrites& promiseWrites() { return m_promiseWrites; }
     const SaveLocationChooser& saveLocationChooser() const { return m_services.chooseSaveLocation; }
     std::vector<ShotScreen> screens() const { return m_services.screens(); }
 
     // Raised by the shots; set by the application.
     std::function<void(const ShotError&)> onError;
     std::function<void(const QString&)> onOutputFailure;
-    std::function<void(const QUrl&, QPoint, QWidget*)> onImageFileDrop;
+    // A dropped image file: its URL, the drop point (screen points, y up) and the window.
+    std::function<void(const QUrl&, QPointF, QWidget*)> onImageFileDrop;
 
 signals:
     void libraryDidChange();
@@ -182,6 +186,7 @@ private:
     PNGFileExports m_fileExports;
     DocumentReferences m_references;
     ShotDragFiles m_dragFiles;
+    FilePromiseWrites m_promiseWrites;
 
     std::map<QUuid, std::unique_ptr<ShotController>> m_shots;
     std::map<QUuid, std::shared_ptr<DocumentReference>> m_shotReferences;

@@ -3,6 +3,7 @@
 #include "VistrelKit/Diagnostics/Performance.h"
 #include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/ImageOutput/OutputError.h"
+#include "VistrelKit/ImageOutput/RenderCacheSource.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/ThreadPool.h"
@@ -50,6 +51,32 @@ PNGFileExports::save(RenderSnapshot snapshot, RenderedPNGSourcePointer cache, QU
     };
     return enqueue(std::move(destination), std::move(protection), std::move(data),
                    std::move(completion));
+}
+
+TaskHandle<PNGFileExportResult>
+PNGFileExports::save(ImageExportRecipe recipe, RenderedPNGSourcePointer cache, QUrl destination,
+                     std::shared_ptr<DocumentReference> protection, Completion completion) {
+    Data data = [recipe = std::move(recipe), cache = std::move(cache), destination]() {
+        return recipeBytes(recipe, cache, destination);
+    };
+    return enqueue(std::move(destination), std::move(protection), std::move(data),
+                   std::move(completion));
+}
+
+Task<QByteArray> PNGFileExports::recipeBytes(ImageExportRecipe recipe,
+                                             RenderedPNGSourcePointer cache, QUrl destination) {
+    if (const auto fits = recipe.validateDestination(destination); !fits) {
+        throw OutputError(errorDescription(fits.error()));
+    }
+    if (recipe.usesDefaultPNG()) {
+        co_return co_await cache->png(recipe.snapshot());
+    }
+    co_await resumeOn(ThreadPool::shared());
+    auto encoded = recipe.encoded();
+    if (!encoded) {
+        throw renderError(encoded.error());
+    }
+    co_return std::move(encoded).value();
 }
 
 TaskHandle<PNGFileExportResult>

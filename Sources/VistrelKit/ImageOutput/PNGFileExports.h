@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VistrelKit/Document/DocumentReferences.h"
+#include "VistrelKit/ImageOutput/ImageExportRecipe.h"
 #include "VistrelKit/ImageOutput/OutputResults.h"
 #include "VistrelKit/ImageOutput/RenderedPNGSource.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
@@ -38,6 +39,12 @@ public:
                                          QUrl destination,
                                          std::shared_ptr<DocumentReference> protection,
                                          Completion completion);
+    // An export: the destination must fit the recipe's format; a PNG at the natural size comes
+    // from the render cache, anything else is encoded on the thread pool.
+    TaskHandle<PNGFileExportResult> save(ImageExportRecipe recipe, RenderedPNGSourcePointer cache,
+                                         QUrl destination,
+                                         std::shared_ptr<DocumentReference> protection,
+                                         Completion completion);
     TaskHandle<PNGFileExportResult> enqueue(QUrl destination,
                                             std::shared_ptr<DocumentReference> protection,
                                             Data data, Completion completion);
@@ -70,6 +77,8 @@ private:
 
     static Task<PNGFileExportResult> written(std::weak_ptr<State> state, Write write);
     static Task<PNGFileExportResult> produced(const Write& write);
+    static Task<QByteArray> recipeBytes(ImageExportRecipe recipe, RenderedPNGSourcePointer cache,
+                                        QUrl destination);
     static Task<void> awaitPending(std::shared_ptr<State> state);
 
     Writer m_writer;

@@ -108,6 +108,39 @@ public:
         co_return true;
     }
     int pendingOutputCount() const override { return 0; }
+    Result<RenderSnapshot, SettleRefusal> settledSnapshot(const QUuid& id) override {
+        settled.push_back(id);
+        if (composing.contains(id))
+            return failure(SettleRefusal::composingText);
+        for (const auto& session : open) {
+            if (session->document().id == id)
+                return session->snapshot();
+        }
+        return failure(SettleRefusal::draftNotFlushed);
+    }
+
+    bool hasCommandShot(QWidget*, ShotCommand) const override { return commandShot; }
+    bool runShotCommand(QWidget*, ShotCommand command) override {
+        if (!commandShot)
+            return false;
+        shotCommands.push_back(command);
+        return true;
+    }
+    void cycleShot(bool backwards) override { cycles.push_back(backwards); }
+    bool referencesAreHidden() const override { return referencesHidden; }
+    void hideReferences() override { referencesHidden = true; }
+    void restoreReferences() override { referencesHidden = false; }
+    void recoverPinInteraction() override { ++pinRecoveries; }
+
+    // The key window shows the active shot.
+    bool commandShot = false;
+    std::vector<ShotCommand> shotCommands;
+    std::vector<bool> cycles;
+    bool referencesHidden = false;
+    int pinRecoveries = 0;
+    // Shots whose editor is in the middle of an input-method composition.
+    std::set<QUuid> composing;
+    std::vector<QUuid> settled;
 
     std::vector<std::unique_ptr<DocumentSession>> open;
     DocumentReferences references{

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+namespace vistrel {
+
+// What the shell needs of the clip recorder: its phase, and stopping it. Main thread only.
+class ShellRecorder {
+public:
+    enum class Phase { idle, armed, starting, recording, finishing, blocked };
+
+    virtual ~ShellRecorder() = default;
+
+    virtual Phase phase() const = 0;
+    // A blocked back end may still be capturing the screen.
+    virtual bool captureMayBeActive() const = 0;
+    // Stops a running recording and keeps its file, clears an armed one, reports a blocked one.
+    virtual void stop() = 0;
+    // Un-minimises the recording panel and brings it to the front, when it shows one.
+    virtual void bringPanelForward() = 0;
+
+    // Neither idle nor blocked.
+    bool isBusy() const { return phase() != Phase::idle && phase() != Phase::blocked; }
+
+    // After every change of the phase; set by the delegate.
+    std::function<void()> onStateChange;
+};
+
+} // namespace vistrel

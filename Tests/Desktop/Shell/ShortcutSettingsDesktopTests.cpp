@@ -1,0 +1,88 @@
+#include "App/Kit/Controls/CaptureStatusChip.h"
+#include "App/Kit/Controls/KeyboardPopUpButton.h"
+#include "App/Shell/AppDelegate.h"
+#include "App/Shortcuts/HotKeys.h"
+#include "App/Shortcuts/ShortcutSettingsWindow.h"
+#include "App/Shortcuts/ShortcutSetupView.h"
+
+#include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/Runtime/EventLoop.h"
+
+#include "../../App/Shell/ShellFakes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace vistrel;
+using namespace vistrel::testing;
+
+namespace {
+
+void xdotool(const QStringList& arguments) {
+    ASSERT_EQ(QProcess::execute("xdotool", arguments), 0);
+}
+
+void clickOn(QWidget* widget) {
+    const QPoint point = widget->mapToGlobal(widget->rect().center());
+    xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
+}
+
+bool waitFor(const std::function<bool()>& done, int limitMs = 5'000) {
+    QElapsedTimer timer;
+    timer.start();
+    runUntil([&] { return done() || timer.elapsed() > limitMs; });
+    return done();
+}
+
+QString picturePath(const QString& name) {
+    return QDir(qEnvironmentVariable("VISTREL_TEST_PICTURES", QDir::tempPath())).filePath(name);
+}
+
+} // namespace
+
+// The user picks the other alternative chord with the mouse and keyboard; the application
+// grabs it at once and a real press of it starts a capture, while the old one no longer does.
+TEST(ShortcutSettingsDesktop, ChoosingAnotherChordRegistersItAtOnce) {
+    ShellFixture shell({"vistrel"}, [](AppDelegate::Environment& environment) {
+        environment.makeHotKeys = [](const ShortcutProfile& profile, ShortcutRecovery& recovery,
+                                     std::function<void(CaptureShortcutCommand)> action) {
+            return HotKeys::make(profile, recovery, std::move(action));
+        };
+    });
+    (void)shell.defaults->set("captureReplacementMode", false);
+    shell.delegate->applicationDidFinishLaunching();
+    shell.delegate->showShortcutSettings();
+    ShortcutSettingsWindow* window = shell.delegate->shortcutSettingsWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(
+        waitFor([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
+    ShortcutSetupView& panel = window->panel();
+    EXPECT_TRUE(panel.coexistRadio()->isChecked());
+    EXPECT_EQ(panel.coexistStatus()->status(), ReplacementRowStatus::ready);
+    window->grab().save(picturePath("vistrel-shortcut-settings.png"));
+
+    clickOn(panel.shortcutPopUp());
+    ASSERT_TRUE(waitFor([&] { return panel.shortcutPopUp()->view()->isVisible(); }));
+    xdotool({"key", "Down", "Return"});
+    ASSERT_TRUE(waitFor([&] { return HotKeys::selectedIndex(*shell.defaults) == 1; }));
+    EXPECT_EQ(panel.coexistStatus()->status(), ReplacementRowStatus::ready);
+    EXPECT_TRUE(panel.alternativeButton()->isHidden());
+
+    xdotool({"key", "--clearmodifiers", "ctrl+alt+2"});
+    ASSERT_TRUE(waitFor([&] { return shell.capture->starts.size() == 1; }));
+    xdotool({"key", "--clearmodifiers", "ctrl+shift+2"});
+    EXPECT_FALSE(waitFor([&] { return shell.capture->starts.size() == 2; }, 500));
+
+    // Taking over the desktop's chords: Ctrl+Shift+4 becomes ours.
+    clickOn(panel.replaceRadio());
+    ASSERT_TRUE(waitFor([&] { return panel.replaceRadio()->isChecked(); }));
+    EXPECT_EQ(shell.defaults->boolValue("captureReplacementMode"), true);
+    EXPECT_EQ(panel.chips()[1]->status(), ReplacementRowStatus::ready);
+    xdotool({"key", "--clearmodifiers", "ctrl+shift+4"});
+    ASSERT_TRUE(waitFor([&] { return shell.capture->starts.size() == 2; }));
+    window->grab().save(picturePath("vistrel-shortcut-settings-replaced.png"));
+}
