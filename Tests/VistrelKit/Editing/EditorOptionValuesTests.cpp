@@ -1,5 +1,7 @@
 #include "VistrelKit/Editing/EditorOptionValues.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace vistrel {
