@@ -1,4 +1,5 @@
 #include "App/Kit/Controls/CaptureStatusChip.h"
+#include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Shell/AppDelegate.h"
 #include "App/Shortcuts/HotKeys.h"
@@ -10,10 +11,12 @@
 
 #include "../../App/Shell/ShellFakes.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRadioButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
