@@ -164,13 +164,6 @@ public:
     void setAnnotationOpacity(double opacity);
     void setMagnifierDiameter(double diameter);
     void setCanvasStyle(const CanvasStyle& style);
-    // The saved annotation styles: the one kind the selection shares (none for mixed kinds, a
-    // locked annotation or pictures), else the kind the tool draws; the style of the topmost
-    // selected annotation or of the tool; and applying a saved style to the selection (one
-    // undo step) or, with nothing selected, adopting it as the settings of its kind's tool.
-    std::optional<AnnotationKind> annotationStyleKind() const;
-    Result<AnnotationStyle, AnnotationStyle::Failure> currentAnnotationStyle() const;
-    bool applyAnnotationStyle(const AnnotationStyle& style);
     bool setOutputStyle(const std::optional<OutputStyle>& style, const DocumentAssets& adding);
     Result<void, DocumentFailure> importImage(const QByteArray& pngData);
     // The picture becomes the background of the output frame (the default frame when the

@@ -7,6 +7,7 @@
 #include "App/Editor/Inspector/InspectorTextField.h"
 #include "App/Editor/Inspector/InspectorToggle.h"
 #include "App/Editor/Inspector/MarkupInspector.h"
+#include "App/Kit/Controls/ChromeTextButton.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QLineEdit>
@@ -264,8 +265,14 @@ void MarkupInspector::buildKindRows() {
         KindRows(*this, *kind).build();
 }
 
-// The crop-edge suggestion button joins these rows once the canvas suggests edges.
 void MarkupInspector::buildCropRows() {
+    auto* snap = new ChromeTextButton(L10n::cropSnapAction());
+    snap->setObjectName(QStringLiteral("editor.crop.snap"));
+    // Edges are suggested only for a free crop.
+    snap->setEnabled(!m_canvas.cropRatio());
+    connect(snap, &QAbstractButton::clicked, &m_canvas, [this] { m_canvas.suggestCropEdges(); });
+    actionRow({snap});
+
     inspectorNumberField(
         *this, L10n::markupCustomRatio(), m_canvas.cropRatio().value_or(1), 0.01, 100,
         [this](double ratio) {

@@ -1,7 +1,6 @@
 #include "App/Editor/Window/EditorController.h"
 
 #include "App/Editor/Inspector/MarkupInspector.h"
-#include "App/Editor/Inspector/OutputBackground.h"
 #include "App/Editor/Window/CropCoordinateFields.h"
 #include "App/Editor/Window/EditorContextBar.h"
 #include "App/Editor/Window/EditorPopover.h"
@@ -726,9 +725,8 @@ Task<void> EditorController::importImage(QString path, EditorImageImport::Purpos
     QString message;
     if (!png)
         message = png.error();
-    else if (purpose == EditorImageImport::Purpose::background
-                 ? !OutputBackground::import(*m_canvas, *png)
-                 : !m_canvas->importImage(*png))
+    else if (purpose == EditorImageImport::Purpose::background ? !m_canvas->importBackground(*png)
+                                                               : !m_canvas->importImage(*png))
         message = L10n::invalidDocument();
     if (message.isEmpty()) {
         updateControls();
