@@ -68,9 +68,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    const std::unique_ptr<UserDefaults> defaults =
+    const std::shared_ptr<UserDefaults> defaults =
         UserDefaults::open(UserDefaults::standardFilePath());
-    AppDelegate delegate(commandLine, AppDelegate::Environment::production(*defaults));
+    AppDelegate delegate(commandLine, AppDelegate::Environment::production(defaults));
     policy.set(commandLine.activationPolicy());
     QObject::connect(&delegate, &AppDelegate::launchEnded, &application, &QApplication::quit,
                      Qt::QueuedConnection);
@@ -85,6 +85,10 @@ int main(int argc, char* argv[]) {
                              delegate.applicationDidBecomeActive();
                      });
     const int status = QApplication::exec();
+    // Settings are written off the interface's thread: the last changes reach the file here.
+    if (const auto saved = defaults->flush(); !saved)
+        qWarning("vistrel: settings not saved: %s",
+                 saved.error().file ? qPrintable(saved.error().file->message()) : "refused");
     shutDownRuntime();
     return status;
 }

@@ -2,16 +2,26 @@
 
 #include "App/Shell/ShellAlert.h"
 
-#include "App/Shell/NullShotWorkspace.h"
+#include "App/Capture/CaptureService.h"
+#include "App/Shell/ActivationPolicy.h"
+#include "App/Shell/CaptureServiceBridge.h"
+#include "App/Shell/ShotWorkspaceBridge.h"
 #include "App/Shell/SingleInstance.h"
 #include "App/Shell/WindowShortcuts.h"
 #include "App/Shortcuts/HotKeys.h"
 #include "App/Shortcuts/RecordingStopShortcut.h"
 #include "App/Shortcuts/ShortcutRecovery.h"
 #include "App/Shortcuts/ShortcutSettingsWindow.h"
+#include "App/Shot/LibraryShotStore.h"
+#include "App/Shot/RendererShotRendering.h"
+#include "App/Shot/ShotEditorBridge.h"
+#include "App/Shot/ShotWorkspace.h"
 #include "Platform/Displays/ConnectedDisplays.h"
+#include "Platform/Pasteboard/GeneralPasteboard.h"
 
+#include "VistrelKit/Capture/CaptureRegionStore.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 
@@ -20,7 +30,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QSystemTrayIcon>
 
 namespace vistrel {
@@ -32,9 +41,38 @@ const QStringList firstInstallationKeys{
     QStringLiteral("captureShortcutID"),      QStringLiteral("shortcutChoice"),
     QStringLiteral("captureReplaceDisplay"),  QStringLiteral("captureReplaceRegion")};
 
-QString defaultStoreRoot() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(QStringLiteral("Vistrel/Documents"));
+bool runsHidden() {
+    return ActivationPolicy::shared().current() == ActivationPolicy::Kind::prohibited;
+}
+
+std::unique_ptr<ShellCaptureService> makeCaptureService(UserDefaults& defaults) {
+    CaptureService::Sources sources;
+    sources.regionStore = CaptureRegionStore::production(defaults, &runsHidden);
+    return std::make_unique<CaptureServiceBridge>(
+        std::make_unique<CaptureService>(std::move(sources)));
+}
+
+// The shot windows over the library at `root`; none when the library cannot be opened.
+std::shared_ptr<ShellShotWorkspace> makeShotWorkspace(const std::shared_ptr<UserDefaults>& defaults,
+                                                      const QString& root) {
+    auto library = DocumentStore::make(root);
+    if (!library) {
+        QMessageBox alert;
+        prepareAlert(alert, QMessageBox::Critical, L10n::checkpointFailed(),
+                     library.error().message());
+        alert.addButton(L10n::ok(), QMessageBox::AcceptRole);
+        alert.exec();
+        return nullptr;
+    }
+    const auto pasteboard = std::make_shared<GeneralPasteboard>();
+    ShotWorkspaceServices services;
+    services.store = std::make_shared<LibraryShotStore>(*library);
+    services.rendering = std::make_shared<RendererShotRendering>();
+    services.pasteboard = pasteboard;
+    services.editors = std::make_shared<EditorShotEditors>(pasteboard, defaults);
+    services.defaults = defaults;
+    return std::make_shared<ShotWorkspaceBridge>(
+        std::make_unique<ShotWorkspace>(std::move(services)), root);
 }
 
 QIcon menuBarIcon() {
@@ -49,12 +87,13 @@ QIcon menuBarIcon() {
 
 } // namespace
 
-AppDelegate::Environment AppDelegate::Environment::production(UserDefaults& defaults) {
+AppDelegate::Environment
+AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
     Environment environment;
-    environment.defaults = &defaults;
-    environment.capture = std::make_unique<NullCaptureService>();
-    environment.makeWorkspace = [](std::optional<QString> storeRoot) {
-        return std::make_shared<NullShotWorkspace>(storeRoot.value_or(defaultStoreRoot()));
+    environment.defaults = defaults.get();
+    environment.capture = makeCaptureService(*defaults);
+    environment.makeWorkspace = [defaults](std::optional<QString> storeRoot) {
+        return makeShotWorkspace(defaults, storeRoot.value_or(DocumentStore::defaultRoot()));
     };
     environment.makeHotKeys = [](const ShortcutProfile& profile, ShortcutRecovery& recovery,
                                  std::function<void(CaptureShortcutCommand)> action) {

@@ -116,7 +116,7 @@ public:
         // Where a probe's verdict ends the process; none ends the event loop with its status.
         FunctionalProbe::Exit probeExit;
 
-        static Environment production(UserDefaults& defaults);
+        static Environment production(std::shared_ptr<UserDefaults> defaults);
     };
 
     enum class TerminateReply { cancel, now, later };

@@ -18,7 +18,8 @@ namespace vistrel {
 class ShellCapturePalette;
 
 // What the shell needs of the capture service: start, cancel and watch one capture session.
-// The callbacks run on the main thread; each may be empty.
+// The callbacks run on the main thread; each may be empty. Frames are in Qt's global screen
+// coordinates.
 class ShellCaptureService {
 public:
     enum class Mode { region, window, display };
@@ -48,7 +49,6 @@ public:
         std::uint32_t displayID = 0;
         ImageAsset::Pointer asset;
         QString title;
-        // The display's frame in screen points.
         QRectF frame;
         // The display under the pointer when the batch started.
         bool isPreferred = false;
@@ -83,15 +83,6 @@ public:
     virtual void cancel(bool notify) = 0;
 
     Callbacks callbacks;
-};
-
-// Stands in until a capture service exists: starts nothing and is never working.
-class NullCaptureService final : public ShellCaptureService {
-public:
-    bool isWorking() const override { return false; }
-    void start(const Request&) override {}
-    void captureAllDisplays(int) override {}
-    void cancel(bool) override {}
 };
 
 } // namespace vistrel

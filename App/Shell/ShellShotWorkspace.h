@@ -42,7 +42,7 @@ private:
 };
 
 // What the shell needs of the shot workspace: the owner of the open shots, their store, holds
-// and clipboard. Main thread only.
+// and clipboard. Main thread only; points and frames are in Qt's global screen coordinates.
 class ShellShotWorkspace {
 public:
     enum class Origin { capture, openedImage };

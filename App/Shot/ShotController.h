@@ -4,6 +4,7 @@
 #include "App/Shot/ShotWorkspace.h"
 #include "VistrelKit/Document/DocumentSession.h"
 #include "VistrelKit/Document/LatestImagePreparation.h"
+#include "VistrelKit/Editing/EditorTool.h"
 #include "VistrelKit/ImageOutput/OutputFolderPreferences.h"
 #include "VistrelKit/ImageOutput/PNGSaveSession.h"
 #include "VistrelKit/Shot/ReferencePinState.h"
@@ -61,6 +62,10 @@ public:
     std::optional<ReferenceVisibility> hiddenPresentation() const { return m_hiddenPresentation; }
     void clearHiddenPresentation() { m_hiddenPresentation.reset(); }
     bool hasEditor() const { return m_editor != nullptr; }
+    ShotEditor* editor() const { return m_editor.get(); }
+    // The tool the shot's editor used last, so that a reopened editor starts with it.
+    std::optional<EditorTool> lastEditorTool() const { return m_lastEditorTool; }
+    void setLastEditorTool(EditorTool tool) { m_lastEditorTool = tool; }
     bool hasReportedReady() const { return m_reportedReady; }
     bool isExportingDrag() const { return m_exportingDrag; }
     int previewRenderCount() const;
@@ -189,6 +194,7 @@ private:
     std::unique_ptr<LatestImagePreparation<PreviewRequest, QImage>> m_previewPreparation;
     bool m_reportedReady = false;
     std::unique_ptr<ShotEditor> m_editor;
+    std::optional<EditorTool> m_lastEditorTool;
     Size m_desiredImageSize;
     double m_displayScale = 1;
     std::optional<double> m_captureVerticalScale;

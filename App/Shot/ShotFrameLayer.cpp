@@ -20,6 +20,17 @@ const QString shadowOpacityKey = QStringLiteral("shadowOpacity");
 const QString transformKey = QStringLiteral("transform");
 const QString arrivalKey = QStringLiteral("frameArrival");
 
+// The resting look of a shadow: radius, offset (y up: below the image) and opacity by
+// appearance.
+struct ShadowStyle {
+    double radius;
+    double offsetY;
+    float lightOpacity;
+    float darkOpacity;
+};
+constexpr ShadowStyle keyShadowStyle{12, -10, 0.28f, 0.66f};
+constexpr ShadowStyle contactShadowStyle{0.75, -0.5, 0.2f, 0.5f};
+
 QPainterPath roundedRect(const QRectF& rect, double radius) {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
@@ -60,10 +71,6 @@ std::vector<PresentationLayer*> ShotFrameLayer::sublayers() {
     return {&m_keyShadow, &m_contactShadow, &m_keyline, &m_ring};
 }
 
-std::vector<ShotFrameLayer::ShadowLayout> ShotFrameLayer::shadowLayouts() {
-    return {{&m_keyShadow, 12, -10, 0.28f, 0.66f}, {&m_contactShadow, 0.75, -0.5, 0.2f, 0.5f}};
-}
-
 void ShotFrameLayer::setClock(Clock clock) {
     for (PresentationLayer* layer : sublayers()) {
         layer->setClock(clock);
@@ -90,13 +97,13 @@ void ShotFrameLayer::configure(const QRectF& imageBounds, bool dark, bool active
         QColor::fromRgbF(1, 1, 1, float(ringAlpha(dark, active, contrast, reduceTransparency)));
     m_keylineColor = QColor::fromRgbF(0, 0, 0, float(keylineAlpha(dark, contrast)));
     m_restingShadows.clear();
-    for (const ShadowLayout& shadow : shadowLayouts()) {
-        const float opacity = dark ? shadow.darkOpacity : shadow.lightOpacity;
-        m_restingShadows.push_back({shadow.radius, opacity});
-        shadow.layer->setValue(shadowRadiusKey,
-                               shadow.radius * (m_lifted ? liftedShadowRadius : 1.0));
-        shadow.layer->setValue(shadowOpacityKey,
-                               double(opacity) * (m_lifted ? liftedShadowOpacity : 1.0));
+    const std::pair<PresentationLayer*, ShadowStyle> shadows[] = {
+        {&m_keyShadow, keyShadowStyle}, {&m_contactShadow, contactShadowStyle}};
+    for (const auto& [layer, style] : shadows) {
+        const float opacity = dark ? style.darkOpacity : style.lightOpacity;
+        m_restingShadows.push_back({style.radius, opacity});
+        layer->setValue(shadowRadiusKey, style.radius * (m_lifted ? liftedShadowRadius : 1.0));
+        layer->setValue(shadowOpacityKey, double(opacity) * (m_lifted ? liftedShadowOpacity : 1.0));
     }
     emit changed();
 }
@@ -159,12 +166,12 @@ void ShotFrameLayer::setLifted(bool lifted, bool animated, bool reduceMotion) {
     const bool animate = animated && !reduceMotion;
     ShotLiftPresentation::set(*this, transformKey, lifted && !reduceMotion ? liftScale : 1.0,
                               animate);
-    const std::vector<ShadowLayout> layouts = shadowLayouts();
-    for (std::size_t i = 0; i < std::min(layouts.size(), m_restingShadows.size()); ++i) {
+    PresentationLayer* const shadows[] = {&m_keyShadow, &m_contactShadow};
+    for (std::size_t i = 0; i < std::min(std::size(shadows), m_restingShadows.size()); ++i) {
         const Shadow& resting = m_restingShadows[i];
-        ShotLiftPresentation::set(*layouts[i].layer, shadowRadiusKey,
+        ShotLiftPresentation::set(*shadows[i], shadowRadiusKey,
                                   resting.radius * (lifted ? liftedShadowRadius : 1.0), animate);
-        ShotLiftPresentation::set(*layouts[i].layer, shadowOpacityKey,
+        ShotLiftPresentation::set(*shadows[i], shadowOpacityKey,
                                   double(resting.opacity) * (lifted ? liftedShadowOpacity : 1.0),
                                   animate);
     }
@@ -183,8 +190,8 @@ void ShotFrameLayer::paint(QPainter& painter, bool withShadows) const {
     painter.scale(scale, -scale);
     painter.translate(-m_frame.width() / 2, -m_frame.height() / 2);
     if (withShadows) {
-        paintShadow(painter, m_keyShadow, -10);
-        paintShadow(painter, m_contactShadow, -0.5);
+        paintShadow(painter, m_keyShadow, keyShadowStyle.offsetY);
+        paintShadow(painter, m_contactShadow, contactShadowStyle.offsetY);
     }
     const auto stroke = [&](const QPainterPath& path, QColor color, double width, double opacity) {
         color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));

@@ -78,15 +78,6 @@ public:
     double contentsScale() const { return m_scale; }
 
 private:
-    struct ShadowLayout {
-        PresentationLayer* layer;
-        double radius;
-        double offsetY; // y up: negative falls below the image
-        float lightOpacity;
-        float darkOpacity;
-    };
-
-    std::vector<ShadowLayout> shadowLayouts();
     std::vector<PresentationLayer*> sublayers();
     void paintShadow(QPainter& painter, const PresentationLayer& shadow, double offsetY) const;
     const QImage& blurredShadow(double radius) const;

@@ -133,6 +133,8 @@ public:
     void reopen(const QUuid& id, std::function<void()> onSuccess = {},
                 std::function<void(const QString&)> onFailure = {});
     void retireReopens();
+    // After a quit was cancelled.
+    void resumeReopens() { m_acceptingReopens = true; }
     Task<void> waitForPendingReopens();
     std::optional<TaskHandle<ClipboardCopyResult>>
     copyDocument(const QUuid& id, ImageClipboard::Completion completion);

@@ -27,4 +27,7 @@ DocumentStoreError storeError(Error error) {
         return DocumentStoreError(std::move(error));
 }
 
+// The text shown for a failed library operation.
+QString errorDescription(const DocumentStoreError& error);
+
 } // namespace vistrel

@@ -19,6 +19,8 @@ protected:
         KitTest::SetUp();
         window.resize(400, 300);
         window.show();
+        // An input event an earlier test sent is forgotten only once the event loop turns.
+        QCoreApplication::processEvents();
     }
 };
 

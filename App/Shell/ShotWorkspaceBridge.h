@@ -1,0 +1,56 @@
+#pragma once
+
+#include "App/Shell/ShellShotWorkspace.h"
+
+#include "VistrelKit/Runtime/MainExecutor.h"
+#include "VistrelKit/Runtime/TaskScope.h"
+
+#include <memory>
+
+namespace vistrel {
+
+class ShotWorkspace;
+
+// The shell's shot workspace over the real one: geometry arrives in Qt's screen space and
+// goes on in the shots' space (y up), store and output failures come back as WorkspaceError.
+class ShotWorkspaceBridge final : public ShellShotWorkspace {
+public:
+    ShotWorkspaceBridge(std::unique_ptr<ShotWorkspace> workspace, QString storeRoot);
+    ~ShotWorkspaceBridge() override;
+
+    ShotWorkspace& workspace() const { return *m_workspace; }
+
+    QString storeRoot() const override { return m_storeRoot; }
+    TaskHandle<bool> present(std::unique_ptr<DocumentSession> session,
+                             const Presentation& presentation) override;
+    std::vector<OpenShot> orderedShots() const override;
+    bool isOpen(const QUuid& id) const override;
+    std::optional<QUuid> activeID() const override;
+    void clearActive() override;
+    void activate(const QUuid& id) override;
+    // X11 offers no way back to another program's window: the window manager decides.
+    void rememberPriorApp() override {}
+    void returnToPriorApp() override;
+    void copyActiveImage() override;
+    void enqueueAutomaticStorage() override;
+    std::shared_ptr<DocumentReference> hold(const QUuid& documentID) override;
+    Task<void> store(RenderSnapshot snapshot) override;
+    TaskHandle<CopyOutcome> copy(SnapshotProducer snapshot,
+                                 std::shared_ptr<DocumentReference> protection) override;
+    bool prepareShotsToTerminate() override;
+    void retireReopens() override;
+    void resumeReopens() override;
+    Task<void> waitForPendingReopens() override;
+    Task<bool> checkpointAllOpenShots() override;
+    int pendingOutputCount() const override;
+
+private:
+    void forwardReports();
+
+    std::unique_ptr<ShotWorkspace> m_workspace;
+    const QString m_storeRoot;
+    // Last, so that its tasks end before the workspace goes.
+    TaskScope m_tasks{MainExecutor::shared()};
+};
+
+} // namespace vistrel

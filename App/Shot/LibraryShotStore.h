@@ -1,0 +1,30 @@
+#pragma once
+
+#include "App/Shot/ShotServices.h"
+
+#include <memory>
+
+namespace vistrel {
+
+class DocumentStore;
+
+// The shots' store over the image library on disk: every failure becomes an OutputError with
+// the text the user sees.
+class LibraryShotStore final : public ShotStore {
+public:
+    explicit LibraryShotStore(std::shared_ptr<DocumentStore> store);
+
+    Task<void> checkpoint(RenderSnapshot snapshot) override;
+    Task<RenderSnapshot> loadSnapshot(QUuid id) override;
+    Task<void> maintain(QSet<QUuid> protectedIDs, std::optional<int> days,
+                        qint64 limitBytes) override;
+    Task<void> moveTrashToFinder(QSet<QUuid> protectedIDs) override;
+    DocumentReferenceStore referenceStore() override;
+
+    const std::shared_ptr<DocumentStore>& library() const { return m_store; }
+
+private:
+    std::shared_ptr<DocumentStore> m_store;
+};
+
+} // namespace vistrel
