@@ -68,6 +68,11 @@ bool EditorCanvas::setCropBounds(const PixelRect& requested) {
     const PixelRect whole = toPixelRect(DraftGeometry::widenedToPixels(rect));
     EditState changed = edits();
     changed.crop = whole == imageSize().bounds() ? std::nullopt : std::optional(whole);
+    // An unchanged crop is accepted: applying or confirming it is no refusal.
+    if (changed == edits()) {
+        m_cropDraft = whole;
+        return true;
+    }
     if (!m_session->commit(changed)) {
         refuse();
         return false;

@@ -2,6 +2,7 @@
 
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Controls/ChromeButton.h"
+#include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Kit/Controls/StrokeWidthSlider.h"
 #include "App/Kit/Ink/CurrentInkButton.h"
@@ -50,6 +51,9 @@ EditorContextBar::EditorContextBar(QWidget* parent)
     stack->setContentsMargins(12, 0, 12, 0);
     stack->addWidget(optionBar());
     stack->addWidget(cropBar());
+    m_properties = new ChromeTextButton(L10n::uiToolProperties());
+    m_properties->setObjectName("editor.properties");
+    stack->addWidget(m_properties);
     m_status = secondaryLabel({});
     m_status->setFixedWidth(116);
     m_status->setObjectName("editor.status");
@@ -66,6 +70,7 @@ KeyboardPopUpButton* EditorContextBar::popUp(const QStringList& items, const QSt
     popUp->setObjectName(QString::fromLatin1(identifier));
     popUp->setFont(smallFont(12));
     popUp->setFrame(false);
+    popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return popUp;
 }
 
@@ -100,15 +105,33 @@ QWidget* EditorContextBar::optionBar() {
     widthRow->addWidget(m_widthValue);
     layout->addWidget(m_widthGroup);
 
+    m_lensShape = popUp({L10n::markupCircle(), L10n::markupSquare()}, L10n::markupShape(),
+                        L10n::markupMagnifierHelp(), "editor.magnifier.shape");
+    VisualChoices::decorate(*m_lensShape, VisualChoices::Kind::shape, true);
+    layout->addWidget(m_lensShape);
+    m_lensSize =
+        popUp({}, L10n::markupLensSize(), L10n::markupMagnifierHelp(), "editor.magnifier.size");
+    layout->addWidget(m_lensSize);
+    m_lensZoom = popUp({}, L10n::markupMagnification(), L10n::markupMagnifierHelp(),
+                       "editor.magnifier.zoom");
+    layout->addWidget(m_lensZoom);
     m_shapeFill = popUp({L10n::shapeOutline(), L10n::shapeSolid(), L10n::markupSolidOutline()},
                         L10n::shapeFill(), L10n::shapeFillHelp(), "editor.shape.fill");
     VisualChoices::decorate(*m_shapeFill, VisualChoices::Kind::fill, true);
     layout->addWidget(m_shapeFill);
+    m_opacity = popUp({}, L10n::highlightOpacity(), L10n::highlightOpacityHelp(),
+                      "editor.highlight.opacity");
+    layout->addWidget(m_opacity);
     m_redactionMode =
         popUp({L10n::redactionMosaic(), L10n::markupBlur(), L10n::redactionSolid()},
               L10n::redactionMode(), L10n::redactionModeHelp(), "editor.redaction.mode");
     VisualChoices::decorate(*m_redactionMode, VisualChoices::Kind::redaction, true);
     layout->addWidget(m_redactionMode);
+    m_mosaicSize = popUp({}, L10n::mosaicBlockSize(), L10n::mosaicBlockSizeHelp(),
+                         "editor.redaction.block-size");
+    layout->addWidget(m_mosaicSize);
+    m_fontSize = popUp({}, L10n::fontSize(), L10n::fontSizeHelp(), "editor.font-size");
+    layout->addWidget(m_fontSize);
     m_fontWeight = popUp({L10n::fontWeightRegular(), L10n::fontWeightMedium(),
                           L10n::fontWeightSemibold(), L10n::fontWeightBold()},
                          L10n::fontWeight(), L10n::fontWeightHelp(), "editor.font-weight");
@@ -124,6 +147,10 @@ QWidget* EditorContextBar::cropBar() {
                     L10n::cropRatio(), L10n::cropRatioHelp(), "editor.crop.ratio");
     VisualChoices::decorate(*m_ratio, VisualChoices::Kind::aspect, false);
     layout->addWidget(m_ratio);
+    m_cropCoordinates =
+        new ChromeButton(QStringLiteral("slider.horizontal.3"), L10n::cropCoordinatesHelp());
+    m_cropCoordinates->setObjectName("editor.crop.coordinates");
+    layout->addWidget(m_cropCoordinates);
     layout->addWidget(Chrome::divider(16));
     m_cropReset = new ChromeButton(QStringLiteral("arrow.counterclockwise"), L10n::resetCrop());
     m_cropReset->setObjectName("editor.crop.reset");
@@ -132,8 +159,9 @@ QWidget* EditorContextBar::cropBar() {
 }
 
 std::vector<QWidget*> EditorContextBar::focusOrder() const {
-    return {m_customColor, m_width, m_shapeFill, m_redactionMode,
-            m_fontWeight,  m_ratio, m_cropReset};
+    return {m_customColor, m_width,   m_lensShape,       m_lensSize,   m_lensZoom,
+            m_shapeFill,   m_opacity, m_redactionMode,   m_mosaicSize, m_fontSize,
+            m_fontWeight,  m_ratio,   m_cropCoordinates, m_cropReset,  m_properties};
 }
 
 } // namespace vistrel

@@ -8,6 +8,7 @@ class QHBoxLayout;
 namespace vistrel {
 
 class ChromeButton;
+class ChromeTextButton;
 class CurrentInkButton;
 class KeyboardPopUpButton;
 class StrokeWidthSlider;
@@ -28,18 +29,31 @@ public:
     QWidget* widthGroup() const { return m_widthGroup; }
     StrokeWidthSlider* widthSlider() const { return m_width; }
     QLabel* widthValue() const { return m_widthValue; }
+    // The magnifier's lens: items circle, square; the sizes and zooms of the value lists.
+    KeyboardPopUpButton* lensShape() const { return m_lensShape; }
+    KeyboardPopUpButton* lensSize() const { return m_lensSize; }
+    KeyboardPopUpButton* lensZoom() const { return m_lensZoom; }
     // Items in order: outline, solid, solid with outline.
     KeyboardPopUpButton* shapeFill() const { return m_shapeFill; }
+    // The highlighter's opacities, of the value lists.
+    KeyboardPopUpButton* opacity() const { return m_opacity; }
     // Items in order: mosaic, blur, solid.
     KeyboardPopUpButton* redactionMode() const { return m_redactionMode; }
+    // The mosaic block sizes and the font sizes, of the value lists.
+    KeyboardPopUpButton* mosaicSize() const { return m_mosaicSize; }
+    KeyboardPopUpButton* fontSize() const { return m_fontSize; }
     // Items in the order of the font weights: regular, medium, semibold, bold.
     KeyboardPopUpButton* fontWeight() const { return m_fontWeight; }
 
     QWidget* cropOptions() const { return m_cropOptions; }
     // Items in order: free, 1:1, 4:3, 16:9, golden, custom.
     KeyboardPopUpButton* ratio() const { return m_ratio; }
+    // Opens the typed crop coordinates.
+    ChromeButton* cropCoordinatesButton() const { return m_cropCoordinates; }
     ChromeButton* cropReset() const { return m_cropReset; }
 
+    // Opens the markup inspector of the current tool or selection.
+    ChromeTextButton* propertiesButton() const { return m_properties; }
     QLabel* status() const { return m_status; }
 
     // The controls in bar order, for the keyboard focus ring.
@@ -58,12 +72,20 @@ private:
     QWidget* m_widthGroup = nullptr;
     StrokeWidthSlider* m_width = nullptr;
     QLabel* m_widthValue = nullptr;
+    KeyboardPopUpButton* m_lensShape = nullptr;
+    KeyboardPopUpButton* m_lensSize = nullptr;
+    KeyboardPopUpButton* m_lensZoom = nullptr;
     KeyboardPopUpButton* m_shapeFill = nullptr;
+    KeyboardPopUpButton* m_opacity = nullptr;
+    KeyboardPopUpButton* m_mosaicSize = nullptr;
+    KeyboardPopUpButton* m_fontSize = nullptr;
     KeyboardPopUpButton* m_redactionMode = nullptr;
     KeyboardPopUpButton* m_fontWeight = nullptr;
     QWidget* m_cropOptions = nullptr;
     KeyboardPopUpButton* m_ratio = nullptr;
+    ChromeButton* m_cropCoordinates = nullptr;
     ChromeButton* m_cropReset = nullptr;
+    ChromeTextButton* m_properties = nullptr;
     QLabel* m_status = nullptr;
 };
 

@@ -1,10 +1,16 @@
 #include "App/Editor/Window/EditorController.h"
 
+#include "App/Editor/Inspector/MarkupInspector.h"
+#include "App/Editor/Window/CropCoordinateFields.h"
 #include "App/Editor/Window/EditorContextBar.h"
+#include "App/Editor/Window/EditorPopover.h"
+#include "App/Editor/Window/EditorSourceViewport.h"
 #include "App/Editor/Window/EditorToolBar.h"
 #include "App/Editor/Window/EditorWindow.h"
+#include "App/Editor/Window/ObjectListController.h"
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Controls/ChromeButton.h"
+#include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Kit/Controls/StrokeWidthSlider.h"
 #include "App/Kit/Ink/CurrentInkButton.h"
@@ -135,6 +141,9 @@ void EditorController::buildWindow() {
     m_canvas = new EditorCanvas(m_owner.session(), m_services.canvas);
     m_toolBar = new EditorToolBar(m_owner.isEmbeddedEditor());
     m_contextBar = new EditorContextBar;
+    // The crop fields live with the window and show in their popover when asked.
+    m_cropFields = new CropCoordinateFields(*m_canvas, m_services.canvas.beep, m_window.get());
+    m_cropFields->hide();
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setAlignment(Qt::AlignCenter);
@@ -150,6 +159,11 @@ void EditorController::buildWindow() {
     layout->addWidget(m_toolBar);
     layout->addWidget(m_contextBar, 0, Qt::AlignHCenter);
     layout->addWidget(m_scroll, 1);
+    m_sourceViewport = std::make_unique<EditorSourceViewport>(
+        *m_canvas, *m_window, [window = QPointer<QWidget>(m_window.get())](const QString& error) {
+            if (window)
+                QMessageBox::warning(window, window->windowTitle(), error);
+        });
     placeWindow();
 }
 
@@ -206,9 +220,13 @@ void EditorController::wireCanvas() {
             self->importImage();
     };
     m_canvas->onViewportChange = [self] {
-        if (self)
-            self->updateStatus();
+        if (!self)
+            return;
+        self->updateStatus();
+        self->m_sourceViewport->update();
     };
+    for (QScrollBar* bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { m_sourceViewport->update(); });
 }
 
 void EditorController::wireControls() {
@@ -239,6 +257,12 @@ void EditorController::wireControls() {
     ChromeButton* more = m_toolBar->moreToolsButton();
     connect(more, &QAbstractButton::clicked, this, [this, more] { showMoreTools(more); });
     connect(m_toolBar->undoButton(), &QAbstractButton::clicked, this, &EditorController::undo);
+    connect(m_toolBar->objectsButton(), &QAbstractButton::clicked, this,
+            &EditorController::showObjects);
+    connect(m_toolBar->decorationButton(), &QAbstractButton::clicked, this,
+            &EditorController::showDecoration);
+    connect(m_contextBar->propertiesButton(), &QAbstractButton::clicked, this,
+            &EditorController::showProperties);
     connect(m_toolBar->redoButton(), &QAbstractButton::clicked, this, &EditorController::redo);
     connect(m_toolBar->zoomMenu(), &QComboBox::activated, this, &EditorController::zoomAction);
     if (ChromeButton* copy = m_toolBar->copyButton())
@@ -274,6 +298,27 @@ void EditorController::wireControls() {
         updateControls();
     });
     connect(m_contextBar->ratio(), &QComboBox::activated, this, &EditorController::ratioAction);
+    using List = EditorOptionValues::List;
+    const std::pair<KeyboardPopUpButton*, List> lists[] = {
+        {m_contextBar->fontSize(), List::fontSize},
+        {m_contextBar->opacity(), List::highlightOpacity},
+        {m_contextBar->mosaicSize(), List::mosaicSize},
+        {m_contextBar->lensSize(), List::lensSize},
+        {m_contextBar->lensZoom(), List::lensZoom}};
+    for (const auto& [popUp, list] : lists) {
+        m_optionValues[list] = {};
+        connect(popUp, &QComboBox::activated, this,
+                [this, list = list](int index) { optionAction(list, index); });
+    }
+    connect(m_contextBar->lensShape(), &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index > 1)
+            return;
+        AnnotationAppearance appearance = m_canvas->settings().currentAppearance;
+        appearance.badgeShape = index == 1 ? BadgeShape::square : BadgeShape::circle;
+        m_canvas->setAppearance(appearance);
+    });
+    connect(m_contextBar->cropCoordinatesButton(), &QAbstractButton::clicked, this,
+            &EditorController::showCropCoordinates);
     connect(m_contextBar->cropReset(), &QAbstractButton::clicked, this, [this] {
         m_canvas->resetCrop();
         updateControls();
@@ -302,6 +347,7 @@ void EditorController::show(bool crop) {
         m_canvas->setFocus(Qt::OtherFocusReason);
     if (m_fitMode)
         fitCanvas();
+    m_sourceViewport->update();
 }
 
 QWidget* EditorController::firstResponder() const {
@@ -315,6 +361,12 @@ bool EditorController::isEditingTextField() const {
 }
 
 bool EditorController::flushDraft() {
+    if (const std::optional<int> typing = m_cropFields->focusedField();
+        typing && !m_cropFields->commit(*typing)) {
+        if (m_services.canvas.beep)
+            m_services.canvas.beep();
+        m_cropFields->refresh();
+    }
     if (isEditingTextField())
         m_canvas->setFocus(Qt::OtherFocusReason);
     return m_canvas->flushDraft();
@@ -334,9 +386,8 @@ void EditorController::done() {
 // controller until the host drops it.
 void EditorController::closeForShot() {
     m_contextBar->widthSlider()->cancelEdit();
-    if (m_colorPopover)
-        m_colorPopover->close();
-    m_canvas->setSourceViewport(std::nullopt);
+    closePopovers();
+    m_sourceViewport->clear();
     m_window->detach();
     m_window->hide();
 }
@@ -357,6 +408,7 @@ void EditorController::windowShouldClose() {
 
 void EditorController::windowDidBecomeKey() {
     m_owner.activateInWorkspace();
+    m_sourceViewport->update();
 }
 
 void EditorController::windowDidResignKey() {
@@ -390,6 +442,7 @@ void EditorController::zoomAction(int index) {
     m_scroll->verticalScrollBar()->setValue(
         static_cast<int>(std::lround(centre.y() * zoom - content.height() * 0.5)));
     updateStatus();
+    m_sourceViewport->update();
 }
 
 void EditorController::fitCanvas() {
@@ -498,31 +551,171 @@ void EditorController::showSaveOptions(QWidget* sender) {
 }
 
 void EditorController::ratioAction(int index) {
-    static const std::optional<double> ratios[] = {std::nullopt, 1.0,         4.0 / 3,
-                                                   16.0 / 9,     goldenRatio, std::nullopt};
-    if (index < 0 || index >= 5) // the custom ratio is typed, not chosen here
+    static const std::optional<double> ratios[] = {std::nullopt, 1.0, 4.0 / 3, 16.0 / 9,
+                                                   goldenRatio};
+    if (index == 5) { // the custom ratio is typed in the inspector
+        showProperties();
         return;
-    m_canvas->setCropRatio(ratios[index]);
+    }
+    const std::optional<double> ratio = index >= 1 && index < 5 ? ratios[index] : std::nullopt;
+    m_canvas->setCropRatio(ratio);
+    if (const std::optional<PixelRect> draft = m_canvas->cropDraft(); draft && ratio)
+        m_canvas->setCropBounds({draft->x, draft->y, draft->width, draft->width / *ratio});
+    updateControls();
+}
+
+// Popovers.
+
+void EditorController::closePopovers() {
+    for (QWidget* popover :
+         {static_cast<QWidget*>(m_colorPopover), static_cast<QWidget*>(m_propertiesPopover),
+          static_cast<QWidget*>(m_objectsPopover)})
+        if (popover)
+            popover->close();
+}
+
+MarkupInspector* EditorController::inspector() const {
+    return m_propertiesPopover ? static_cast<MarkupInspector*>(m_propertiesPopover->content())
+                               : nullptr;
+}
+
+void EditorController::showProperties() {
+    if (m_owner.isClosing())
+        return;
+    if (m_propertiesPopover) {
+        const bool toggling = m_propertiesPopover->isVisible() && !m_inspectingDecoration;
+        m_propertiesPopover->close();
+        if (toggling)
+            return;
+    }
+    openInspector(false, m_contextBar->propertiesButton());
+}
+
+void EditorController::showDecoration() {
+    if (m_owner.isClosing() || !flushDraft())
+        return;
+    if (m_propertiesPopover)
+        m_propertiesPopover->close();
+    openInspector(true, m_toolBar->decorationButton());
+}
+
+void EditorController::openInspector(bool decoration, QWidget* anchor) {
+    m_inspectingDecoration = decoration;
+    m_inspectedKind = m_canvas->contextKind();
+    const QPointer<EditorController> self(this);
+    MarkupInspector::Host host;
+    host.presetRoot = m_owner.presetFolder();
+    host.defaults = m_services.defaults;
+    host.onBackgroundImage = [self] {
+        if (!self)
+            return;
+        if (self->m_propertiesPopover)
+            self->m_propertiesPopover->close();
+        self->importImage(EditorImageImport::Purpose::background);
+    };
+    host.canApplyChanges = [self, decoration] {
+        if (!self || self->m_owner.isClosing())
+            return false;
+        return decoration || (self->m_window && self->m_window->isVisible());
+    };
+    auto* inspector = new MarkupInspector(decoration ? MarkupInspector::Scope::decoration
+                                                     : MarkupInspector::Scope::tool,
+                                          decoration, *m_canvas, std::move(host));
+    auto* popover = new EditorPopover(inspector, m_window.get());
+    m_propertiesPopover = popover;
+    popover->onClose = [self] {
+        if (self)
+            self->updateControls();
+    };
+    popover->showUnder(anchor);
+}
+
+void EditorController::showCropCoordinates() {
+    if (m_owner.isClosing() || m_cropPopover)
+        return;
+    m_cropFields->refresh();
+    auto* popover = new EditorPopover(m_cropFields, m_window.get());
+    m_cropPopover = popover;
+    // The fields outlive their popover: flushDraft() reads the one being typed in.
+    popover->onClose = [this] {
+        m_cropFields->hide();
+        m_cropFields->setParent(m_window.get());
+    };
+    popover->showUnder(m_contextBar->cropCoordinatesButton());
+    m_cropFields->field(0).setFocus(Qt::PopupFocusReason);
+}
+
+ObjectListController* EditorController::objectList() const {
+    return m_objectsList;
+}
+
+void EditorController::showObjects() {
+    if (m_owner.isClosing())
+        return;
+    if (m_objectsPopover && m_objectsPopover->isVisible()) {
+        m_objectsPopover->close();
+        return;
+    }
+    m_objectsList = new ObjectListController(*m_canvas);
+    auto* popover = new EditorPopover(m_objectsList, m_window.get());
+    m_objectsPopover = popover;
+    popover->showUnder(m_toolBar->objectsButton());
+}
+
+void EditorController::optionAction(EditorOptionValues::List list, int index) {
+    using List = EditorOptionValues::List;
+    const std::vector<double>& values = m_optionValues.at(list);
+    if (index < 0 || index >= static_cast<int>(values.size()))
+        return;
+    const double value = values[static_cast<std::size_t>(index)];
+    ToolSettings& settings = m_canvas->settings();
+    switch (list) {
+    case List::lensSize:
+        m_canvas->setMagnifierDiameter(value);
+        return;
+    case List::lensZoom: {
+        AnnotationAppearance appearance = settings.currentAppearance;
+        appearance.magnification = value;
+        m_canvas->setAppearance(appearance);
+        return;
+    }
+    case List::fontSize:
+        settings.fontSize = value;
+        break;
+    case List::highlightOpacity:
+        settings.highlightOpacity = value;
+        break;
+    case List::mosaicSize:
+        settings.mosaicBlockSize = value;
+        break;
+    }
+    m_canvas->applyStyleToSelection();
     updateControls();
 }
 
 // Image import.
 
 void EditorController::importImage() {
+    importImage(EditorImageImport::Purpose::annotation);
+}
+
+void EditorController::importImage(EditorImageImport::Purpose purpose) {
     if (m_importing || m_owner.isClosing())
         return;
     const QString path = QFileDialog::getOpenFileName(
-        m_window.get(), L10n::toolImage(), {},
-        QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"));
+        m_window.get(),
+        purpose == EditorImageImport::Purpose::background ? L10n::outputChooseBackground()
+                                                          : L10n::toolImage(),
+        {}, QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"));
     if (path.isEmpty() || m_owner.isClosing())
         return;
     m_importing = true;
-    m_tasks.spawn(importImage(path));
+    m_tasks.spawn(importImage(path, purpose));
 }
 
-Task<void> EditorController::importImage(QString path) {
+Task<void> EditorController::importImage(QString path, EditorImageImport::Purpose purpose) {
     co_await resumeOn(ThreadPool::blockingIO());
-    const auto png = EditorImageImport::preparedPNG(path, EditorImageImport::Purpose::annotation);
+    const auto png = EditorImageImport::preparedPNG(path, purpose);
     co_await resumeOnMainThread();
     // The editor may have gone meanwhile: its scope's cancellation then ends the task here.
     checkCancellation();
@@ -532,7 +725,8 @@ Task<void> EditorController::importImage(QString path) {
     QString message;
     if (!png)
         message = png.error();
-    else if (const auto placed = m_canvas->importImage(*png); !placed)
+    else if (purpose == EditorImageImport::Purpose::background ? !m_canvas->importBackground(*png)
+                                                               : !m_canvas->importImage(*png))
         message = L10n::invalidDocument();
     if (message.isEmpty()) {
         updateControls();
@@ -669,6 +863,7 @@ void EditorController::updateControls() {
         width->setValue(static_cast<int>(std::lround(settings.lineWidth)));
     m_contextBar->widthValue()->setText(wholePixels(settings.lineWidth) + QStringLiteral(" px"));
     m_contextBar->fontWeight()->setCurrentIndex(static_cast<int>(settings.fontWeight));
+    updateFontSizeOptions();
 
     bool canUndo = m_owner.session()->canUndo();
     bool canRedo = m_owner.session()->canRedo();
@@ -683,6 +878,10 @@ void EditorController::updateControls() {
     m_toolBar->redoButton()->setEnabled(canRedo);
 
     const std::optional<AnnotationKind> kind = m_canvas->contextKind();
+    if (m_propertiesPopover && !m_inspectingDecoration && m_inspectedKind != kind)
+        m_propertiesPopover->close();
+    if (m_objectsList)
+        m_objectsList->reload();
     m_toolBar->moreToolsButton()->setSelected(isPrecisionTool(tool));
     for (const EditorTool key : {EditorTool::arrow, EditorTool::rectangle, EditorTool::text}) {
         const auto button = m_toolBar->toolButtons().find(key);
@@ -710,6 +909,7 @@ void EditorController::updateControls() {
 
     m_contextBar->shapeFill()->setCurrentIndex(static_cast<int>(settings.fillStyle));
     m_contextBar->redactionMode()->setCurrentIndex(redactionIndex(settings.redactionStyle));
+    updateStyleOptions();
     const std::optional<double> ratio = m_canvas->cropRatio();
     const std::optional<double> fixed[] = {std::nullopt, 1.0, 4.0 / 3, 16.0 / 9, goldenRatio};
     for (int index = 0; index < 5; ++index)
@@ -724,6 +924,13 @@ void EditorController::updateControls() {
     };
     m_contextBar->shapeFill()->setVisible(shape);
     m_contextBar->redactionMode()->setVisible(kind == AnnotationKind::redact);
+    m_contextBar->opacity()->setVisible(kind == AnnotationKind::highlight);
+    m_contextBar->mosaicSize()->setVisible(kind == AnnotationKind::redact &&
+                                           settings.redactionStyle == RedactionStyle::mosaic);
+    for (KeyboardPopUpButton* lens :
+         {m_contextBar->lensShape(), m_contextBar->lensSize(), m_contextBar->lensZoom()})
+        lens->setVisible(kind == AnnotationKind::magnifier);
+    m_contextBar->fontSize()->setVisible(textual);
     m_contextBar->colorGroup()->setVisible(
         !crop && kind &&
         !kindIn({AnnotationKind::redact, AnnotationKind::magnifier, AnnotationKind::spotlight,
@@ -739,7 +946,47 @@ void EditorController::updateControls() {
     m_contextBar->fontWeight()->setVisible(textual);
     m_contextBar->options()->setVisible(!crop && !isPrecisionTool(tool));
     m_contextBar->cropOptions()->setVisible(crop);
+    if (!crop && m_cropPopover)
+        m_cropPopover->close();
+    m_contextBar->propertiesButton()->setVisible(!isPrecisionTool(tool) && (crop || kind));
     updateStatus();
+}
+
+void EditorController::updateFontSizeOptions() {
+    updateOptions(EditorOptionValues::List::fontSize, m_canvas->settings().fontSize);
+}
+
+void EditorController::updateStyleOptions() {
+    using List = EditorOptionValues::List;
+    const ToolSettings& settings = m_canvas->settings();
+    updateOptions(List::highlightOpacity, settings.highlightOpacity);
+    updateOptions(List::mosaicSize, settings.mosaicBlockSize);
+    m_contextBar->lensShape()->setCurrentIndex(
+        settings.currentAppearance.badgeShape == BadgeShape::square ? 1 : 0);
+    updateOptions(List::lensSize, settings.magnifierDiameter);
+    updateOptions(List::lensZoom, settings.currentAppearance.magnification);
+}
+
+// The items are rebuilt only when the list changed, so a refresh after every edit leaves an
+// open menu alone.
+void EditorController::updateOptions(EditorOptionValues::List list, double current) {
+    using List = EditorOptionValues::List;
+    KeyboardPopUpButton* popUp = list == List::fontSize           ? m_contextBar->fontSize()
+                                 : list == List::highlightOpacity ? m_contextBar->opacity()
+                                 : list == List::mosaicSize       ? m_contextBar->mosaicSize()
+                                 : list == List::lensSize         ? m_contextBar->lensSize()
+                                                                  : m_contextBar->lensZoom();
+    std::vector<double> values = EditorOptionValues::values(list, current);
+    std::vector<double>& shown = m_optionValues[list];
+    if (values != shown) {
+        shown = std::move(values);
+        popUp->clear();
+        for (const double value : shown)
+            popUp->addItem(EditorOptionValues::title(list, value));
+    }
+    const auto found = std::find(shown.begin(), shown.end(), current);
+    if (found != shown.end())
+        popUp->setCurrentIndex(static_cast<int>(found - shown.begin()));
 }
 
 void EditorController::updateStatus() {
@@ -749,6 +996,8 @@ void EditorController::updateStatus() {
     const PixelRect cropRect =
         m_canvas->cropDraft().value_or(document.edits.crop.value_or(document.pixelSize.bounds()));
     const PixelRect shown = crop ? cropRect : document.renderedBounds();
+    if (crop && !m_cropFields->focusedField())
+        m_cropFields->refresh();
     const QString width = wholePixels(shown.width);
     const QString height = wholePixels(shown.height);
     const bool overflows = m_canvas->textOverflowsCanvas();

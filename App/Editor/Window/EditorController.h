@@ -2,6 +2,8 @@
 
 #include "App/Editor/Canvas/EditorCanvas.h"
 #include "App/Editor/Window/EditorOwner.h"
+#include "VistrelKit/Editing/EditorImageImport.h"
+#include "VistrelKit/Editing/EditorOptionValues.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/TaskScope.h"
 
@@ -16,9 +18,14 @@ class QScrollArea;
 
 namespace vistrel {
 
+class CropCoordinateFields;
 class EditorContextBar;
+class EditorPopover;
+class EditorSourceViewport;
 class EditorToolBar;
 class EditorWindow;
+class MarkupInspector;
+class ObjectListController;
 class UserDefaults;
 
 // The editor window of one host (a shot or a guide step) around the editor canvas: the tool
@@ -53,6 +60,8 @@ public:
     bool isCompleting() const { return m_completing; }
     double inheritedZoom() const { return m_inheritedZoom; }
     bool isFitMode() const { return m_fitMode; }
+    // The sharp source cut-out at high zoom.
+    EditorSourceViewport& sourceViewport() const { return *m_sourceViewport; }
 
     // Lifecycle.
     void show(bool crop);
@@ -72,11 +81,26 @@ public:
     void fitCanvas();
     void centerOutput();
 
-    // Asks for a picture file and places it on the shot as an image annotation; one import at
-    // a time.
+    // Asks for a picture file and places it on the shot as an image annotation, or makes it
+    // the output frame's background; one import at a time.
     void importImage();
+    void importImage(EditorImageImport::Purpose purpose);
     bool isImportingImage() const { return m_importing; }
-    Task<void> importImage(QString path);
+    Task<void>
+    importImage(QString path,
+                EditorImageImport::Purpose purpose = EditorImageImport::Purpose::annotation);
+
+    // The popovers: the markup inspector of the tool or selection (a toggle), the decoration
+    // inspector (always afresh), and the object list (a toggle).
+    void showProperties();
+    void showDecoration();
+    void showObjects();
+    void showCropCoordinates();
+    CropCoordinateFields& cropFields() const { return *m_cropFields; }
+    // The inspector of the open properties or decoration popover, or none.
+    MarkupInspector* inspector() const;
+    bool isInspectingDecoration() const { return m_inspectingDecoration; }
+    ObjectListController* objectList() const;
 
     void undo();
     void redo();
@@ -89,6 +113,12 @@ public:
 
     void updateControls();
     void updateStatus();
+    // The numbers the option pop-ups show, item by item, with the canvas's current values.
+    void updateFontSizeOptions();
+    void updateStyleOptions();
+    const std::vector<double>& optionValues(EditorOptionValues::List list) const {
+        return m_optionValues.at(list);
+    }
 
 private:
     void buildWindow();
@@ -104,8 +134,13 @@ private:
     void showCustomColor();
     void showSaveOptions(QWidget* sender);
     void ratioAction(int index);
+    void optionAction(EditorOptionValues::List list, int index);
+    void updateOptions(EditorOptionValues::List list, double current);
     void popUpToolMenu(const std::vector<EditorTool>& tools, QWidget* sender);
     void historyStep(bool redo);
+
+    void openInspector(bool decoration, QWidget* anchor);
+    void closePopovers();
 
     PixelRect outputRect() const;
     QWidget* firstResponder() const;
@@ -119,7 +154,16 @@ private:
     EditorToolBar* m_toolBar = nullptr;
     EditorContextBar* m_contextBar = nullptr;
     QPointer<QWidget> m_colorPopover;
+    QPointer<EditorPopover> m_propertiesPopover;
+    bool m_inspectingDecoration = false;
+    std::optional<AnnotationKind> m_inspectedKind;
+    QPointer<EditorPopover> m_objectsPopover;
+    CropCoordinateFields* m_cropFields = nullptr;
+    std::unique_ptr<EditorSourceViewport> m_sourceViewport;
+    QPointer<EditorPopover> m_cropPopover;
+    QPointer<ObjectListController> m_objectsList;
     std::map<EditorTool, EditorTool> m_toolVariants;
+    std::map<EditorOptionValues::List, std::vector<double>> m_optionValues;
     std::vector<QWidget*> m_keyViews;
     EditorTool m_feedbackTool = EditorTool::select;
     double m_inheritedZoom = 1;

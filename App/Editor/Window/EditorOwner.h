@@ -4,6 +4,7 @@
 #include "VistrelKit/Editing/EditorTool.h"
 #include "VistrelKit/Foundation/Rect.h"
 
+#include <QString>
 #include <QUuid>
 
 #include <memory>
@@ -50,6 +51,10 @@ public:
     // move to the next or previous open shot window.
     virtual void activateInWorkspace() = 0;
     virtual void cycleShot(bool backwards) = 0;
+
+    // The folder of the saved annotation styles and output presets, "Styles" beside the
+    // library's root; none where the host has no library, and the inspectors then offer none.
+    virtual std::optional<QString> presetFolder() const { return std::nullopt; }
 };
 
 } // namespace vistrel

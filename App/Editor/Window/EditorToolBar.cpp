@@ -49,6 +49,7 @@ EditorToolBar::EditorToolBar(bool embedded, QWidget* parent)
     m_layout->addStretch(0);
     m_undo = addButton("arrow.uturn.backward", L10n::undoShortcut(), "editor.undo");
     m_redo = addButton("arrow.uturn.forward", L10n::redoShortcut(), "editor.redo");
+    m_objects = addButton("square.3.layers.3d", L10n::uiLayers(), "editor.objects");
     m_layout->addWidget(Chrome::divider(16));
 
     m_zoomMenu = new KeyboardPopUpButton;
@@ -62,6 +63,7 @@ EditorToolBar::EditorToolBar(bool embedded, QWidget* parent)
     m_layout->addWidget(m_zoomMenu);
     m_barOrder.push_back(m_zoomMenu);
     m_layout->addWidget(Chrome::divider(16));
+    m_decoration = addButton("photo.artframe", L10n::uiDecorate(), "editor.decorate");
 
     if (!embedded) {
         m_copy = addButton("doc.on.doc", L10n::copyImageShortcut(), "editor.copy");

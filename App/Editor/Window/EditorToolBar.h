@@ -33,6 +33,8 @@ public:
     ChromeButton* moreToolsButton() const { return m_moreTools; }
     ChromeButton* undoButton() const { return m_undo; }
     ChromeButton* redoButton() const { return m_redo; }
+    ChromeButton* objectsButton() const { return m_objects; }
+    ChromeButton* decorationButton() const { return m_decoration; }
     KeyboardPopUpButton* zoomMenu() const { return m_zoomMenu; }
     // Absent for a guide step.
     ChromeButton* copyButton() const { return m_copy; }
@@ -56,6 +58,8 @@ private:
     ChromeButton* m_moreTools = nullptr;
     ChromeButton* m_undo = nullptr;
     ChromeButton* m_redo = nullptr;
+    ChromeButton* m_objects = nullptr;
+    ChromeButton* m_decoration = nullptr;
     KeyboardPopUpButton* m_zoomMenu = nullptr;
     ChromeButton* m_copy = nullptr;
     ChromeButton* m_save = nullptr;

@@ -170,6 +170,33 @@ const Symbol symbols[] = {
          s.lineTo(6.5, 6.5);
          s.arcTo(QRectF(6.5, 3, 7, 7), 180, -150);
      }},
+    {"square.3.layers.3d",
+     [](QPainter&, QPainterPath& s, QPainterPath&) {
+         for (const double y : {3.0, 7.0, 11.0})
+             polyline(s, {{10, y}, {17, y + 3}, {10, y + 6}, {3, y + 3}, {10, y}});
+     }},
+    {"photo.artframe",
+     [](QPainter&, QPainterPath& s, QPainterPath&) {
+         s.addRoundedRect(QRectF(2.5, 3.5, 15, 13), 1.5, 1.5);
+         s.addRect(QRectF(5.5, 6.5, 9, 7));
+         polyline(s, {{5.5, 13.5}, {8.5, 10}, {10.5, 12}, {12, 10.5}, {14.5, 13.5}});
+     }},
+    {"text.alignleft",
+     [](QPainter&, QPainterPath& s, QPainterPath&) {
+         for (const auto& [y, right] :
+              {std::pair{5.0, 17.0}, {9.0, 12.0}, {13.0, 17.0}, {17.0, 10.0}})
+             polyline(s, {{3, y}, {right, y}});
+     }},
+    {"text.aligncenter",
+     [](QPainter&, QPainterPath& s, QPainterPath&) {
+         for (const auto& [y, half] : {std::pair{5.0, 7.0}, {9.0, 4.5}, {13.0, 7.0}, {17.0, 3.5}})
+             polyline(s, {{10 - half, y}, {10 + half, y}});
+     }},
+    {"text.alignright",
+     [](QPainter&, QPainterPath& s, QPainterPath&) {
+         for (const auto& [y, left] : {std::pair{5.0, 3.0}, {9.0, 8.0}, {13.0, 3.0}, {17.0, 10.0}})
+             polyline(s, {{left, y}, {17, y}});
+     }},
     {"crop",
      [](QPainter&, QPainterPath& s, QPainterPath&) {
          polyline(s, {{6, 2.5}, {6, 14}, {17.5, 14}});

@@ -1,0 +1,105 @@
+#include "App/Editor/Inspector/InspectorColorControl.h"
+
+#include "App/Editor/Inspector/InspectorTextField.h"
+#include "App/Editor/Inspector/MarkupInspector.h"
+#include "App/Kit/Ink/CurrentInkButton.h"
+#include "App/Kit/Ink/InkPickerController.h"
+#include "VistrelKit/Localisation/L10n.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace vistrel {
+
+namespace {
+
+// The picker in a popup under the well; `chosen` receives the applied ink.
+void showPicker(CurrentInkButton& well, UserDefaults& defaults,
+                std::function<void(const InkColor&)> chosen) {
+    auto* popover = new QWidget(&well, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto* picker = new InkPickerController(well.ink(), defaults, popover);
+    popover->resize(picker->size());
+    picker->onApply = [popover, chosen = std::move(chosen)](const InkColor& ink) {
+        popover->close();
+        chosen(ink);
+    };
+    picker->onCancel = [popover] { popover->close(); };
+    popover->move(well.mapToGlobal(QPoint(0, well.height())));
+    popover->show();
+}
+
+} // namespace
+
+std::optional<InkColor> InspectorColorControl::parse(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto trimmed = [](QChar c) { return c == u'#' || c == u' '; };
+    while (begin < end && trimmed(text[begin]))
+        ++begin;
+    while (end > begin && trimmed(text[end - 1]))
+        --end;
+    const QStringView digits = QStringView(text).sliced(begin, end - begin);
+    if (digits.size() != 6)
+        return std::nullopt;
+    return InkColor::fromHexRGB(digits);
+}
+
+QWidget* inspectorColorControl(MarkupInspector& inspector, const QString& title,
+                               const InkColor& value, std::function<void(const InkColor&)> apply) {
+    auto* container = new QWidget;
+    auto* layout = new QHBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* well = new CurrentInkButton(QStringLiteral("paintpalette"), title);
+    well->setImage(std::nullopt);
+    well->setInk(value);
+    well->setFixedSize(28, 24);
+    well->setAccessibleName(title);
+    well->setEnabled(inspector.host().defaults != nullptr);
+    layout->addWidget(well);
+    QLineEdit* field = InspectorTextField::make(inspector, value.hexRGB());
+    field->setAccessibleName(title + QStringLiteral(" HEX"));
+    layout->addWidget(field, 1);
+
+    // Both controls share the last accepted text and the apply closure.
+    struct State {
+        QString accepted;
+        std::function<void(const InkColor&)> apply;
+    };
+    auto state = std::make_shared<State>(State{value.hexRGB(), std::move(apply)});
+    const QPointer<QLineEdit> text(field);
+    const QPointer<CurrentInkButton> swatch(well);
+    inspector.setAction(field, [text, swatch, state] {
+        if (!text)
+            return;
+        const std::optional<InkColor> color = InspectorColorControl::parse(text->text());
+        if (!color) {
+            InspectorTextField::refuse(*text, state->accepted, L10n::markupInvalidColor());
+            return;
+        }
+        state->accepted = color->hexRGB();
+        text->setText(state->accepted);
+        if (swatch)
+            swatch->setInk(*color);
+        text->setAccessibleDescription({});
+        state->apply(*color);
+    });
+    const auto chosen = [text, swatch, state](const InkColor& ink) {
+        if (!text || !swatch)
+            return;
+        state->accepted = ink.hexRGB();
+        text->setText(state->accepted);
+        swatch->setInk(ink);
+        state->apply(ink);
+    };
+    QObject::connect(well, &QAbstractButton::clicked, &inspector, [&inspector, well, chosen] {
+        if (UserDefaults* defaults = inspector.host().defaults)
+            showPicker(*well, *defaults, chosen);
+    });
+    inspector.row(title, container);
+    return container;
+}
+
+} // namespace vistrel

@@ -1,0 +1,40 @@
+#include "VistrelKit/Values/TypedNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vistrel {
+namespace {
+
+TEST(TypedNumber, ReadsWholeDecimalTextOnly) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"0.4", 0.4},    {"17", 17},   {"-5", -5},   {"+2.5", 2.5},    {"1e0", 1},
+        {"1E-05", 1e-5}, {".5", 0.5},  {"12.", 12},  {"", {}},         {" 0.4", {}},
+        {"0.4 ", {}},    {"12,6", {}}, {"0x10", {}}, {"1.5px", {}},    {"--1", {}},
+        {"+-1", {}},     {"+", {}},    {"1e", {}},   {"\xd9\xa1", {}}, // Arabic-Indic digit one
+    };
+    for (const auto& c : cases) {
+        const auto parsed = TypedNumber::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(parsed, c.value) << c.text;
+    }
+}
+
+TEST(TypedNumber, InfinityAndNaNParseForTheRangeRuleToRefuse) {
+    EXPECT_TRUE(std::isinf(*TypedNumber::parse(u"inf")));
+    EXPECT_TRUE(std::isnan(*TypedNumber::parse(u"nan")));
+}
+
+TEST(TypedNumber, FormatsLikePercentG) {
+    EXPECT_EQ(TypedNumber::formatted(0.32), "0.32");
+    EXPECT_EQ(TypedNumber::formatted(1024), "1024");
+    EXPECT_EQ(TypedNumber::formatted(0.00001), "1e-05");
+    EXPECT_EQ(TypedNumber::formatted(17), "17");
+    EXPECT_EQ(TypedNumber::formatted(1000000), "1e+06");
+}
+
+} // namespace
+} // namespace vistrel
