@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     menu.addAction(QStringLiteral("Capture"));
     menu.addSeparator();
     menu.addAction(QStringLiteral("Quit"), &application, &QApplication::quit);
-    QSystemTrayIcon icon(QIcon(picture));
+    QSystemTrayIcon icon{QIcon(picture)};
     icon.setContextMenu(&menu);
     icon.setToolTip(QStringLiteral("Tray"));
     icon.show();
