@@ -1,10 +1,12 @@
-# The two entry points: `make run` starts Vistrel, `make test` runs every test.
+# The two entry points: `make run` starts Vistrel, `make test` runs every test. On a bare
+# machine `./run` and `./test` install make and the rest first.
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+TSAN_DIR := build/tsan
 CMAKE_FLAGS := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: run test deps
+.PHONY: run test test-sanitized test-threads deps
 
 deps:
 	@scripts/install-deps
@@ -14,7 +16,16 @@ run: deps
 	@cmake --build $(RELEASE_DIR) --target vistrel -j $(JOBS)
 	@scripts/with-display $(RELEASE_DIR)/bin/vistrel
 
-test: deps
-	@cmake -S . -B $(TEST_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DVISTREL_SANITIZE=ON >/dev/null
+test: test-sanitized test-threads
+
+# Every suite, with AddressSanitizer and UndefinedBehaviorSanitizer; warnings in tests are errors.
+test-sanitized: deps
+	@cmake -S . -B $(TEST_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DVISTREL_SANITIZE=ON -DVISTREL_WERROR=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@scripts/with-xvfb ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS) --timeout 300
+
+# The runtime's tests alone, with ThreadSanitizer: a small build of its own.
+test-threads: deps
+	@cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DVISTREL_THREAD_SANITIZER=ON -DVISTREL_WERROR=ON >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS)
+	@ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) --timeout 300

@@ -85,6 +85,10 @@ int main(int argc, char* argv[]) {
                              delegate.applicationDidBecomeActive();
                      });
     const int status = QApplication::exec();
+    // Settings are written off the interface's thread: the last changes reach the file here.
+    if (const auto saved = defaults->flush(); !saved)
+        qWarning("vistrel: settings not saved: %s",
+                 saved.error().file ? qPrintable(saved.error().file->message()) : "refused");
     shutDownRuntime();
     return status;
 }

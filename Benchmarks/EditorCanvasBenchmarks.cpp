@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,9 @@ struct BusyShot {
         scroll.resize(1600, 1000);
         scroll.show();
         canvas->setZoom(1);
+        // A window that is not exposed yet paints nothing at all.
+        while (!scroll.windowHandle() || !scroll.windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
@@ -64,6 +68,11 @@ BENCHMARK(oneFrameYardstick)->Unit(benchmark::kMillisecond)->UseRealTime();
 void dragRepaint(benchmark::State& state) {
     BusyShot shot;
     shot.send(QEvent::MouseButtonPress, {40, 60}, Qt::LeftButton); // the first rectangle's edge
+    shot.send(QEvent::MouseMove, {41, 61}, Qt::LeftButton);
+    if (!shot.canvas->hasDraft()) {
+        state.SkipWithError("the press did not grab the rectangle");
+        return;
+    }
     double offset = 0;
     for (auto _ : state) {
         offset = offset > 200 ? 0 : offset + 3;
@@ -82,14 +91,18 @@ void commitDragWithFullHistory(benchmark::State& state) {
         edits.annotations[step].points[0].x += 1;
         shot.session->commit(edits);
     }
+    const auto left = [&] { return shot.session->document().edits.annotations[0].points[0].x; };
+    const double first = left();
     for (auto _ : state) {
         state.PauseTiming();
-        const double x = shot.session->document().edits.annotations[0].points[0].x;
+        const double x = left();
         shot.send(QEvent::MouseButtonPress, {x, 60}, Qt::LeftButton);
         shot.send(QEvent::MouseMove, {x + 2, 60}, Qt::LeftButton);
         state.ResumeTiming();
         shot.send(QEvent::MouseButtonRelease, {x + 2, 60}, Qt::NoButton);
     }
+    if (left() == first)
+        state.SkipWithError("the releases committed nothing");
 }
 BENCHMARK(commitDragWithFullHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 

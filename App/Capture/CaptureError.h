@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Platform/PlatformError.h"
+#include "VistrelKit/Values/ClipFailure.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/ImageFailure.h"
+#include "VistrelKit/Values/ScrollCaptureFailure.h"
 
 #include <QString>
 
@@ -31,8 +33,9 @@ const QString& errorDescription(AcquisitionTimeout);
 // Other exceptions that reach the session become platform errors of "Vistrel.Capture".
 class CaptureError : public std::exception {
 public:
-    using Value = std::variant<ImageFailure, DocumentFailure, DisplayCaptureError,
-                               AcquisitionTimeout, PlatformError>;
+    using Value =
+        std::variant<ImageFailure, DocumentFailure, DisplayCaptureError, AcquisitionTimeout,
+                     ClipFailure, ScrollCaptureFailure, PlatformError>;
 
     CaptureError(Value value);
     CaptureError(ImageFailure failure)
@@ -43,6 +46,10 @@ public:
         : CaptureError(Value(error)) {}
     CaptureError(AcquisitionTimeout timeout)
         : CaptureError(Value(timeout)) {}
+    CaptureError(ClipFailure failure)
+        : CaptureError(Value(failure)) {}
+    CaptureError(ScrollCaptureFailure failure)
+        : CaptureError(Value(failure)) {}
     CaptureError(PlatformError error)
         : CaptureError(Value(std::move(error))) {}
 

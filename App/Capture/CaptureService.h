@@ -3,6 +3,7 @@
 #include "App/Capture/CaptureError.h"
 #include "App/Capture/Overlay/CaptureMode.h"
 #include "App/Capture/Overlay/SelectionWindow.h"
+#include "App/Recording/ClipCaptureTarget.h"
 #include "Platform/ScreenCapture/ScreenCapture.h"
 #include "VistrelKit/Capture/CaptureRegionMemory.h"
 #include "VistrelKit/Capture/CaptureRegionPreset.h"
@@ -14,6 +15,7 @@
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
 #include "VistrelKit/Runtime/TaskScope.h"
+#include "VistrelKit/ScrollCapture/ScrollCaptureRequest.h"
 
 #include <QImage>
 #include <QObject>
@@ -183,6 +185,10 @@ public:
     std::function<void(const std::vector<DisplayCapture>& captures,
                        const std::vector<DisplayFailure>& failures)>
         onFullDisplayCapture;
+    // A confirmed recording target; without it no overlay offers a recording.
+    std::function<void(const ClipCaptureTarget& target)> onClipTarget;
+    // A confirmed scrolling-capture area.
+    std::function<void(const ScrollCaptureRequest& request)> onScrollTarget;
     std::function<void(const CaptureError& error)> onError;
     std::function<void()> onCancel;
     std::function<void()> onInterrupted;
@@ -280,6 +286,8 @@ private:
     void prepareOverlay(const ScreenDisplay& screen, const QUuid& token);
     void presentOverlays(SelectionPanel* keyPanel, SelectionView* view,
                          Performance::Token interval);
+    // Gives a view without an image its frozen image; the first image marks the capture entered.
+    void enterDisplay(SelectionView* view, const QImage& image);
     void switchDisplay(SelectionPanel* panel, int direction);
     void loadDisplay(const DisplayRequest& request, SelectionView* view, const QUuid& token);
     // By value: dismissing the overlays clears the view callback that calls this.
@@ -295,6 +303,7 @@ private:
                               std::vector<DisplaySnapshot> displays, QUuid token);
     Task<void> finish(Rect rect, std::optional<ShareableWindow> window, ScreenDisplay screen,
                       QImage frozenImage, QUuid token, int selectionDelaySeconds,
+                      std::optional<ClipRecordingDisplaySnapshot> clipDisplaySnapshot,
                       PixelSize displayPixelSize);
     static ProducedImage verifiedRegion(const QImage& image, const SelectedSource& source,
                                         const DisplaySnapshot& display);
@@ -305,6 +314,19 @@ private:
     windowByIdentity(WindowIdentity identity, std::vector<DisplaySnapshot> displays, QUuid token);
     Task<std::optional<ProducedImage>> windowThroughScreen(ShareableWindow window,
                                                            ScreenDisplay screen, QUuid token);
+    // Recording targets and scrolling areas; each returns once handed out or ended silently.
+    Task<void> handOutClipTarget(Rect rect, std::optional<ShareableWindow> window,
+                                 ScreenDisplay screen, QUuid token, int selectionDelaySeconds,
+                                 std::optional<ClipRecordingDisplaySnapshot> displaySnapshot,
+                                 PixelSize displayPixelSize);
+    Task<void> handOutScrollTarget(Rect rect, std::optional<ShareableWindow> window,
+                                   ScreenDisplay screen, QImage frozenImage, QUuid token,
+                                   int selectionDelaySeconds);
+    static std::optional<ClipRecordingDisplaySnapshot>
+    clipDisplaySnapshot(const ScreenDisplay& screen, const ShareableContent& content);
+    static Task<QImage> scrollFrame(QPointer<CaptureService> service, ContentFilter filter,
+                                    StreamConfiguration configuration,
+                                    std::vector<DisplaySnapshot> displays);
     void handOff(ImageAsset::Pointer asset, const QString& title, const Rect& frame,
                  std::optional<std::uint32_t> displayID);
     static QString captureTitle();

@@ -147,9 +147,9 @@ CaptureService::windowByIdentity(WindowIdentity identity, std::vector<DisplaySna
 
 Task<void> CaptureService::finish(Rect rect, std::optional<ShareableWindow> window,
                                   ScreenDisplay screen, QImage frozenImage, QUuid token,
-                                  int selectionDelaySeconds, PixelSize displayPixelSize) {
-    (void)selectionDelaySeconds;
-    (void)displayPixelSize;
+                                  int selectionDelaySeconds,
+                                  std::optional<ClipRecordingDisplaySnapshot> clipDisplaySnapshot,
+                                  PixelSize displayPixelSize) {
     const QPointer<CaptureService> self(this);
     const auto clear = [&] {
         if (self && m_generation == token)
@@ -158,10 +158,16 @@ Task<void> CaptureService::finish(Rect rect, std::optional<ShareableWindow> wind
     if (!isSimplyCurrent(token))
         co_return clear();
     try {
-        // Recording targets and scrolling areas go to their own subsystems, which have no
-        // receiver here yet; such a session ends as unreadable rather than silently.
-        if (m_selectingScroll || m_selectingClip)
-            throw CaptureError(ImageFailure::unreadable);
+        if (m_selectingScroll) {
+            co_await handOutScrollTarget(rect, window, screen, frozenImage, token,
+                                         selectionDelaySeconds);
+            co_return clear();
+        }
+        if (m_selectingClip) {
+            co_await handOutClipTarget(rect, window, screen, token, selectionDelaySeconds,
+                                       clipDisplaySnapshot, displayPixelSize);
+            co_return clear();
+        }
         if (frozenImage.isNull())
             throw CaptureError(ImageFailure::unreadable);
         std::optional<ProducedImage> produced;

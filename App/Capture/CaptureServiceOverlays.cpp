@@ -111,6 +111,21 @@ void CaptureService::startOverlays(const QUuid& token, Performance::Token interv
     m_preflightTask = CaptureEntryPreparation::start<void>(
         m_tasks, [&] { presentOverlays(keyPanel, keyView, interval); },
         [this, token, keyPanel] { return overlayStartUp(token, keyPanel); });
+    // The active display was grabbed before its overlay appeared, so its view shows the frozen
+    // image at once instead of after the shareable content has been read.
+    if (const auto screen = screenOf(keyPanel); screen && isSimplyCurrent(token)) {
+        const auto frozen = m_session->frozenImages.find(screen->displayID);
+        if (frozen != m_session->frozenImages.end())
+            enterDisplay(keyView, frozen->second);
+    }
+}
+
+void CaptureService::enterDisplay(SelectionView* view, const QImage& image) {
+    if (!view->image().isNull())
+        return;
+    view->receive(image);
+    if (!view->image().isNull())
+        Performance::event("CaptureEntered");
 }
 
 Task<void> CaptureService::overlayStartUp(QUuid token, SelectionPanel* keyPanelPointer) {
@@ -218,8 +233,6 @@ Task<void> CaptureService::overlayStartUp(QUuid token, SelectionPanel* keyPanelP
     }
 
     for (const DisplayRequest& displayRequest : requests) {
-        if (displayRequest.id == activeRequest->id)
-            continue;
         const auto panel =
             std::find_if(m_overlays.begin(), m_overlays.end(), [&](SelectionPanel* p) {
                 return screenOf(p) && screenOf(p)->frame == displayRequest.screen.frame &&
@@ -228,6 +241,9 @@ Task<void> CaptureService::overlayStartUp(QUuid token, SelectionPanel* keyPanelP
         if (panel == m_overlays.end())
             continue;
         const QPointer<SelectionView> view((*panel)->contentView());
+        view->setClipDisplaySnapshot(clipDisplaySnapshot(displayRequest.screen, content));
+        if (displayRequest.id == activeRequest->id)
+            continue;
         view->callbacks().requestImage = [self, view, displayRequest, token] {
             if (self && view)
                 self->loadDisplay(displayRequest, view, token);
@@ -254,8 +270,7 @@ Task<void> CaptureService::overlayStartUp(QUuid token, SelectionPanel* keyPanelP
                 std::find(m_overlays.begin(), m_overlays.end(), keyPanel.data()) ==
                     m_overlays.end())
                 return;
-            keyView->receive(image);
-            Performance::event("CaptureEntered");
+            enterDisplay(keyView, image);
         };
         co_await CaptureEntryPreparation::run(m_tasks, capture, prepare, receive);
     } catch (...) {
@@ -326,8 +341,8 @@ void CaptureService::prepareOverlay(const ScreenDisplay& screen, const QUuid& to
     auto* view = new SelectionView(QImage(), screen.frame, screen.scale, viewPixelSize(screen),
                                    request.mode, {}, m_session->primaryHeight);
     view->setRegionPreset(selectionPreset(request.regionPreset));
-    // Recording targets are handed to the recorder, which is not part of this service yet.
-    view->setClipsAllowed(false);
+    view->setClipsAllowed(request.allowsIntentSwitch && !request.forScroll &&
+                          !request.regionPreset && onClipTarget);
     view->updateToolbar();
     if (request.forScroll) {
         view->setRegionOnly(true);
@@ -464,6 +479,7 @@ void CaptureService::confirmSelection(SelectionPanel* panel, Rect rect,
     const int delay = m_session->request.delaySeconds;
 
     const PixelSize pixelSize = view->displayPixelSize();
+    const std::optional<ClipRecordingDisplaySnapshot> clipSnapshot = view->clipDisplaySnapshot();
     if (view->mode() == Mode::region) {
         m_lastConfirmedRegion =
             CaptureRegionMemory::make(screen->displayID, screen->frame, pixelSize, rect);
@@ -510,8 +526,8 @@ void CaptureService::confirmSelection(SelectionPanel* panel, Rect rect,
     }
     // A picked window comes back in the window list's orientation.
     const Rect target = picked ? picked->frame : rect;
-    m_completionTask =
-        m_tasks.spawn(finish(target, picked, *screen, frozen, token, delay, pixelSize));
+    m_completionTask = m_tasks.spawn(
+        finish(target, picked, *screen, frozen, token, delay, clipSnapshot, pixelSize));
 }
 
 void CaptureService::dismiss() {

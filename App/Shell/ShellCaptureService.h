@@ -1,6 +1,8 @@
 #pragma once
 
+#include "App/Recording/ClipCaptureTarget.h"
 #include "VistrelKit/Document/ImageAsset.h"
+#include "VistrelKit/ScrollCapture/ScrollCaptureRequest.h"
 
 #include <QRectF>
 #include <QString>
@@ -65,6 +67,10 @@ public:
         std::function<void(Failure)> onError;
         std::function<void()> onCancel;
         std::function<void()> onInterrupted;
+        // A confirmed recording target, for the recorder; without it nothing offers to record.
+        std::function<void(ClipCaptureTarget)> onClipTarget;
+        // A confirmed scrolling-capture area, for the scrolling capture.
+        std::function<void(ScrollCaptureRequest)> onScrollTarget;
     };
 
     virtual ~ShellCaptureService() = default;

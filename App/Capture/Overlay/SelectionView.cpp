@@ -724,6 +724,12 @@ bool SelectionView::excludesWindowShadow() const {
 bool SelectionView::isActiveDisplay() const {
     return d->active;
 }
+const std::optional<ClipRecordingDisplaySnapshot>& SelectionView::clipDisplaySnapshot() const {
+    return d->clipDisplaySnapshot;
+}
+void SelectionView::setClipDisplaySnapshot(std::optional<ClipRecordingDisplaySnapshot> snapshot) {
+    d->clipDisplaySnapshot = std::move(snapshot);
+}
 bool SelectionView::wantsImage() const {
     return d->wantsImage;
 }

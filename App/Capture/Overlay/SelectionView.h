@@ -6,6 +6,7 @@
 #include "App/Capture/Overlay/SelectionHoverLabel.h"
 #include "App/Capture/Overlay/SelectionRegionPreset.h"
 #include "App/Capture/Overlay/SelectionWindow.h"
+#include "App/Recording/ClipRecordingDisplaySnapshot.h"
 
 #include "VistrelKit/Foundation/Rect.h"
 #include "VistrelKit/Values/PixelGeometry.h"
@@ -110,6 +111,9 @@ public:
     void setClip(bool clip);
     const std::optional<SelectionRegionPreset>& regionPreset() const;
     void setRegionPreset(std::optional<SelectionRegionPreset> preset);
+    // The display as the recorder sees it, for selections made for a recording.
+    const std::optional<ClipRecordingDisplaySnapshot>& clipDisplaySnapshot() const;
+    void setClipDisplaySnapshot(std::optional<ClipRecordingDisplaySnapshot> snapshot);
     // The pixel size of a window's capture; by default its frame times the display scale
     // (at least 1), rounded up.
     void setWindowOutputSize(std::function<PixelSize(const SelectionWindow&)> outputSize);

@@ -74,6 +74,7 @@ struct SelectionView::State {
     Rect displayFrame;
     double displayScale = 1;
     PixelSize displayPixelSize;
+    std::optional<ClipRecordingDisplaySnapshot> clipDisplaySnapshot;
     bool excludesWindowShadow = false;
     CaptureMode mode = CaptureMode::region;
     std::vector<SelectionWindow> windows;

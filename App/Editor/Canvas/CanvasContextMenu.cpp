@@ -9,6 +9,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <array>
+
 namespace vistrel {
 
 QMenu* EditorCanvas::selectionMenu(QWidget* parent) {
@@ -17,13 +19,18 @@ QMenu* EditorCanvas::selectionMenu(QWidget* parent) {
     const Selection selected = selectedAnnotationIDs();
     const bool any = !selected.isEmpty();
     const bool locked = m_selection.anyLocked(state);
-    const bool editable = any && !locked;
+    const bool unlocked = !locked;
     const int units = m_selection.unitCount(state);
-    const bool anyLockedInDocument = std::any_of(state.annotations.begin(), state.annotations.end(),
-                                                 [](const Annotation& a) { return a.isLocked; });
+    const bool editingText = m_textView != nullptr;
+    const auto anyAnnotation = [&](auto&& test) {
+        return std::any_of(state.annotations.begin(), state.annotations.end(), test);
+    };
+    const bool grouped = anyAnnotation(
+        [&](const Annotation& a) { return m_selection.ids().contains(a.id) && a.groupID; });
+    const bool anyLockedInDocument = anyAnnotation([](const Annotation& a) { return a.isLocked; });
     Pasteboard* pasteboard = m_services.objectPasteboard;
-    const bool canPaste = pasteboard && (!pasteboard->data(objectType).isEmpty() ||
-                                         !pasteboard->data(selectionType).isEmpty() ||
+    const bool canPaste = pasteboard && (!pasteboard->data(selectionType).isEmpty() ||
+                                         !pasteboard->data(objectType).isEmpty() ||
                                          !pasteboard->data(PasteboardType::png).isEmpty());
     const auto add = [&](QMenu* into, const QString& title, bool enabled, auto&& action) {
         QAction* item = into->addAction(title);
@@ -31,46 +38,64 @@ QMenu* EditorCanvas::selectionMenu(QWidget* parent) {
         connect(item, &QAction::triggered, this, action);
         return item;
     };
-    add(menu, L10n::objectCut(), editable, [this] { cut(); });
-    add(menu, L10n::objectCopy(), any, [this] { copySelectionPacket(); });
+
+    add(menu, L10n::objectSelectAll(), true, [this] { selectAll(); });
+    add(menu, L10n::objectCopy(), !editingText && any, [this] { copySelectionPacket(); });
+    add(menu, L10n::objectCut(), !editingText && any && unlocked, [this] { cut(); });
     add(menu, L10n::objectPaste(), canPaste, [this] { pasteSelection(); });
-    add(menu, L10n::objectDuplicate(), any, [this] { duplicateSelection(); });
-    add(menu, L10n::objectDelete(), editable, [this] { deleteSelection(); });
-    add(menu, L10n::objectSelectAll(), !state.annotations.empty(), [this] { selectAll(); });
+    add(menu, L10n::objectDuplicate(), !editingText && any, [this] { duplicateSelection(); });
+    add(menu, L10n::objectDelete(), !editingText && any && unlocked, [this] { deleteSelection(); });
     menu->addSeparator();
+
+    using AnnotationCommands::Alignment;
+    using AnnotationCommands::Axis;
+    using AnnotationCommands::Layer;
+    const bool canAlign = units >= 2 && unlocked;
+    QMenu* align = menu->addMenu(L10n::objectAlign());
+    const std::array<std::pair<Alignment, QString>, 6> alignments = {{
+        {Alignment::left, L10n::objectLeft()},
+        {Alignment::horizontalCenter, L10n::objectCenterH()},
+        {Alignment::right, L10n::objectRight()},
+        {Alignment::top, L10n::objectTop()},
+        {Alignment::verticalCenter, L10n::objectCenterV()},
+        {Alignment::bottom, L10n::objectBottom()},
+    }};
+    for (const auto& [alignment, title] : alignments)
+        add(align, title, canAlign, [this, alignment] { alignSelection(alignment); });
+    const bool canDistribute = units >= 3 && unlocked;
+    add(menu, L10n::objectDistributeH(), canDistribute,
+        [this] { distributeSelection(Axis::horizontal); });
+    add(menu, L10n::objectDistributeV(), canDistribute,
+        [this] { distributeSelection(Axis::vertical); });
     QMenu* layer = menu->addMenu(L10n::objectLayer());
-    layer->setEnabled(editable);
-    using Layer = AnnotationCommands::Layer;
-    add(layer, L10n::objectFront(), editable, [this] { changeSelectionLayer(Layer::front); });
-    add(layer, L10n::objectForward(), editable, [this] { changeSelectionLayer(Layer::forward); });
-    add(layer, L10n::objectBackward(), editable, [this] { changeSelectionLayer(Layer::backward); });
-    add(layer, L10n::objectBack(), editable, [this] { changeSelectionLayer(Layer::back); });
-    add(menu, L10n::objectGroup(), editable && units >= 2 && selected.size() >= 2,
-        [this] { groupSelection(); });
-    const bool grouped =
-        std::any_of(state.annotations.begin(), state.annotations.end(),
-                    [&](const Annotation& a) { return selected.contains(a.id) && a.groupID; });
-    add(menu, L10n::objectUngroup(), editable && grouped, [this] { ungroupSelection(); });
+    const std::array<std::pair<Layer, QString>, 4> layers = {{
+        {Layer::front, L10n::objectFront()},
+        {Layer::forward, L10n::objectForward()},
+        {Layer::backward, L10n::objectBackward()},
+        {Layer::back, L10n::objectBack()},
+    }};
+    for (const auto& [move, title] : layers)
+        add(layer, title, any && unlocked, [this, move] { changeSelectionLayer(move); });
+    menu->addSeparator();
+
+    add(menu, L10n::objectGroup(), units >= 2 && unlocked, [this] { groupSelection(); });
+    add(menu, L10n::objectUngroup(), unlocked && grouped, [this] { ungroupSelection(); });
     add(menu, locked ? L10n::objectUnlock() : L10n::objectLock(), any,
         [this] { toggleSelectionLock(); });
     add(menu, L10n::objectUnlockAll(), anyLockedInDocument, [this] { unlockAllAnnotations(); });
     menu->addSeparator();
-    const bool anyUnlocked = std::any_of(state.annotations.begin(), state.annotations.end(),
-                                         [](const Annotation& a) { return !a.isLocked; });
-    add(menu, L10n::markupDeleteAll(), anyUnlocked, [this] { deleteAllAnnotations(); });
+    add(menu, L10n::markupDeleteAll(), true, [this] { deleteAllAnnotations(); });
     return menu;
 }
 
 void EditorCanvas::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_textView)
+    if (!settle())
         return;
-    if (m_tool == EditorTool::select) {
-        const PixelPoint p = sourcePoint(event->pos());
-        if (const Annotation* hit = hitAnnotation(p); hit && !m_selection.ids().contains(hit->id)) {
-            setSelectedID(hit->id);
-            update();
-            notifyTool();
-        }
+    const PixelPoint p = sourcePoint(event->pos());
+    if (const Annotation* hit = hitAnnotation(p); hit && !m_selection.ids().contains(hit->id)) {
+        setSelectedID(hit->id);
+        update();
+        notifyTool();
     }
     QMenu* menu = selectionMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);

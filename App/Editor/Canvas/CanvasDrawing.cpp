@@ -123,6 +123,7 @@ void EditorCanvas::drawOverlays(QPainter& painter) const {
         if (cropMode)
             drawHandles(painter, cropView);
     }
+    drawPixelTools(painter);
     if (m_marqueeRect) {
         const QRectF marquee = viewRect(*m_marqueeRect);
         painter.fillRect(marquee, accent(*this, 31));

@@ -69,6 +69,15 @@ void EditorCanvas::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const PixelPoint p = sourcePoint(event->position());
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (m_tool == EditorTool::ruler) {
+        m_measurementStart = p;
+        measure(p);
+        return;
+    }
+    if (m_tool == EditorTool::eyedropper) {
+        pressEyedropper(p, event->modifiers().testFlag(Qt::AltModifier));
+        return;
+    }
 
     if (const auto projection = outputProjection();
         projection && !toQRectF(projection->sourceRect()).contains(QPointF(p.x, p.y))) {
@@ -110,10 +119,6 @@ void EditorCanvas::mousePressEvent(QMouseEvent* event) {
         beginText(p, existing ? &*existing : nullptr);
         break;
     }
-    case EditorTool::eyedropper:
-    case EditorTool::ruler:
-        m_start.reset();
-        break;
     default:
         startDraft(p);
         break;
@@ -232,6 +237,7 @@ void EditorCanvas::pressSelection(PixelPoint p, bool shift) {
 }
 
 void EditorCanvas::pressCrop(PixelPoint p) {
+    cancelCropSnap();
     m_originalCrop = m_cropDraft;
     m_movingCrop = false;
     if (!m_cropDraft)
@@ -273,17 +279,23 @@ void EditorCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (m_tool == EditorTool::magnifier && !m_start) {
         m_magnifierHover = p;
         update();
+    } else if (m_tool == EditorTool::eyedropper) {
+        hoverPixel(p);
     }
 }
 
 void EditorCanvas::leaveEvent(QEvent*) {
-    if (m_magnifierHover) {
+    if (m_magnifierHover || m_pixelHover) {
         m_magnifierHover.reset();
-        update();
+        hoverPixel(std::nullopt);
     }
 }
 
 void EditorCanvas::drag(PixelPoint p, Qt::KeyboardModifiers modifiers) {
+    if (m_tool == EditorTool::ruler && m_measurementStart) {
+        measure(p);
+        return;
+    }
     if (!m_start)
         return;
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
@@ -422,8 +434,14 @@ void EditorCanvas::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void EditorCanvas::release(PixelPoint p, Qt::KeyboardModifiers modifiers) {
-    if (m_tool == EditorTool::eyedropper || m_tool == EditorTool::ruler)
+    if (m_tool == EditorTool::eyedropper)
         return;
+    if (m_tool == EditorTool::ruler) {
+        drag(p, modifiers);
+        m_measurementStart.reset();
+        update();
+        return;
+    }
     if (m_start && !m_textView)
         drag(p, modifiers);
     if (m_tool == EditorTool::crop) {

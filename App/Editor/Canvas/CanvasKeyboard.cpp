@@ -85,6 +85,16 @@ void EditorCanvas::keyPressEvent(QKeyEvent* event) {
 }
 
 bool EditorCanvas::event(QEvent* event) {
+    // With the eyedropper, Command-C copies the sampled colour rather than the window's image.
+    if (event->type() == QEvent::ShortcutOverride && m_tool == EditorTool::eyedropper) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const auto position = KeyPosition::fromEvent(*key);
+        if (position && position->virtualKeyCode == VirtualKey::c &&
+            KeyModifiers::fromQt(key->modifiers()).command) {
+            event->accept();
+            return true;
+        }
+    }
     // Option-Tab cycles the selection instead of moving the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -109,6 +119,20 @@ bool EditorCanvas::handleKey(QKeyEvent* event) {
         KeyModifiers{.command = true, .option = false, .control = false, .shift = true};
     const bool isDelete = code == VirtualKey::deleteKey || code == VirtualKey::forwardDelete;
 
+    if (m_tool == EditorTool::ruler && code == VirtualKey::returnKey) {
+        saveMeasurement();
+        return true;
+    }
+    if (m_tool == EditorTool::ruler && code == VirtualKey::escape && m_measurement) {
+        m_measurement.reset();
+        m_measurementStart.reset();
+        update();
+        return true;
+    }
+    if (m_tool == EditorTool::eyedropper && code == VirtualKey::c && modifiers.command) {
+        copySampleColor();
+        return true;
+    }
     if (isDelete && commandShift) {
         deleteAllAnnotations();
         return true;

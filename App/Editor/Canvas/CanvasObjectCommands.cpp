@@ -25,8 +25,8 @@ bool hasNoOpacity(AnnotationKind kind) {
 } // namespace
 
 bool EditorCanvas::runSelectionCommand(
-    const std::function<Result<AnnotationCommands::Change, DocumentFailure>(const Selection&, const EditState&)>&
-        command) {
+    const std::function<Result<AnnotationCommands::Change, DocumentFailure>(
+        const Selection&, const EditState&)>& command) {
     if (!settle())
         return false;
     const Selection selected = selectedAnnotationIDs();
@@ -63,6 +63,21 @@ void EditorCanvas::ungroupSelection() {
 void EditorCanvas::changeSelectionLayer(AnnotationCommands::Layer layer) {
     runSelectionCommand([layer](const Selection& ids, const EditState& state) {
         return AnnotationCommands::reordered(ids, state, layer);
+    });
+}
+
+// Alignment edges and distribution axes are those the user sees, after rotation and flips.
+void EditorCanvas::alignSelection(AnnotationCommands::Alignment alignment) {
+    const auto projection = outputProjection();
+    runSelectionCommand([&](const Selection& ids, const EditState& state) {
+        return AnnotationCommands::aligned(ids, state, alignment, projection);
+    });
+}
+
+void EditorCanvas::distributeSelection(AnnotationCommands::Axis axis) {
+    const auto projection = outputProjection();
+    runSelectionCommand([&](const Selection& ids, const EditState& state) {
+        return AnnotationCommands::distributed(ids, state, axis, projection);
     });
 }
 
@@ -314,6 +329,21 @@ Result<void, DocumentFailure> EditorCanvas::importImage(const QByteArray& pngDat
     prepareMarkup();
     update();
     notifyTool();
+    return {};
+}
+
+// Pending input is settled by the output-style commit, after the picture was accepted.
+Result<void, DocumentFailure> EditorCanvas::importBackground(const QByteArray& pngData) {
+    VISTREL_TRY(const DocumentAsset asset, DocumentAsset::make(pngData, QUuid::createUuid()));
+    OutputStyle style = edits().output.value_or(
+        OutputStyle{.transform = {OutputTransform::Rotation::zero, false, false}, .frame = {}});
+    OutputFrame frame = style.frame.value_or(OutputFrame{});
+    frame.background = OutputFrame::Background::image;
+    frame.image = asset.reference();
+    style.frame = frame;
+    VISTREL_TRY(const DocumentAssets assets, DocumentAssets::make({asset}));
+    if (!setOutputStyle(style, assets))
+        return failure(DocumentFailure::invalid);
     return {};
 }
 

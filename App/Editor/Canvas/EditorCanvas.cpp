@@ -52,6 +52,17 @@ PixelRect EditorCanvas::canvasRect() const {
     return edits().crop.value_or(m_session->document().pixelSize.bounds());
 }
 
+bool EditorCanvas::sameRenderState(const RenderSnapshot& a, const RenderSnapshot& b) {
+    return a.asset() == b.asset() && a.document().edits == b.document().edits &&
+           a.document().content == b.document().content;
+}
+
+bool EditorCanvas::showsCurrentState(const RenderSnapshot& snapshot) const {
+    const ShotDocument& current = m_session->document();
+    return snapshot.asset() == m_session->asset() && snapshot.document().edits == current.edits &&
+           snapshot.document().content == current.content;
+}
+
 void EditorCanvas::refuse() const {
     if (!m_services.prohibitedActivation && m_services.beep)
         m_services.beep();
@@ -103,6 +114,13 @@ void EditorCanvas::prepareMarkup() {
             references.push_back(*annotation.imageReference);
     auto assets = m_session->assets().selecting(references);
     m_preparation.update(m_session->asset(), annotations, assets ? *assets : m_session->assets());
+    preparePixelSampler();
+}
+
+void EditorCanvas::releaseMosaicOverlays() {
+    m_preparation.release();
+    dropPixelSampler();
+    cancelCropSnap();
 }
 
 void EditorCanvas::prepareForEditing(bool crop, std::optional<EditorTool> preferredTool) {
@@ -140,6 +158,14 @@ void EditorCanvas::setTool(EditorTool requested) {
     setSelectedID(std::nullopt);
     m_tool = next;
     m_magnifierHover.reset();
+    m_measurement.reset();
+    m_measurementStart.reset();
+    m_pixelHover.reset();
+    m_sampledPixel.reset();
+    cancelCropSnap();
+    // Choosing the eyedropper again keeps a ready sampler.
+    if (next != EditorTool::eyedropper)
+        dropPixelSampler();
     if (enteringCrop)
         m_cropDraft = edits().crop.value_or(imageSize().bounds());
     else

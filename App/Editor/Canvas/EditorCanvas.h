@@ -2,12 +2,18 @@
 
 #include "App/Editor/Canvas/InlineTextView.h"
 #include "VistrelKit/Document/DocumentSession.h"
+#include "VistrelKit/Document/LatestImagePreparation.h"
 #include "VistrelKit/Editing/AnnotationCommands.h"
+#include "VistrelKit/Editing/AnnotationStyle.h"
 #include "VistrelKit/Editing/CanvasSelection.h"
 #include "VistrelKit/Editing/CanvasSpace.h"
 #include "VistrelKit/Editing/EditorTool.h"
 #include "VistrelKit/Editing/MarkupPreviewPreparation.h"
+#include "VistrelKit/Editing/PixelMeasurement.h"
+#include "VistrelKit/Editing/RenderedPixelSampler.h"
+#include "VistrelKit/Editing/SelectionSnap.h"
 #include "VistrelKit/Editing/ToolSettings.h"
+#include "VistrelKit/Runtime/Task.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -53,9 +59,13 @@ class Pasteboard;
 //   releaseMosaicOverlays, the stroke-width edit (begin/preview/commit/cancel),
 //   applyStyleToSelection, setAppearance, setAnnotationOpacity, setMagnifierDiameter,
 //   setCropBounds, setCustomCropRatio, applyCrop, resetCrop, setOutputStyle, setCanvasStyle,
-//   importImage, selectAll, selectObjects, toggleSelectionLock, unlockAllAnnotations, the
-//   selection commands (delete, duplicate, group, ungroup, layer order), deleteAllAnnotations,
-//   selectionMenu, copySelectionPacket, pasteSelection, cut, undo, redo, undoTextIfEditing.
+//   suggestCropEdges, importImage, importBackground, selectAll, selectObjects,
+//   toggleSelectionLock, unlockAllAnnotations, the selection commands (delete, duplicate,
+//   group, ungroup, layer order, align, distribute), deleteAllAnnotations, the saved styles
+//   (annotationStyleKind, currentAnnotationStyle, applyAnnotationStyle), selectionMenu,
+//   copySelectionPacket, pasteSelection, cut, undo, redo, undoTextIfEditing, and the pixel
+//   tools (sampledPixel, updatePixelSample, copySampleColor, saveSampleColor, measurement,
+//   saveMeasurement).
 class EditorCanvas final : public QWidget {
     Q_OBJECT
 
@@ -156,6 +166,9 @@ public:
     void setCanvasStyle(const CanvasStyle& style);
     bool setOutputStyle(const std::optional<OutputStyle>& style, const DocumentAssets& adding);
     Result<void, DocumentFailure> importImage(const QByteArray& pngData);
+    // The picture becomes the background of the output frame (the default frame when the
+    // output has none).
+    Result<void, DocumentFailure> importBackground(const QByteArray& pngData);
     void selectAll();
     void deleteSelection();
     void deleteAllAnnotations();
@@ -163,8 +176,16 @@ public:
     void groupSelection();
     void ungroupSelection();
     void changeSelectionLayer(AnnotationCommands::Layer layer);
+    void alignSelection(AnnotationCommands::Alignment alignment);
+    void distributeSelection(AnnotationCommands::Axis axis);
     void toggleSelectionLock();
     void unlockAllAnnotations();
+
+    // Saved annotation styles: the kind whose styles apply now, the style to save, and a saved
+    // style applied to the selection (or made the tool setting when nothing is selected).
+    std::optional<AnnotationKind> annotationStyleKind() const;
+    Result<AnnotationStyle, AnnotationStyle::Failure> currentAnnotationStyle() const;
+    bool applyAnnotationStyle(const AnnotationStyle& style);
 
     // Crop.
     const std::optional<PixelRect>& cropDraft() const { return m_cropDraft; }
@@ -176,6 +197,25 @@ public:
     void setCustomCropRatio(double ratio);
     bool applyCrop();
     void resetCrop();
+    // Moves the crop draft's sides onto nearby content edges, in the background, as a preview
+    // that applyCrop() commits. Refused in crop mode without a draft or with a locked ratio.
+    void suggestCropEdges();
+    // The suggestion's readout: working, the edges moved, uncertain or failed.
+    const std::optional<QString>& snapSummary() const { return m_snapSummary; }
+    const std::vector<SelectionSnap::Candidate>& snapCandidates() const { return m_snapCandidates; }
+    Task<void> waitForCropSnap();
+
+    // Pixel tools: the eyedropper reads the rendered output under the pointer, the ruler
+    // measures a dragged line.
+    const std::optional<SampledPixel>& sampledPixel() const { return m_sampledPixel; }
+    const std::optional<PixelMeasurement>& measurement() const { return m_measurement; }
+    void updatePixelSample();
+    bool copySampleColor();
+    bool saveSampleColor();
+    bool saveMeasurement();
+    Task<void> waitForPixelSampler();
+    // The lines of the information panel of the pixel tools and of crop mode; none hides it.
+    QStringList pixelPanelLines() const;
 
     // Clipboard.
     bool copySelectionPacket();
@@ -204,6 +244,21 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The rendered state a sampler or an edge suggestion was made from: the same image asset
+    // object, edits and content kind.
+    struct PixelNeed {
+        RenderSnapshot snapshot;
+        bool operator==(const PixelNeed& other) const;
+    };
+    struct SnapNeed {
+        RenderSnapshot snapshot;
+        PixelRect rect;
+        bool operator==(const SnapNeed& other) const;
+    };
+    using PixelPreparation =
+        LatestImagePreparation<PixelNeed, std::shared_ptr<RenderedPixelSampler>>;
+    using SnapPreparation = LatestImagePreparation<SnapNeed, SelectionSnap::Suggestion>;
+
     struct StrokeWidthEdit {
         QUuid token;
         std::optional<QUuid> annotationID;
@@ -224,6 +279,9 @@ private:
     QRectF visibleSourceRect() const;
     std::vector<Annotation> liveAnnotations() const;
 
+    static bool sameRenderState(const RenderSnapshot& a, const RenderSnapshot& b);
+    bool showsCurrentState(const RenderSnapshot& snapshot) const;
+
     // Selection and commands.
     void setSelectedID(std::optional<QUuid> id);
     void select(const Selection& ids, std::optional<QUuid> primary);
@@ -236,6 +294,23 @@ private:
                             const Selection&, const EditState&)>& command);
     void fitTextBounds(Annotation& annotation) const;
     std::optional<Annotation> magnifierPreview() const;
+
+    // Crop-edge suggestion.
+    SnapPreparation& snapPreparation();
+    void cancelCropSnap();
+    void cropSnapDelivered(const SnapNeed& need, const SnapPreparation::PreparationResult& result);
+
+    // Pixel tools.
+    PixelPreparation& pixelPreparation();
+    void preparePixelSampler();
+    void dropPixelSampler();
+    void pixelSamplerDelivered(const PixelNeed& need,
+                               const PixelPreparation::PreparationResult& result);
+    PixelPoint outputPixel(PixelPoint source) const;
+    void hoverPixel(std::optional<PixelPoint> point);
+    void pressEyedropper(PixelPoint p, bool option);
+    void measure(PixelPoint p);
+    void drawPixelTools(QPainter& painter) const;
 
     // Drawing.
     void drawDocument(QPainter& painter) const;
@@ -326,6 +401,18 @@ private:
     bool m_textOverflowsCanvas = false;
 
     std::optional<StrokeWidthEdit> m_strokeWidthEdit;
+
+    std::optional<QString> m_snapSummary;
+    std::vector<SelectionSnap::Candidate> m_snapCandidates;
+    std::unique_ptr<SnapPreparation> m_snapPreparation;
+
+    std::optional<PixelNeed> m_pixelNeed;
+    std::shared_ptr<RenderedPixelSampler> m_pixelSampler;
+    std::optional<PixelPoint> m_pixelHover;
+    std::optional<SampledPixel> m_sampledPixel;
+    std::optional<PixelPoint> m_measurementStart;
+    std::optional<PixelMeasurement> m_measurement;
+    std::unique_ptr<PixelPreparation> m_pixelPreparation;
 };
 
 } // namespace vistrel

@@ -1,6 +1,7 @@
 #include "VistrelKit/Annotations/AnnotationImage.h"
 
 #include "VistrelKit/Values/DocumentAssets.h"
+#include "VistrelKit/Values/DocumentDecoding.h"
 
 namespace vistrel {
 
@@ -56,7 +57,7 @@ AnnotationImage AnnotationImage::fromJson(const OrderedJson& json) {
     const PixelSize pixelSize = PixelSize::fromJson(requiredField(json, "pixelSize"));
     auto image = make(pngData, id);
     if (!image || image->pixelSize() != pixelSize)
-        throw JsonDecodeError("embedded picture does not match its bytes");
+        throw DocumentInvalidError("embedded picture does not match its bytes");
     return *std::move(image);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "VistrelKit/Values/DocumentFailure.h"
-#include "VistrelKit/Values/PixelGeometry.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Runtime/Result.h"
+#include "VistrelKit/Values/DocumentFailure.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,7 +35,7 @@ public:
     Result<AnnotationImage, DocumentFailure> validated() const;
 
     // Keys "id", "pngData" (Base64) and "pixelSize", all required. Reading inspects the bytes
-    // and throws JsonDecodeError when they break the rules above or declare another size.
+    // and throws DocumentInvalidError when they break the rules above or declare another size.
     OrderedJson toJson() const;
     static AnnotationImage fromJson(const OrderedJson& json);
 

@@ -3,16 +3,17 @@
 // JSON convention of the document records: `OrderedJson toJson() const` writes the record with
 // its keys in field order, and `static T fromJson(const OrderedJson&)` reads it with the strict
 // readers of Foundation/Json.h, throwing JsonDecodeError at the first bad key so that the
-// decode around it fails whole. Only the outermost decode (a document, a payload) wraps the
-// call in decodeJson() to get a Result. Enumerations are written by name (JsonCoding.h).
+// decode around it fails whole (DocumentInvalidError for a value that reads but fails its own
+// check). Only the outermost decode (a document, a payload) wraps the call, in
+// decodeDocumentJson(), to get a Result. Enumerations are written by name (JsonCoding.h).
 
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
 #include "VistrelKit/Annotations/AnnotationImage.h"
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/DocumentAssetReference.h"
 #include "VistrelKit/Values/InkColor.h"
 #include "VistrelKit/Values/JsonCoding.h"
 #include "VistrelKit/Values/PixelGeometry.h"
-#include "VistrelKit/Foundation/Json.h"
 
 #include <QFont>
 #include <QString>

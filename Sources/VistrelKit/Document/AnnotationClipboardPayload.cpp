@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Document/EditState.h"
 #include "VistrelKit/Runtime/Cancellation.h"
+#include "VistrelKit/Values/DocumentDecoding.h"
 
 #include <optional>
 #include <vector>
@@ -108,7 +109,7 @@ AnnotationClipboardPayload::decoded(QByteArrayView bytes) {
     if (bytes.size() > maximumBytes)
         return refused;
     VISTREL_TRY(const OrderedJson json, JsonText::parseOrdered(bytes));
-    VISTREL_TRY(const Wire wire, decodeJson([&] { return readWire(json); }));
+    VISTREL_TRY(const Wire wire, decodeDocumentJson([&] { return readWire(json); }));
     if (wire.assets.size() > 1)
         return refused;
 

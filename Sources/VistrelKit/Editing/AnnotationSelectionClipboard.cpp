@@ -1,6 +1,7 @@
 #include "VistrelKit/Editing/AnnotationSelectionClipboard.h"
 
 #include "VistrelKit/Runtime/Cancellation.h"
+#include "VistrelKit/Values/DocumentDecoding.h"
 
 #include <QSet>
 
@@ -125,13 +126,13 @@ AnnotationSelectionClipboard::decoded(QByteArrayView bytes) {
     VISTREL_TRY(const std::optional<OrderedJson> assetList, arrayOf("assets", maximumAssets));
     if (!annotationList || !assetList)
         return refused;
-    VISTREL_TRY(std::vector<Annotation> annotations, decodeJson([&] {
+    VISTREL_TRY(std::vector<Annotation> annotations, decodeDocumentJson<Failure>([&] {
                     std::vector<Annotation> read;
                     for (const OrderedJson& annotation : *annotationList)
                         read.push_back(Annotation::fromJson(annotation));
                     return read;
                 }));
-    VISTREL_TRY(const std::vector<WireAsset> wireAssets, decodeJson([&] {
+    VISTREL_TRY(const std::vector<WireAsset> wireAssets, decodeDocumentJson<Failure>([&] {
                     std::vector<WireAsset> read;
                     for (const OrderedJson& asset : *assetList)
                         read.push_back(

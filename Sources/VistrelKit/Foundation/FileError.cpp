@@ -20,6 +20,8 @@ QString describe(FileFailure failure) {
         return QStringLiteral("Could not write");
     case FileFailure::moveFailed:
         return QStringLiteral("Could not move");
+    case FileFailure::folderMoveUnsupported:
+        return QStringLiteral("This file system cannot move a folder without risk of replacing");
     case FileFailure::removeFailed:
         return QStringLiteral("Could not remove");
     }

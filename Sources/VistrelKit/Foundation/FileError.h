@@ -6,13 +6,14 @@ namespace vistrel {
 
 // Which step of a file operation refused or failed.
 enum class FileFailure {
-    cannotOpen,          // missing, a symbolic link where none is followed, no permission
-    notRegularFile,      // a folder, a pipe, a device or a socket
-    unexpectedSize,      // larger than allowed, or not the expected length
-    readFailed,          // a read error, or the file ended early
-    changedWhileReading, // the file grew after its size was checked
-    writeFailed,         // creating, writing, flushing or replacing the file
-    moveFailed,          // among others: the target exists
+    cannotOpen,            // missing, a symbolic link where none is followed, no permission
+    notRegularFile,        // a folder, a pipe, a device or a socket
+    unexpectedSize,        // larger than allowed, or not the expected length
+    readFailed,            // a read error, or the file ended early
+    changedWhileReading,   // the file grew after its size was checked
+    writeFailed,           // creating, writing, flushing or replacing the file
+    moveFailed,            // among others: the target exists
+    folderMoveUnsupported, // the file system cannot move a folder without risk of replacing one
     removeFailed,
 };
 

@@ -4,11 +4,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <utility>
+
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +29,8 @@ class Descriptor {
 public:
     explicit Descriptor(int fd)
         : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
@@ -114,23 +120,94 @@ Result<QByteArray, FileError> readSized(const QString& path, qint64 minimumBytes
     return bytes;
 }
 
-QString temporarySibling(const QString& path) {
-    const QFileInfo target(path);
-    return target.path() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
-           QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp");
+std::optional<struct stat> statusOf(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
 }
 
-// Writes the whole file and flushes it to disk; the file is left in place on failure.
-Result<void, FileError> writeFlushed(const QString& temporary, QByteArrayView bytes,
-                                     const QString& path) {
-    // Mode 0666 lets the umask decide, as for any new file of the user's.
-    Descriptor file = openPath(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-    if (!file.isOpen())
-        return failure(fileError(FileFailure::writeFailed, path));
+// The file a write to `path` is meant for: a symbolic link at the path is followed, link by
+// link, to the file it names (which may not exist yet), so that the write replaces that file
+// and the link stays. A loop ends at the system's limit of links and is left for the write to
+// report.
+QString writeTarget(const QString& path) {
+    QString target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        const auto status = statusOf(target);
+        if (!status || !S_ISLNK(status->st_mode))
+            return target;
+        char buffer[PATH_MAX];
+        const ssize_t length =
+            ::readlink(QFile::encodeName(target).constData(), buffer, sizeof buffer);
+        if (length <= 0 || length == ssize_t(sizeof buffer))
+            return target;
+        const QString linked = QFile::decodeName(QByteArray(buffer, length));
+        target = QFileInfo(linked).isAbsolute()
+                     ? linked
+                     : QFileInfo(target).path() + QLatin1Char('/') + linked;
+    }
+    return target;
+}
+
+// A hidden name of fixed length beside the target, whatever the target's own name: a long
+// file name must not make the temporary one too long for the folder.
+QString temporarySibling(const QString& target) {
+    static constexpr char symbols[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = QStringLiteral(".vistrel-");
+    for (int index = 0; index < 10; ++index)
+        name += QLatin1Char(symbols[QRandomGenerator::global()->bounded(int(sizeof symbols - 1))]);
+    return QFileInfo(target).path() + QLatin1Char('/') + name + QStringLiteral(".tmp");
+}
+
+// A new temporary file beside the target, with the target's permissions when it exists (a
+// private file stays private); the umask decides for a new one, as for any new file of the
+// user's.
+Result<std::pair<Descriptor, QString>, FileError> createTemporary(const QString& target,
+                                                                  const QString& path) {
+    std::optional<mode_t> mode;
+    if (const auto status = statusOf(target); status && S_ISREG(status->st_mode))
+        mode = status->st_mode & 07777;
+    for (int attempt = 0;; ++attempt) {
+        QString temporary = temporarySibling(target);
+        Descriptor file = openPath(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (!file.isOpen()) {
+            if (errno == EEXIST && attempt < 16)
+                continue;
+            return failure(fileError(FileFailure::writeFailed, path));
+        }
+        if (mode && ::fchmod(file.get(), *mode) != 0) {
+            const FileError error = fileError(FileFailure::writeFailed, path);
+            removeBestEffort(temporary);
+            return failure(error);
+        }
+        return std::pair{std::move(file), std::move(temporary)};
+    }
+}
+
+// Writes the whole file and flushes it to disk.
+Result<void, FileError> writeFlushed(Descriptor& file, QByteArrayView bytes, const QString& path) {
     if (auto written = writeAll(file.get(), bytes, path); !written)
         return written;
     if (::fsync(file.get()) != 0 || file.close() != 0)
         return failure(fileError(FileFailure::writeFailed, path));
+    return {};
+}
+
+// Moves a file where the file system has no rename that refuses to replace: a hard link fails
+// when anything is at the target, which gives the same guarantee.
+Result<void, FileError> moveByLinking(const QString& source, const QString& target) {
+    const auto status = statusOf(source);
+    if (!status)
+        return failure(fileError(FileFailure::moveFailed, target));
+    if (S_ISDIR(status->st_mode))
+        return failure(fileError(FileFailure::folderMoveUnsupported, target, 0));
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        return failure(fileError(FileFailure::moveFailed, target));
+    if (auto removed = removeFile(source); !removed) {
+        removeBestEffort(target);
+        return failure(FileError{FileFailure::moveFailed, target, removed.error().code});
+    }
     return {};
 }
 
@@ -146,18 +223,20 @@ Result<QByteArray, FileError> readExactly(const QString& path, qint64 byteCount)
 }
 
 Result<void, FileError> writeAtomically(const QString& path, QByteArrayView bytes) {
-    const QString temporary = temporarySibling(path);
-    if (auto written = writeFlushed(temporary, bytes, path); !written) {
+    const QString target = writeTarget(path);
+    VISTREL_TRY(auto created, createTemporary(target, path));
+    auto& [file, temporary] = created;
+    if (auto written = writeFlushed(file, bytes, path); !written) {
         removeBestEffort(temporary);
         return written;
     }
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) !=
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) !=
         0) {
         const FileError error = fileError(FileFailure::writeFailed, path);
         removeBestEffort(temporary);
         return failure(error);
     }
-    flushFolder(QFileInfo(path).path());
+    flushFolder(QFileInfo(target).path());
     return {};
 }
 
@@ -174,9 +253,12 @@ Result<void, FileError> writeNew(const QString& path, QByteArrayView bytes) {
 
 Result<void, FileError> moveWithoutReplacing(const QString& source, const QString& target) {
     if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
-                    QFile::encodeName(target).constData(), RENAME_NOREPLACE) != 0)
-        return failure(fileError(FileFailure::moveFailed, target));
-    return {};
+                    QFile::encodeName(target).constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    // NFS, 9p and many FUSE file systems do not know the flag.
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)
+        return moveByLinking(source, target);
+    return failure(fileError(FileFailure::moveFailed, target));
 }
 
 Result<void, FileError> moveReplacing(const QString& source, const QString& target) {

@@ -23,7 +23,9 @@ Result<QByteArray, FileError> readExactly(const QString& path, qint64 byteCount)
 
 // Replaces the file whole or not at all: the bytes go to a temporary file in the same folder,
 // which is flushed to disk and then renamed over the target; the folder is flushed last. A
-// reader sees the old file or the new one, never a part. The folder must exist.
+// reader sees the old file or the new one, never a part. The folder must exist. A symbolic link
+// at the path is written through: the file it names is replaced and the link kept. The
+// replaced file's permissions are kept (a 0600 file stays private).
 Result<void, FileError> writeAtomically(const QString& path, QByteArrayView bytes);
 
 // Writes a new file and fails when anything exists at the path, a link included; not atomic
@@ -31,7 +33,9 @@ Result<void, FileError> writeAtomically(const QString& path, QByteArrayView byte
 Result<void, FileError> writeNew(const QString& path, QByteArrayView bytes);
 
 // Renames a file or folder and fails, with EEXIST, when anything exists at the target: a plain
-// rename would silently replace a file or an empty folder there.
+// rename would silently replace a file or an empty folder there. On file systems without such
+// a rename (NFS, 9p, FUSE) a file is moved by a hard link and an unlink; a folder cannot be, and
+// fails with folderMoveUnsupported.
 Result<void, FileError> moveWithoutReplacing(const QString& source, const QString& target);
 
 // Renames over whatever file is at the target, in one step: a reader sees the old file or the

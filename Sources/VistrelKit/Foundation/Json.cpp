@@ -3,6 +3,8 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vistrel {
@@ -12,13 +14,40 @@ namespace {
 // 2001-01-01 00:00:00 UTC in seconds since the Unix epoch.
 constexpr qint64 referenceDateUnixSeconds = 978307200;
 
+struct DuplicateKey {
+    std::string key;
+};
+
+// Remembers the keys of every object being parsed: the parser itself lets the last of two equal
+// keys win, which would hide a damaged or forged file.
+template <class J>
+class DuplicateKeyCheck {
+public:
+    bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, J& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start)
+            m_objects.emplace_back();
+        else if (event == Event::object_end)
+            m_objects.pop_back();
+        else if (event == Event::key &&
+                 !m_objects.back().insert(parsed.template get<std::string>()).second)
+            throw DuplicateKey{parsed.template get<std::string>()};
+        return true;
+    }
+
+private:
+    std::vector<std::unordered_set<std::string>> m_objects;
+};
+
 template <class J>
 Result<J, JsonError> parseAs(QByteArrayView bytes) {
     try {
-        J value = J::parse(bytes.begin(), bytes.end(), nullptr, true, false);
+        J value = J::parse(bytes.begin(), bytes.end(), DuplicateKeyCheck<J>(), true, false);
         if (!JsonText::isFinite(value))
             return failure(JsonError{"number out of range"});
         return value;
+    } catch (const DuplicateKey& duplicate) {
+        return failure(JsonError{"duplicate key \"" + duplicate.key + "\""});
     } catch (const nlohmann::json::exception& error) {
         return failure(JsonError{error.what()});
     }

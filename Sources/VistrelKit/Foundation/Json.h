@@ -36,7 +36,8 @@ public:
 
 namespace JsonText {
 
-// Parses one JSON value; trailing bytes, comments, NaN and Infinity are refused.
+// Parses one JSON value; trailing bytes, comments, NaN, Infinity and an object with two equal
+// keys are refused.
 Result<Json, JsonError> parse(QByteArrayView bytes);
 Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes);
 
@@ -64,8 +65,9 @@ std::string encodeBase64(const QByteArray& bytes);
 std::optional<QByteArray> decodeBase64(std::string_view text);
 
 // Strict readers for decoders: a missing key, a wrong type or an inexact number throws
-// JsonDecodeError. Integers refuse fractions and out-of-range values; doubles accept any
-// JSON number; booleans accept only true and false.
+// JsonDecodeError. Integers are exact or refused: fractions, values out of range and numbers
+// with a fraction or exponent part at or beyond 2^53 ("9007199254740993.0") throw; doubles accept
+// any JSON number; booleans accept only true and false.
 template <class J>
 const J& requiredField(const J& object, std::string_view key);
 template <class J>

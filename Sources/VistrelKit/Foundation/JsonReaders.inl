@@ -12,11 +12,14 @@ namespace JsonReadersDetail {
     throw JsonDecodeError(std::string(what));
 }
 
-// An integral double within [minimum, maximum], or a throw.
-inline double integralNumber(double number, double minimum, double maximum) {
-    if (!std::isfinite(number) || std::trunc(number) != number || number < minimum ||
-        number > maximum)
-        refuse("number is not a whole number in range");
+// A number written with a fraction or an exponent ("3.0", "1e3") reads as an integer only when
+// it is whole and below 2^53 in magnitude: beyond, neighbouring integers share one double, so
+// "9007199254740993.0" would silently read as ...992. Integer text too large for 64 bits
+// arrives here as well (the parser turns it into a double) and is refused the same way.
+inline double exactIntegralNumber(double number) {
+    constexpr double firstInexact = 9007199254740992.0; // 2^53
+    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) >= firstInexact)
+        refuse("number is not an exact whole number in range");
     return number;
 }
 
@@ -55,12 +58,9 @@ std::int64_t readInt64(const J& value) {
     }
     if (value.is_number_integer())
         return value.template get<std::int64_t>();
-    if (value.is_number_float()) {
-        // 2^63 is the first double past the range; the lower bound -2^63 is exact.
-        const double number = JsonReadersDetail::integralNumber(
-            value.template get<double>(), -9223372036854775808.0, 9223372036854774784.0);
-        return static_cast<std::int64_t>(number);
-    }
+    if (value.is_number_float())
+        return static_cast<std::int64_t>(
+            JsonReadersDetail::exactIntegralNumber(value.template get<double>()));
     JsonReadersDetail::refuse("expected an integer");
 }
 
@@ -76,8 +76,9 @@ std::uint64_t readUInt64(const J& value) {
         return static_cast<std::uint64_t>(number);
     }
     if (value.is_number_float()) {
-        const double number = JsonReadersDetail::integralNumber(value.template get<double>(), 0.0,
-                                                                18446744073709549568.0);
+        const double number = JsonReadersDetail::exactIntegralNumber(value.template get<double>());
+        if (number < 0)
+            JsonReadersDetail::refuse("integer out of range");
         return static_cast<std::uint64_t>(number);
     }
     JsonReadersDetail::refuse("expected an unsigned integer");

@@ -68,14 +68,6 @@ QRgb pixelAt(const uchar* row, int x, SourceFormat format) {
     return qRgba(bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
-// Formats without alpha report opaque pixels through pixelAt, whatever their padding byte holds.
-QRgb straightPixelAt(const QImage& image, const uchar* row, int x, SourceFormat format) {
-    const QRgb pixel = pixelAt(row, x, format);
-    if (!image.hasAlphaChannel())
-        return pixel | 0xff000000u;
-    return format.premultiplied ? qUnpremultiply(pixel) : pixel;
-}
-
 bool isOpaque(const QImage& image, SourceFormat format, const Layout& layout) {
     if (!image.hasAlphaChannel())
         return true;
@@ -94,17 +86,41 @@ bool isOpaque(const QImage& image, SourceFormat format, const Layout& layout) {
     return std::none_of(translucent.begin(), translucent.end(), [](char value) { return value; });
 }
 
-// One row as PNG samples: R, G, B and, with four channels, straight A.
-void convertRow(const QImage& image, int y, SourceFormat format, const Layout& layout,
-                std::uint8_t* out) {
-    const uchar* row = image.constScanLine(y);
-    for (int x = 0; x < layout.width; ++x) {
-        const QRgb pixel = straightPixelAt(image, row, x, format);
+// One row as PNG samples: R, G, B and, with four channels, straight A. Formats without alpha
+// are opaque whatever their padding byte holds.
+template <bool words, int channels>
+void convertRowAs(const uchar* row, int width, bool alpha, bool premultiplied, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        QRgb pixel = words ? reinterpret_cast<const QRgb*>(row)[x]
+                           : qRgba(row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]);
+        if constexpr (channels == 4) {
+            if (!alpha)
+                pixel |= 0xff000000u;
+            else if (premultiplied)
+                pixel = qUnpremultiply(pixel);
+        }
         *out++ = std::uint8_t(qRed(pixel));
         *out++ = std::uint8_t(qGreen(pixel));
         *out++ = std::uint8_t(qBlue(pixel));
-        if (layout.channels == 4)
+        if constexpr (channels == 4)
             *out++ = std::uint8_t(qAlpha(pixel));
+    }
+}
+
+void convertRow(const QImage& image, int y, SourceFormat format, const Layout& layout,
+                std::uint8_t* out) {
+    const uchar* row = image.constScanLine(y);
+    const bool alpha = image.hasAlphaChannel();
+    if (format.words) {
+        if (layout.channels == 4)
+            convertRowAs<true, 4>(row, layout.width, alpha, format.premultiplied, out);
+        else
+            convertRowAs<true, 3>(row, layout.width, alpha, format.premultiplied, out);
+    } else {
+        if (layout.channels == 4)
+            convertRowAs<false, 4>(row, layout.width, alpha, format.premultiplied, out);
+        else
+            convertRowAs<false, 3>(row, layout.width, alpha, format.premultiplied, out);
     }
 }
 
@@ -120,36 +136,47 @@ Layout layoutOf(const QImage& image, int channels) {
     return layout;
 }
 
-std::uint8_t paethPredictor(int left, int up, int upLeft) {
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft)
-        return std::uint8_t(left);
-    return std::uint8_t(toUp <= toUpLeft ? up : upLeft);
+// The estimate left + up - upLeft, and whichever neighbour lies nearest it (left, then up on a
+// tie). Written without branches so that the filter loops vectorise.
+inline int paethPredictor(int left, int up, int upLeft) {
+    const int toLeft = std::abs(up - upLeft);
+    const int toUp = std::abs(left - upLeft);
+    const int toUpLeft = std::abs(left + up - 2 * upLeft);
+    const int upOrUpLeft = toUp <= toUpLeft ? up : upLeft;
+    return (toLeft <= toUp) & (toLeft <= toUpLeft) ? left : upOrUpLeft;
+}
+
+template <Filter filter>
+inline int predicted(int left, int up, int upLeft) {
+    if constexpr (filter == Filter::sub)
+        return left;
+    else if constexpr (filter == Filter::up)
+        return up;
+    else if constexpr (filter == Filter::average)
+        return (left + up) >> 1;
+    else if constexpr (filter == Filter::paeth)
+        return paethPredictor(left, up, upLeft);
+    else
+        return 0;
 }
 
 // Filters one row and returns the usual heuristic's score: the sum of the output read as
-// signed bytes. `previous` is a row of zeros above the first row.
+// signed bytes. `previous` is a row of zeros above the first row. The first pixel, which has
+// nothing to its left, is done apart, so the loop over the rest has no branch.
 template <Filter filter, int pixelBytes>
 std::uint64_t filterRow(const std::uint8_t* row, const std::uint8_t* previous, qsizetype length,
                         std::uint8_t* out) {
-    std::uint64_t score = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        const int left = i >= pixelBytes ? row[i - pixelBytes] : 0;
-        const int up = previous[i];
-        int predicted = 0;
-        if constexpr (filter == Filter::sub)
-            predicted = left;
-        else if constexpr (filter == Filter::up)
-            predicted = up;
-        else if constexpr (filter == Filter::average)
-            predicted = (left + up) / 2;
-        else if constexpr (filter == Filter::paeth)
-            predicted = paethPredictor(left, up, i >= pixelBytes ? previous[i - pixelBytes] : 0);
-        out[i] = std::uint8_t(row[i] - predicted);
-        score += std::abs(int(std::int8_t(out[i])));
+    // At most 128 a byte: a row of up to 32,768 four-byte pixels stays far below 2^32.
+    std::uint32_t score = 0;
+    const qsizetype first = std::min<qsizetype>(pixelBytes, length);
+    for (qsizetype i = 0; i < first; ++i) {
+        out[i] = std::uint8_t(row[i] - predicted<filter>(0, previous[i], 0));
+        score += std::uint32_t(std::abs(int(std::int8_t(out[i]))));
+    }
+    for (qsizetype i = first; i < length; ++i) {
+        out[i] = std::uint8_t(
+            row[i] - predicted<filter>(row[i - pixelBytes], previous[i], previous[i - pixelBytes]));
+        score += std::uint32_t(std::abs(int(std::int8_t(out[i]))));
     }
     return score;
 }
@@ -157,8 +184,10 @@ std::uint64_t filterRow(const std::uint8_t* row, const std::uint8_t* previous, q
 using RowFilter = std::uint64_t (*)(const std::uint8_t*, const std::uint8_t*, qsizetype,
                                     std::uint8_t*);
 
+constexpr std::size_t filterCount = 5;
+
 template <int pixelBytes>
-constexpr std::array<RowFilter, 5> rowFilters = {
+constexpr std::array<RowFilter, filterCount> rowFilters = {
     filterRow<Filter::none, pixelBytes>, filterRow<Filter::sub, pixelBytes>,
     filterRow<Filter::up, pixelBytes>, filterRow<Filter::average, pixelBytes>,
     filterRow<Filter::paeth, pixelBytes>};
@@ -176,24 +205,28 @@ EncodedBand encodeBand(const QImage& image, SourceFormat format, const Layout& l
     const qsizetype stride = layout.rowBytes + 1;
     const auto& filters = layout.channels == 4 ? rowFilters<4> : rowFilters<3>;
     std::vector<std::uint8_t> filtered(std::size_t(stride * (endRow - firstRow)));
-    std::vector<std::uint8_t> candidate(std::size_t(layout.rowBytes));
+    std::array<std::vector<std::uint8_t>, filterCount> candidates;
+    for (std::vector<std::uint8_t>& candidate : candidates)
+        candidate.resize(std::size_t(layout.rowBytes));
     std::vector<std::uint8_t> row(std::size_t(layout.rowBytes));
     std::vector<std::uint8_t> previous(std::size_t(layout.rowBytes), 0);
     if (firstRow > 0)
         convertRow(image, firstRow - 1, format, layout, previous.data());
     for (int y = firstRow; y < endRow; ++y) {
         convertRow(image, y, format, layout, row.data());
-        std::uint8_t* out = filtered.data() + stride * (y - firstRow);
+        std::size_t chosen = 0;
         std::uint64_t best = UINT64_MAX;
-        for (std::size_t filter = 0; filter < filters.size(); ++filter) {
-            const std::uint64_t score =
-                filters[filter](row.data(), previous.data(), layout.rowBytes, candidate.data());
+        for (std::size_t filter = 0; filter < filterCount; ++filter) {
+            const std::uint64_t score = filters[filter](row.data(), previous.data(),
+                                                        layout.rowBytes, candidates[filter].data());
             if (score < best) {
                 best = score;
-                out[0] = std::uint8_t(filter);
-                std::memcpy(out + 1, candidate.data(), std::size_t(layout.rowBytes));
+                chosen = filter;
             }
         }
+        std::uint8_t* out = filtered.data() + stride * (y - firstRow);
+        out[0] = std::uint8_t(chosen);
+        std::memcpy(out + 1, candidates[chosen].data(), std::size_t(layout.rowBytes));
         std::swap(row, previous);
     }
 

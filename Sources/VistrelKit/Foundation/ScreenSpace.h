@@ -8,9 +8,12 @@
 
 namespace vistrel {
 
-// The edge between the two screen spaces: stored and modelled geometry has its origin at the
-// bottom left of the primary display with y upward; X11 and Qt place theirs at the top left of
-// the root window with y downward, and the primary display need not start there.
+// The edge between the model's space and Qt's. One side is the model's points: stored and
+// modelled geometry, origin at the bottom left of the primary display, y upward. The other is
+// Qt's logical coordinates (QScreen::geometry(), widget and cursor positions): origin at the
+// top left of the virtual desktop, y downward, each screen scaled by its own device pixel
+// ratio. Neither side is X11's native pixels; that edge, which converts per screen with its
+// ratio and native geometry, is NativeScreenSpace in the capture layer.
 class ScreenSpace {
 public:
     // The primary display's geometry in Qt's space (QScreen::geometry() of the primary screen).

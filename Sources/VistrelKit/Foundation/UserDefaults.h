@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VistrelKit/Foundation/FileError.h"
+#include "VistrelKit/Foundation/UserDefaultsError.h"
 #include "VistrelKit/Foundation/UserDefaultsValue.h"
 #include "VistrelKit/Runtime/Result.h"
 
@@ -13,27 +13,18 @@
 
 namespace vistrel {
 
-enum class UserDefaultsFailure {
-    invalidValue,       // a number that is not finite
-    tooLarge,           // the settings would no longer fit the size their file is read with
-    unsupportedVersion, // the file was written by a newer version; it is left as it is
-    unreadable,         // the file could not be read or set aside; it is left as it is
-    writeFailed,
-};
-
-struct UserDefaultsError {
-    UserDefaultsFailure failure = UserDefaultsFailure::writeFailed;
-    std::optional<FileError> file; // the file operation that failed, where one did
-
-    bool operator==(const UserDefaultsError&) const = default;
-};
+class DefaultsFileWriter;
 
 // The user's settings by key, each with its kind kept (QSettings' INI files lose kinds: a
-// one-element list reads back as text). Stored in one JSON file, rewritten atomically after every
-// change; registered defaults answer for keys without a stored value and are never written.
-// Thread-safe. A file that cannot be decoded is renamed to "<name>.corrupt" and the settings
-// start empty; a file of a newer version, or one that cannot be read, is never overwritten:
-// changes then last until the process ends and every save reports why it was refused.
+// one-element list reads back as text). Stored in one JSON file: a change is in effect at once
+// and reaches the file shortly after, written atomically off the caller's thread (so a slider
+// bound to a setting never waits for the disk), together with the changes made meanwhile.
+// Several settings objects and processes may share one file: each write takes the file's lock
+// and changes only the keys changed through this object. Registered defaults answer for keys
+// without a stored value and are never written. Thread-safe. A file that cannot be decoded is
+// renamed to "<name>.corrupt" and the settings start empty; a file of a newer version, or one
+// that cannot be read, is never overwritten: changes then last until the process ends and every
+// change reports why it cannot be saved.
 class UserDefaults : public QObject {
     Q_OBJECT
 
@@ -44,6 +35,8 @@ public:
     static std::unique_ptr<UserDefaults> open(const QString& filePath);
     // Private settings that touch no file, for self-checks and tests.
     static std::unique_ptr<UserDefaults> inMemory();
+    // Writes what is not saved yet.
+    ~UserDefaults() override;
 
     // Empty for in-memory settings.
     QString filePath() const { return m_filePath; }
@@ -63,9 +56,14 @@ public:
     void registerDefaults(const UserDefaultsObject& defaults);
 
     // A change stays in effect for this process even when it cannot be saved, except a value
-    // refused as invalid or too large, which changes nothing.
+    // refused as invalid or too large, which changes nothing. A failure to write the file comes
+    // later, from flush().
     Result<void, UserDefaultsError> set(const QString& key, UserDefaultsValue value);
     Result<void, UserDefaultsError> remove(const QString& key);
+
+    // Writes the changes not saved yet on the calling thread, and reports why the last write
+    // failed, if it did (the changes stay queued for the next one). Called at quit.
+    Result<void, UserDefaultsError> flush();
 
 signals:
     // After the stored value of a key changed, from the thread that changed it.
@@ -79,11 +77,12 @@ private:
     std::optional<T> valueOfKind(const QString& key) const;
     Result<void, UserDefaultsError> store(const QString& key,
                                           std::optional<UserDefaultsValue> value);
-    Result<void, UserDefaultsError> save(const QByteArray& encoded) const;
 
     const QString m_filePath;
     // Why the file must not be written, when it must not.
     const std::optional<UserDefaultsFailure> m_refusal;
+    // Null for in-memory settings and a file that must not be written.
+    const std::shared_ptr<DefaultsFileWriter> m_writer;
     mutable std::mutex m_mutex;
     UserDefaultsObject m_values;
     UserDefaultsObject m_registered;

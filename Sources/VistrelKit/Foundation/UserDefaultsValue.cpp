@@ -1,5 +1,7 @@
 #include "VistrelKit/Foundation/UserDefaultsValue.h"
 
+#include <algorithm>
+
 namespace vistrel {
 
 namespace {
@@ -55,7 +57,23 @@ Json UserDefaultsValue::toJson() const {
         m_storage);
 }
 
+bool UserDefaultsValue::nestsAtMost(int levels) const {
+    if (levels < 1)
+        return false;
+    const auto* object = as<UserDefaultsObject>();
+    if (!object)
+        return true;
+    return std::all_of(object->begin(), object->end(),
+                       [&](const auto& entry) { return entry.second.nestsAtMost(levels - 1); });
+}
+
 UserDefaultsValue UserDefaultsValue::fromJson(const Json& json) {
+    return fromJson(json, 1);
+}
+
+UserDefaultsValue UserDefaultsValue::fromJson(const Json& json, int level) {
+    if (level > maximumNesting)
+        throw JsonDecodeError("values nested too deeply");
     if (!json.is_object() || json.size() != 1)
         throw JsonDecodeError("expected one kind and its value");
     const std::string& kind = json.begin().key();
@@ -73,7 +91,7 @@ UserDefaultsValue UserDefaultsValue::fromJson(const Json& json) {
     if (kind == "data")
         return readBase64(value);
     if (kind == "object")
-        return objectFromJson(value);
+        return objectFromJson(value, level + 1);
     throw JsonDecodeError("unknown kind \"" + kind + "\"");
 }
 
@@ -85,11 +103,15 @@ Json UserDefaultsValue::objectToJson(const UserDefaultsObject& object) {
 }
 
 UserDefaultsObject UserDefaultsValue::objectFromJson(const Json& json) {
+    return objectFromJson(json, 1);
+}
+
+UserDefaultsObject UserDefaultsValue::objectFromJson(const Json& json, int level) {
     if (!json.is_object())
         throw JsonDecodeError("expected an object");
     UserDefaultsObject object;
     for (const auto& [key, value] : json.items())
-        object.emplace(QString::fromStdString(key), fromJson(value));
+        object.emplace(QString::fromStdString(key), fromJson(value, level));
     return object;
 }
 

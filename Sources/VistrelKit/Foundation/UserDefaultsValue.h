@@ -54,17 +54,29 @@ public:
     }
     const Storage& storage() const { return m_storage; }
 
+    // Objects nest at most this deep: a value that is no object is one level, an object one
+    // more than its deepest value. Decoding stops there, so a file nested thousands of levels
+    // deep is refused instead of exhausting the stack.
+    static constexpr int maximumNesting = 32;
+    // Whether the value nests at most `levels` deep; looks no deeper than that.
+    bool nestsAtMost(int levels) const;
+
     // Each value is a JSON object with one key naming its kind, so that data never reads back
     // as text and an integer never as a double: {"data": "AAE="}, {"integer": 3}.
     Json toJson() const;
-    static UserDefaultsValue fromJson(const Json& json); // throws JsonDecodeError
+    // Both throw JsonDecodeError, also for objects nested deeper than maximumNesting.
+    static UserDefaultsValue fromJson(const Json& json);
     // An object is a JSON object of such values by key.
     static Json objectToJson(const UserDefaultsObject& object);
-    static UserDefaultsObject objectFromJson(const Json& json); // throws JsonDecodeError
+    static UserDefaultsObject objectFromJson(const Json& json);
 
     bool operator==(const UserDefaultsValue&) const = default;
 
 private:
+    // `level` counts from 1 for the values of the outermost object.
+    static UserDefaultsValue fromJson(const Json& json, int level);
+    static UserDefaultsObject objectFromJson(const Json& json, int level);
+
     Storage m_storage;
 };
 

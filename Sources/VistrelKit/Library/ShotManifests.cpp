@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Document/DocumentAssetFiles.h"
 #include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Values/DocumentDecoding.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +62,8 @@ Result<ShotDocument, DocumentStoreError> ShotManifests::decoded(const QByteArray
     auto json = JsonText::parseOrdered(bytes);
     if (!json)
         return failure(json.error());
-    auto document = decodeJson([&] { return ShotDocument::fromJson(*json); });
+    auto document =
+        decodeDocumentJson<DocumentStoreError>([&] { return ShotDocument::fromJson(*json); });
     if (!document)
         return failure(document.error());
     auto validated = document->validated();

@@ -1,5 +1,7 @@
 #include "VistrelKit/Values/DocumentAssetReference.h"
 
+#include "VistrelKit/Values/DocumentDecoding.h"
+
 #include <QCryptographicHash>
 
 namespace vistrel {
@@ -74,7 +76,7 @@ DocumentAssetReference DocumentAssetReference::fromJson(const OrderedJson& json)
     const PixelSize pixelSize = PixelSize::fromJson(requiredField(json, "pixelSize"));
     auto reference = make(id, digest, byteCount, pixelSize);
     if (!reference)
-        throw JsonDecodeError("asset reference fails its check");
+        throw DocumentInvalidError("asset reference fails its check");
     return *std::move(reference);
 }
 

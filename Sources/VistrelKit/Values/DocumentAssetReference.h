@@ -1,9 +1,9 @@
 #pragma once
 
-#include "VistrelKit/Values/DocumentFailure.h"
-#include "VistrelKit/Values/PixelGeometry.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Runtime/Result.h"
+#include "VistrelKit/Values/DocumentFailure.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,8 +45,8 @@ public:
 
     // Keys "id", "digest", "byteCount", "pixelSize"; writing performs no checks.
     OrderedJson toJson() const;
-    // Throws JsonDecodeError for a missing or mistyped key and for a reference that fails the
-    // check, so that the decode around it fails as a whole.
+    // Throws JsonDecodeError for a missing or mistyped key, and DocumentInvalidError for a
+    // reference that fails the check, so that the decode around it fails as a whole.
     static DocumentAssetReference fromJson(const OrderedJson& json);
 
     bool operator==(const DocumentAssetReference&) const = default;

@@ -63,6 +63,8 @@ TEST_F(OverlayPresentationTests, PointersDisplayIsUpAtOnceOverDisplaysGrabbedBef
     ASSERT_EQ(service.overlays().size(), 1u);
     EXPECT_TRUE(service.overlays().front()->isVisible());
     EXPECT_EQ(view(0)->displayFrame(), rightFrame);
+    EXPECT_TRUE(samePixels(view(0)->image(), rightPicture))
+        << "the overlay shows its display's frozen image as it appears";
 
     fixture.screen->displayImages.clear(); // what the screen shows now no longer counts
     fixture.settle();

@@ -217,6 +217,23 @@ TEST(ShotImageView, TabCyclesTheImageAndTheEnabledToolbarButtonsOfTheActiveShot)
     EXPECT_EQ(shot->panel()->focusWidget(), shot->imageView());
 }
 
+TEST(ShotImageView, TheTabKeyGoesThroughTheCycleOnlyOnTheActiveShot) {
+    ShotFixture fixture;
+    ShotController* first = fixture.presentCapture(fixture.session(), region);
+    ShotController* second = fixture.presentCapture(fixture.session(), {600, 200, 300, 150});
+    ASSERT_EQ(fixture.workspace->activeID(), second->id());
+    second->imageView()->setFocus();
+    QTest::keyClick(second->imageView(), Qt::Key_Tab);
+    EXPECT_EQ(second->panel()->focusWidget(), second->toolbar()->buttons().front());
+    QTest::keyClick(second->panel()->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(second->panel()->focusWidget(), second->imageView());
+
+    // The inactive shot's Tab takes Qt's own chain: its hidden toolbar is skipped.
+    first->imageView()->setFocus();
+    QTest::keyClick(first->imageView(), Qt::Key_Tab);
+    EXPECT_FALSE(first->toolbar()->isAncestorOf(first->panel()->focusWidget()));
+}
+
 QMimeData* files(const QStringList& paths) {
     auto* data = new QMimeData;
     QList<QUrl> urls;

@@ -75,7 +75,6 @@ void saveScreenshot(QWidget& window, const QString& name) {
 }
 
 TEST(EditorCanvasDesktop, DrawsAnArrowARectangleAndATextWithRealInputAndUndoesThem) {
-    GTEST_SKIP() << "xdotool's pointer events do not reach the canvas on the test display yet";
     QImage image(800, 600, QImage::Format_ARGB32);
     image.fill(QColor(235, 238, 245));
     auto session = std::make_shared<DocumentSession>(

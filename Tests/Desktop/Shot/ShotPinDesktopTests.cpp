@@ -1,4 +1,5 @@
 #include "App/Shot/ImagePanel.h"
+#include "App/Shot/ShotFrameView.h"
 #include "App/Shot/ShotImageView.h"
 #include "App/Shot/ShotScreens.h"
 #include "App/Shot/ShotTestSupport.h"
@@ -185,6 +186,35 @@ TEST(ShotPinDesktop, ALockedPinIgnoresARealDragAndAnUnlockedOneFollowsIt) {
     dragBy({120, 80});
     EXPECT_TRUE(DesktopProcess::runEventsUntil(
         [&] { return shot->imageView()->mapToGlobal(QPoint(0, 0)) == QPoint(520, 380); }));
+}
+
+TEST(ShotPinDesktop, PressingAndHoldingLiftsTheImageAndReleasingSettlesIt) {
+    paintDesktop();
+    DesktopShots desktop;
+    const QRect resting(500, 300, 360, 200);
+    ShotController* shot =
+        presentOnScreen(desktop.fixture, cardSession(resting.size(), QStringLiteral("Hold me")),
+                        ShotScreens::space().fromQt(QRectF(resting)));
+    xdotool(QStringList{"mousemove"} + at(imageCentre(shot)) + QStringList{"mousedown", "1"});
+    ASSERT_TRUE(DesktopProcess::runEventsUntil([&] {
+        return shot->imageView()->press().state() == ShotPressGesture::State::lifted &&
+               !shot->imageView()->liftLayer().isAnimating();
+    }));
+    EXPECT_TRUE(shot->frameView()->decoration().isLifted());
+    // 3 % larger about its centre, where it rests.
+    const QRect lifted(shot->imageView()->mapToGlobal(QPoint(0, 0)), shot->imageView()->size());
+    EXPECT_NEAR(lifted.width(), 360 * 1.03, 1);
+    EXPECT_NEAR(lifted.center().x(), resting.center().x(), 1);
+    EXPECT_NEAR(lifted.center().y(), resting.center().y(), 1);
+    screenshot("shot-lifted");
+
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(DesktopProcess::runEventsUntil([&] {
+        return shot->imageView()->press().state() == ShotPressGesture::State::idle &&
+               shot->imageView()->size() == resting.size();
+    }));
+    EXPECT_FALSE(shot->frameView()->decoration().isLifted());
+    EXPECT_EQ(shot->displayedImageFrame(), ShotScreens::space().fromQt(QRectF(resting)));
 }
 
 TEST(ShotPinDesktop, ARememberedOpenedShotKeepsItsWidthAndFitsTheVisibleFrame) {

@@ -65,10 +65,11 @@ TEST(AnnotationAppearanceTests, ValidatedRefusesEveryNumberOutOfRangeWithoutClam
         c.change(appearance);
         const auto checked = appearance.validated();
         EXPECT_EQ(checked.hasValue(), c.valid);
-        if (checked)
+        if (checked) {
             EXPECT_EQ(*checked, appearance);
-        else
+        } else {
             EXPECT_EQ(checked.error(), DocumentFailure::invalid);
+        }
     }
 }
 

@@ -70,8 +70,9 @@ TEST(AnnotationImageTests, RefusesBytesThatAreNotOneSmallCompleteStillPng) {
         SCOPED_TRACE(c.name);
         const auto image = AnnotationImage::make(c.bytes, QUuid::createUuid());
         EXPECT_EQ(image.hasValue(), c.valid);
-        if (!image)
+        if (!image) {
             EXPECT_EQ(image.error(), DocumentFailure::invalid);
+        }
     }
 }
 

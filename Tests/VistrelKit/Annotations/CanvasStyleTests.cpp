@@ -38,8 +38,9 @@ TEST(CanvasStyleTests, ValidatedChecksTheBorderEvenWhenItIsOff) {
         c.change(style);
         const auto checked = style.validated();
         EXPECT_EQ(checked.hasValue(), c.valid);
-        if (checked)
+        if (checked) {
             EXPECT_EQ(*checked, style);
+        }
     }
 }
 

@@ -99,8 +99,9 @@ TEST(AnnotationClipboardPayloadTests, WireVersionMustBeReadableAndHighEnough) {
         wire["version"] = c.version;
         const auto decoded = decodedWire(wire);
         EXPECT_EQ(decoded.hasValue(), c.accepted);
-        if (!decoded)
+        if (!decoded) {
             EXPECT_EQ(decoded.error(), refused);
+        }
     }
     OrderedJson current = arrowWire;
     current["version"] = 10;
@@ -166,6 +167,11 @@ TEST(AnnotationClipboardPayloadTests, ReadingRefusesAPictureThatIsNotExactlyTheR
         {"reference differing only in id",
          [&](OrderedJson& j) { j["assets"][0]["reference"] = otherReference; }},
         {"no asset for the reference", [](OrderedJson& j) { j.erase("assets"); }},
+        // Values that read but fail their own check: the payload is damaged, not malformed.
+        {"asset reference failing its check",
+         [](OrderedJson& j) { j["assets"][0]["reference"]["byteCount"] = 10; }},
+        {"annotation's reference failing its check",
+         [](OrderedJson& j) { j["annotation"]["imageReference"]["digest"] = "not a digest"; }},
         {"asset without a reference",
          [](OrderedJson& j) {
              j["annotation"].erase("imageReference");

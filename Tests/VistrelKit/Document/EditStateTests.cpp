@@ -60,8 +60,9 @@ TEST(EditStateTests, CropMustBeWholePixelsWithinTheLimits) {
         edits.crop = c.crop;
         const auto checked = edits.validated(image);
         EXPECT_EQ(checked.hasValue(), c.accepted);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(checked.error(), refused);
+        }
     }
 }
 
@@ -233,8 +234,9 @@ TEST(EditStateTests, KindRulesAndRanges) {
         SCOPED_TRACE(c.name);
         const auto checked = c.edits.validated(image);
         EXPECT_EQ(checked.hasValue(), c.accepted);
-        if (!c.accepted && !checked)
+        if (!c.accepted && !checked) {
             EXPECT_EQ(checked.error(), refused);
+        }
     }
 }
 

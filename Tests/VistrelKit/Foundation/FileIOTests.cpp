@@ -12,8 +12,17 @@
 #include <optional>
 #include <stop_token>
 
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 namespace vistrel {
 namespace {
@@ -145,6 +154,53 @@ TEST_F(FileIOTest, AtomicWriteCreatesAndReplacesWithNothingLeftBehind) {
               QStringList{"file"});
 }
 
+mode_t permissionsOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+TEST_F(FileIOTest, AtomicWriteReplacesTheLinkedFileAndKeepsLinkAndPermissions) {
+    folder.mkdir("real");
+    writeFile("real/settings", "old");
+    ::chmod(QFile::encodeName(path("real/settings")).constData(), 0600);
+    QFile::link("real/settings", path("relative")); // relative to the link's folder
+    QFile::link(path("relative"), path("chain"));
+    QFile::link(path("real/absent"), path("dangling"));
+
+    for (const char* name : {"relative", "chain"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(FileIO::writeAtomically(path(name), name));
+        EXPECT_TRUE(QFileInfo(path(name)).isSymLink());
+        EXPECT_EQ(contents("real/settings"), name);
+        EXPECT_EQ(permissionsOf(path("real/settings")), 0600u);
+    }
+    ASSERT_TRUE(FileIO::writeAtomically(path("dangling"), "created"));
+    EXPECT_TRUE(QFileInfo(path("dangling")).isSymLink());
+    EXPECT_EQ(contents("real/absent"), "created");
+    EXPECT_EQ(QDir(path("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"absent", "settings"}));
+}
+
+TEST_F(FileIOTest, AtomicWriteKeepsTheReplacedFilesPermissions) {
+    for (const mode_t mode : {0600, 0640, 0604}) {
+        SCOPED_TRACE(mode);
+        writeFile("file", "old");
+        ::chmod(QFile::encodeName(path("file")).constData(), mode);
+        ASSERT_TRUE(FileIO::writeAtomically(path("file"), "new"));
+        EXPECT_EQ(permissionsOf(path("file")), mode);
+    }
+}
+
+TEST_F(FileIOTest, AtomicWriteTakesTheLongestFileName) {
+    const QString longest(255, QLatin1Char('n'));
+    ASSERT_TRUE(FileIO::writeAtomically(path(longest), "first"));
+    ASSERT_TRUE(FileIO::writeAtomically(path(longest), "second"));
+    EXPECT_EQ(contents(longest), "second");
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{longest});
+}
+
 TEST_F(FileIOTest, AtomicWriteGivesANewFileTheUsualPermissions) {
     const mode_t previous = ::umask(022);
     const auto written = FileIO::writeAtomically(path("file"), "bytes");
@@ -244,6 +300,46 @@ TEST_F(FileIOTest, MoveWithoutReplacingRefusesAnExistingTarget) {
         EXPECT_TRUE(QFile::exists(path(c.source)));
     }
     EXPECT_EQ(contents("file"), "target");
+}
+
+// Runs `work` on a thread of its own on which renameat2 fails with `code`, as it does on file
+// systems without RENAME_NOREPLACE; the filter ends with the thread.
+void withoutRenameNoReplace(int code, const std::function<void()>& work) {
+    std::thread confined([&] {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (code & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program{std::size(filter), filter};
+        ASSERT_EQ(::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+        ASSERT_EQ(::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0);
+        work();
+    });
+    confined.join();
+}
+
+TEST_F(FileIOTest, MoveWithoutReplacingFallsBackToALinkWhereTheFlagIsUnknown) {
+    for (const int code : {EINVAL, ENOSYS, ENOTSUP}) {
+        SCOPED_TRACE(code);
+        writeFile("source", "bytes");
+        writeFile("occupied", "kept");
+        folder.mkdir("folder");
+        withoutRenameNoReplace(code, [&] {
+            ASSERT_TRUE(FileIO::moveWithoutReplacing(path("source"), path("moved")));
+            EXPECT_EQ(FileIO::moveWithoutReplacing(path("moved"), path("occupied")).error(),
+                      (FileError{FileFailure::moveFailed, path("occupied"), EEXIST}));
+            EXPECT_EQ(FileIO::moveWithoutReplacing(path("folder"), path("other")).error(),
+                      (FileError{FileFailure::folderMoveUnsupported, path("other"), 0}));
+        });
+        EXPECT_FALSE(QFile::exists(path("source")));
+        EXPECT_EQ(contents("moved"), "bytes");
+        EXPECT_EQ(contents("occupied"), "kept");
+        EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+        EXPECT_FALSE(QFile::exists(path("other")));
+        ASSERT_TRUE(FileIO::removeFile(path("moved")));
+    }
 }
 
 TEST_F(FileIOTest, RemoveFileReportsAMissingFile) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 using namespace vistrel;
 
@@ -47,6 +48,17 @@ TEST(JsonTextTests, NonFiniteNumbersAreRefusedBothWays) {
 TEST(JsonTextTests, DeeplyNestedTextDoesNotExhaustTheStack) {
     constexpr qsizetype depth = 500'000;
     EXPECT_TRUE(JsonText::parse(QByteArray(depth, '[') + QByteArray(depth, ']')).hasValue());
+}
+
+TEST(JsonTextTests, AnObjectWithTwoEqualKeysIsRefused) {
+    for (const char* text : {R"({"a":1,"a":2})", R"({"a":1,"b":{"c":1,"c":1}})",
+                             R"([{"a":1},{"b":[{"x":0,"y":0,"x":1}]}])"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(JsonText::parse(text).hasValue());
+        EXPECT_FALSE(JsonText::parseOrdered(text).hasValue());
+    }
+    // The same key in different objects is no duplicate.
+    EXPECT_TRUE(JsonText::parse(R"({"a":{"a":1},"b":[{"a":1},{"a":2}]})").hasValue());
 }
 
 TEST(JsonTextTests, OutputIsCompactWithKeysSortedOrInOrder) {
@@ -134,6 +146,37 @@ TEST(JsonReaderTests, ReadersRefuseWrongTypesAndInexactIntegers) {
     EXPECT_THROW(requiredField(object, "absent"), JsonDecodeError);
     EXPECT_EQ(optionalField(object, "absent"), nullptr);
     EXPECT_THROW(requiredField(Json::array(), "whole"), JsonDecodeError);
+}
+
+TEST(JsonReaderTests, IntegersAreExactOrRefused) {
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> signedValue;
+        std::optional<std::uint64_t> unsignedValue;
+    } cases[] = {
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min(), std::nullopt},
+        {"-9223372036854775809", std::nullopt, std::nullopt}, // read as the double -2^63
+        {"18446744073709551616", std::nullopt, std::nullopt}, // read as the double 2^64
+        {"9007199254740991.0", 9007199254740991, 9007199254740991u},
+        {"9007199254740993.0", std::nullopt, std::nullopt}, // the double 2^53
+        {"-9007199254740992.0", std::nullopt, std::nullopt},
+        {"1e3", 1000, 1000u},
+        {"1e19", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Json value = JsonText::parse(c.text).value();
+        if (c.signedValue) {
+            EXPECT_EQ(readInt64(value), *c.signedValue);
+        } else {
+            EXPECT_THROW(readInt64(value), JsonDecodeError);
+        }
+        if (c.unsignedValue) {
+            EXPECT_EQ(readUInt64(value), *c.unsignedValue);
+        } else {
+            EXPECT_THROW(readUInt64(value), JsonDecodeError);
+        }
+    }
 }
 
 TEST(JsonReaderTests, UnsignedReaderTakesNonNegativeIntegersBuiltInCode) {

@@ -6,13 +6,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vistrel {
 namespace {
@@ -153,8 +157,86 @@ TEST_F(UserDefaultsTest, ADamagedFileIsSetAsideAndTheSettingsStartEmpty) {
         EXPECT_FALSE(QFile::exists(path()));
 
         ASSERT_TRUE(defaults->set("k", true));
+        ASSERT_TRUE(defaults->flush());
         EXPECT_EQ(UserDefaults::open(path())->boolValue("k"), true);
     }
+}
+
+// A value of `levels` objects, each holding the next under "k", around a Boolean.
+QByteArray nestedValue(int levels) {
+    return QByteArray(R"({"object":{"k":)").repeated(levels - 1) + R"({"bool":true})" +
+           QByteArray("}}").repeated(levels - 1);
+}
+
+UserDefaultsValue nestedObject(int levels) {
+    UserDefaultsValue value = true;
+    for (int level = 1; level < levels; ++level)
+        value = UserDefaultsObject{{"k", value}};
+    return value;
+}
+
+TEST_F(UserDefaultsTest, ObjectsNestAtMost32Levels) {
+    const struct {
+        int levels;
+        bool readable;
+    } cases[] = {{32, true}, {33, false}, {16'000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        const QByteArray bytes = R"({"version":1,"values":{"k":)" + nestedValue(c.levels) + "}}";
+        writeFile(bytes);
+
+        const auto defaults = UserDefaults::open(path());
+        EXPECT_EQ(defaults->value("k").has_value(), c.readable);
+        EXPECT_EQ(QFile::exists(path()), c.readable);
+        if (!c.readable) {
+            EXPECT_EQ(contents("defaults.json.corrupt"), bytes);
+        }
+
+        // What could not be read back is never written.
+        const auto saved = defaults->set("deep", nestedObject(std::min(c.levels, 33)));
+        EXPECT_EQ(saved.hasValue(), c.readable);
+        if (!saved) {
+            EXPECT_EQ(saved.error().failure, UserDefaultsFailure::invalidValue);
+        }
+    }
+}
+
+TEST_F(UserDefaultsTest, WritersOfOneFileKeepEachOthersChanges) {
+    writeFile(R"({"version":1,"values":{"shared":{"integer":0},"gone":{"integer":0}}})");
+    const auto first = UserDefaults::open(path());
+    const auto second = UserDefaults::open(path());
+
+    ASSERT_TRUE(first->set("first", 1));
+    ASSERT_TRUE(first->flush());
+    ASSERT_TRUE(second->set("second", 2));
+    ASSERT_TRUE(second->remove("gone"));
+    ASSERT_TRUE(second->flush());
+    ASSERT_TRUE(first->set("shared", 3));
+    ASSERT_TRUE(first->flush());
+
+    const auto reopened = UserDefaults::open(path());
+    EXPECT_EQ(reopened->integer("first"), 1);
+    EXPECT_EQ(reopened->integer("second"), 2);
+    EXPECT_EQ(reopened->integer("shared"), 3);
+    EXPECT_EQ(reopened->value("gone"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, ChangesReachTheFileLaterAndTheLatestWins) {
+    const auto defaults = UserDefaults::open(path());
+    {
+        // Another writer holds the file: changes go on without waiting for it.
+        const int lock = ::open(QFile::encodeName(path("defaults.json.lock")).constData(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        for (int value = 1; value <= 100; ++value)
+            ASSERT_TRUE(defaults->set("slider", value));
+        EXPECT_EQ(defaults->integer("slider"), 100);
+        EXPECT_FALSE(QFile::exists(path()));
+        ::close(lock);
+    }
+    ASSERT_TRUE(defaults->flush());
+    EXPECT_EQ(UserDefaults::open(path())->integer("slider"), 100);
 }
 
 TEST_F(UserDefaultsTest, AFileOfANewerVersionIsNeverOverwritten) {
@@ -187,12 +269,20 @@ TEST_F(UserDefaultsTest, AFailedWriteIsReportedAndTheChangeKept) {
     const QString blocked = path("blocker/defaults.json");
 
     const auto defaults = UserDefaults::open(blocked);
-    const auto saved = defaults->set("k", 1);
-    ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().failure, UserDefaultsFailure::writeFailed);
-    ASSERT_TRUE(saved.error().file.has_value());
-    EXPECT_EQ(saved.error().file->code, ENOTDIR);
+    ASSERT_TRUE(defaults->set("k", 1));
+    for (int attempt = 0; attempt < 2; ++attempt) { // the change stays queued and fails again
+        SCOPED_TRACE(attempt);
+        const auto saved = defaults->flush();
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().failure, UserDefaultsFailure::writeFailed);
+        ASSERT_TRUE(saved.error().file.has_value());
+        EXPECT_EQ(saved.error().file->code, ENOTDIR);
+    }
     EXPECT_EQ(defaults->integer("k"), 1);
+
+    ASSERT_TRUE(QFile::remove(path("blocker")));
+    EXPECT_TRUE(defaults->flush());
+    EXPECT_EQ(UserDefaults::open(blocked)->integer("k"), 1);
 }
 
 TEST_F(UserDefaultsTest, RefusedValuesChangeNothing) {

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 namespace vistrel {
 namespace {
 
@@ -228,6 +230,40 @@ TEST_F(DocumentStoreManifestTests, SnapshotOfAnotherSizeIsRefused) {
     ASSERT_FALSE(refused.hasValue());
     EXPECT_EQ(refused.error(), DocumentStoreError(DocumentFailure::invalid));
     EXPECT_FALSE(QFileInfo::exists(folder(document)));
+}
+
+TEST_F(DocumentStoreManifestTests, AValueFailingItsCheckMakesTheManifestInvalid) {
+    const ShotDocument document = shotOf();
+    store(document);
+    store(edited(document, "Second"));
+    Json json = Json(document.toJson());
+    json["edits"]["annotations"] = Json::array(
+        {Json(testing::imageAnnotationOf(testing::assetOf(testing::encodedPng(3, 2)).reference())
+                  .toJson())});
+    const struct {
+        const char* name;
+        std::function<void(Json&)> change;
+        DocumentStoreError error;
+    } cases[] = {
+        {"byte count below a PNG's", [](Json& r) { r["byteCount"] = 10; },
+         DocumentFailure::invalid},
+        {"digest not hexadecimal", [](Json& r) { r["digest"] = "not a digest"; },
+         DocumentFailure::invalid},
+        {"missing id", [](Json& r) { r.erase("id"); }, JsonError{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json changed = json;
+        c.change(changed["edits"]["annotations"][0]["imageReference"]);
+        for (const char* name : {"document.json", "document.previous.json"})
+            writeFile(file(document, name), JsonText::serialize(changed).value());
+        const auto read = metadata(document);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().index(), c.error.index());
+        if (!std::holds_alternative<JsonError>(c.error)) {
+            EXPECT_EQ(read.error(), c.error);
+        }
+    }
 }
 
 } // namespace

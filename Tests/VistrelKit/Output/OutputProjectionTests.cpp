@@ -101,11 +101,12 @@ TEST(OutputProjectionTests, RefusesSourcesAndSizesOutOfRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto projection = OutputProjection::make(c.source, c.style, c.size);
-        if (c.failure)
+        if (c.failure) {
             EXPECT_EQ(projection.hasValue() ? std::nullopt : std::optional(projection.error()),
                       c.failure);
-        else
+        } else {
             EXPECT_TRUE(projection.hasValue());
+        }
     }
 }
 

@@ -55,10 +55,11 @@ TEST(OutputStyleTests, FrameValidationRefusesWithoutRepairing) {
         c.change(frame);
         const auto checked = frame.validated();
         EXPECT_EQ(checked.hasValue(), c.valid);
-        if (checked)
+        if (checked) {
             EXPECT_EQ(*checked, frame);
-        else
+        } else {
             EXPECT_EQ(checked.error(), DocumentFailure::invalid);
+        }
     }
 }
 

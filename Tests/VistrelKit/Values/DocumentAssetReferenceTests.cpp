@@ -33,8 +33,9 @@ TEST(DocumentAssetReferenceTests, CheckRefusesEachLimitJustPastIt) {
         SCOPED_TRACE(c.name);
         const auto made = DocumentAssetReference::make(someId, c.digest, c.byteCount, c.size);
         EXPECT_EQ(made.hasValue(), c.accepted);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(made.error(), DocumentFailure::invalid);
+        }
     }
 }
 

@@ -34,8 +34,9 @@ TEST(LibraryTagsTests, ValidTitleTrimsAndRefuses) {
         SCOPED_TRACE(c.name);
         const auto title = LibraryTags::validTitle(c.title);
         EXPECT_EQ(title.toOptional(), c.expected);
-        if (!c.expected)
+        if (!c.expected) {
             EXPECT_EQ(title.error(), DocumentFailure::invalid);
+        }
     }
 }
 

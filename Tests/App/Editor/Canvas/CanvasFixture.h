@@ -5,6 +5,7 @@
 
 #include "App/Editor/Canvas/EditorCanvas.h"
 #include "Platform/Pasteboard/InMemoryPasteboard.h"
+#include "VistrelKit/Runtime/EventLoop.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,8 +27,10 @@ inline std::shared_ptr<DocumentSession> makeSession(int width = 800, int height 
     return std::make_shared<DocumentSession>(*asset, QStringLiteral("Shot"));
 }
 
-// Lets the canvas's background preparation finish, so that no task outlives the test.
-inline void waitUntilIdle(const EditorCanvas& canvas) {
+// Lets the canvas's background preparations finish, so that no task outlives the test.
+inline void waitUntilIdle(EditorCanvas& canvas) {
+    runUntilComplete(canvas.waitForPixelSampler());
+    runUntilComplete(canvas.waitForCropSnap());
     QElapsedTimer timer;
     timer.start();
     while (canvas.preparation().isPreparing() && timer.elapsed() < 5000)

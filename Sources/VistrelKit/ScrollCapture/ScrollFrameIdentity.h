@@ -1,0 +1,27 @@
+#pragma once
+
+#include "VistrelKit/Runtime/Result.h"
+#include "VistrelKit/Values/PixelGeometry.h"
+#include "VistrelKit/Values/ScrollCaptureFailure.h"
+
+#include <QString>
+
+namespace vistrel {
+
+// What a scrolling capture reads its frames from: one source, one region of its pixels at one
+// scale and colour space. Every frame of a capture must come from the same identity.
+struct ScrollFrameIdentity {
+    QString sourceID;
+    PixelRect region;
+    double scale = 1;
+    QString sourceColorSpace;
+
+    // invalidFrame unless the region is whole, positive pixels and the scale finite and
+    // positive.
+    static Result<ScrollFrameIdentity, ScrollCaptureFailure>
+    make(QString sourceID, PixelRect region, double scale, QString sourceColorSpace);
+
+    bool operator==(const ScrollFrameIdentity&) const = default;
+};
+
+} // namespace vistrel
