@@ -350,6 +350,18 @@ private:
     std::function<void(bool)> m_replyToTermination;
     const QString m_instanceSocket;
     const bool m_showsTrayIcon;
+    std::function<std::unique_ptr<ShellClipWorkspace>()> m_makeClips;
+    std::function<std::unique_ptr<ShellScrollCapture>()> m_makeScrollCapture;
+    std::function<std::unique_ptr<ShellCapturePalette>()> m_makeCapturePalette;
+    std::function<std::unique_ptr<ShellImageComposition>()> m_makeImageComposition;
+    std::function<std::unique_ptr<RecordingStopRegistry>()> m_makeRecordingStopRegistry;
+    std::function<std::unique_ptr<ShellGuides>(QString)> m_makeGuides;
+    std::function<std::unique_ptr<ShellProjects>()> m_makeProjects;
+    std::function<void(const QString&, const QString&, const QString&,
+                       std::function<void(std::optional<QString>)>)>
+        m_choosePackage;
+    ProbeDispatch::Entries m_probes;
+    FunctionalProbe::Exit m_probeExit;
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::shared_ptr<ShellShotWorkspace> m_workspace;
@@ -367,24 +379,12 @@ private:
     QIcon m_regularStatusIcon;
     std::unique_ptr<ShortcutSettingsWindow> m_shortcutSettings;
 
-    std::function<std::unique_ptr<ShellClipWorkspace>()> m_makeClips;
-    std::function<std::unique_ptr<ShellScrollCapture>()> m_makeScrollCapture;
-    std::function<std::unique_ptr<ShellCapturePalette>()> m_makeCapturePalette;
-    std::function<std::unique_ptr<ShellImageComposition>()> m_makeImageComposition;
-    std::function<std::unique_ptr<RecordingStopRegistry>()> m_makeRecordingStopRegistry;
-    std::function<std::unique_ptr<ShellGuides>(QString)> m_makeGuides;
-    std::function<std::unique_ptr<ShellProjects>()> m_makeProjects;
-    std::function<void(const QString&, const QString&, const QString&,
-                       std::function<void(std::optional<QString>)>)>
-        m_choosePackage;
     std::shared_ptr<ShellGuides> m_guideSystem;
     std::unique_ptr<ShellProjects> m_projects;
     std::map<QUuid, std::unique_ptr<GuideEditor>> m_guides;
     std::map<QUuid, TaskHandle<void>> m_guideImports;
     std::optional<TaskHandle<void>> m_guideImportTail;
     QStringList m_guideImportFailures;
-    ProbeDispatch::Entries m_probes;
-    FunctionalProbe::Exit m_probeExit;
     std::unique_ptr<ShellClipWorkspace> m_clips;
     std::unique_ptr<ShellScrollCapture> m_scrollCapture;
     std::unique_ptr<ShellCapturePalette> m_capturePalette;

@@ -167,4 +167,79 @@ int ShotWorkspaceBridge::pendingOutputCount() const {
     return m_workspace->clipboard().pendingCount() + m_workspace->fileExports().pendingCount();
 }
 
+Result<RenderSnapshot, ShellShotWorkspace::SettleRefusal>
+ShotWorkspaceBridge::settledSnapshot(const QUuid& id) {
+    ShotController* shot = m_workspace->shot(id);
+    if (!shot)
+        return failure(SettleRefusal::draftNotFlushed);
+    if (auto snapshot = shot->composedSnapshot())
+        return *snapshot;
+    return failure(SettleRefusal::draftNotFlushed);
+}
+
+// Text recognition and project packages are not part of this build: their commands find no
+// shot.
+ShotController* ShotWorkspaceBridge::commandShot(QWidget* keyWindow, ShotCommand command) const {
+    if (command == ShotCommand::extractText || command == ShotCommand::saveProject)
+        return nullptr;
+    ShotController* shot = m_workspace->commandShot(keyWindow);
+    if (!shot || shot->isClosing() || m_workspace->activeID() != shot->id())
+        return nullptr;
+    return shot;
+}
+
+bool ShotWorkspaceBridge::hasCommandShot(QWidget* keyWindow, ShotCommand command) const {
+    return commandShot(keyWindow, command) != nullptr;
+}
+
+bool ShotWorkspaceBridge::runShotCommand(QWidget* keyWindow, ShotCommand command) {
+    ShotController* shot = commandShot(keyWindow, command);
+    if (!shot)
+        return false;
+    switch (command) {
+    case ShotCommand::copy:
+        shot->copyImage(false);
+        break;
+    case ShotCommand::copyAndClose:
+        shot->copyImage(true);
+        break;
+    case ShotCommand::exportImage:
+        shot->exportImage();
+        break;
+    case ShotCommand::save:
+        shot->saveImage(false);
+        break;
+    case ShotCommand::saveAs:
+        shot->saveImage(true);
+        break;
+    case ShotCommand::close:
+        shot->close();
+        break;
+    case ShotCommand::extractText:
+    case ShotCommand::saveProject:
+        return false;
+    }
+    return true;
+}
+
+void ShotWorkspaceBridge::cycleShot(bool backwards) {
+    m_workspace->cycleShot(backwards);
+}
+
+bool ShotWorkspaceBridge::referencesAreHidden() const {
+    return m_workspace->referencesAreHidden();
+}
+
+void ShotWorkspaceBridge::hideReferences() {
+    m_workspace->hideReferences();
+}
+
+void ShotWorkspaceBridge::restoreReferences() {
+    m_workspace->restoreReferences();
+}
+
+void ShotWorkspaceBridge::recoverPinInteraction() {
+    m_workspace->recoverPinInteraction();
+}
+
 } // namespace vistrel

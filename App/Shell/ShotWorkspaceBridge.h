@@ -9,6 +9,7 @@
 
 namespace vistrel {
 
+class ShotController;
 class ShotWorkspace;
 
 // The shell's shot workspace over the real one: geometry arrives in Qt's screen space and
@@ -43,9 +44,18 @@ public:
     Task<void> waitForPendingReopens() override;
     Task<bool> checkpointAllOpenShots() override;
     int pendingOutputCount() const override;
+    Result<RenderSnapshot, SettleRefusal> settledSnapshot(const QUuid& id) override;
+    bool hasCommandShot(QWidget* keyWindow, ShotCommand command) const override;
+    bool runShotCommand(QWidget* keyWindow, ShotCommand command) override;
+    void cycleShot(bool backwards) override;
+    bool referencesAreHidden() const override;
+    void hideReferences() override;
+    void restoreReferences() override;
+    void recoverPinInteraction() override;
 
 private:
     void forwardReports();
+    ShotController* commandShot(QWidget* keyWindow, ShotCommand command) const;
 
     std::unique_ptr<ShotWorkspace> m_workspace;
     const QString m_storeRoot;

@@ -32,10 +32,6 @@ bool isLine(AnnotationKind kind) {
     return kind == AnnotationKind::arrow || kind == AnnotationKind::line;
 }
 
-PixelPoint fromQt(QPointF point) {
-    return {point.x(), point.y()};
-}
-
 } // namespace
 
 PixelPoint EditorCanvas::sourcePoint(QPointF viewPoint) const {
