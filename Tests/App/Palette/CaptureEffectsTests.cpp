@@ -168,7 +168,7 @@ TEST(CaptureArrivalEffectTests, AChangedThemeStopsARunningEffect) {
 }
 
 TEST(CaptureArrivalEffectTests, StillsInMintAndCoral) {
-    for (const QString theme : {QStringLiteral("mint"), QStringLiteral("coral")}) {
+    for (const QString& theme : {QStringLiteral("mint"), QStringLiteral("coral")}) {
         ArrivingShot shot(QStringLiteral("snapSweep"), theme);
         shot.effect->beginCapturePresentation();
         shot.effect->play(true, true, false, false);

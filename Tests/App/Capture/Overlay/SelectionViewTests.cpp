@@ -49,7 +49,7 @@ public:
 
     void mouse(QEvent::Type type, QPointF at, Qt::KeyboardModifiers modifiers = {}) {
         const Qt::MouseButtons buttons =
-            type == QEvent::MouseButtonRelease || type == QEvent::MouseMove && !pressed
+            type == QEvent::MouseButtonRelease || (type == QEvent::MouseMove && !pressed)
                 ? Qt::NoButton
                 : Qt::LeftButton;
         QMouseEvent event(type, at, view.mapToGlobal(at),

@@ -91,7 +91,7 @@ protected:
     // The canvases prepare their preview in the background; let that end before they go.
     void TearDown() override {
         for (const auto& controller : editors)
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [&controller] { return !controller->canvas().preparation().isPreparing(); });
         editors.clear();
         QApplication::processEvents();
