@@ -4,8 +4,6 @@
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotController.h"
 
-#include <QApplication>
-
 namespace vistrel {
 
 ShotEditorBridge::ShotEditorBridge(ShotController& shot, EditorController::Services services)
@@ -93,20 +91,6 @@ void ShotEditorBridge::activateInWorkspace() {
 void ShotEditorBridge::cycleShot(bool backwards) {
     if (ShotWorkspace* workspace = m_shot.workspace())
         workspace->cycleShot(backwards);
-}
-
-EditorShotEditors::EditorShotEditors(std::shared_ptr<Pasteboard> objectPasteboard,
-                                     std::shared_ptr<UserDefaults> defaults)
-    : m_objectPasteboard(std::move(objectPasteboard))
-    , m_defaults(std::move(defaults)) {
-}
-
-std::unique_ptr<ShotEditor> EditorShotEditors::makeEditor(ShotController& shot) {
-    EditorController::Services services;
-    services.canvas.objectPasteboard = m_objectPasteboard.get();
-    services.canvas.beep = [] { QApplication::beep(); };
-    services.defaults = m_defaults.get();
-    return std::make_unique<ShotEditorBridge>(shot, std::move(services));
 }
 
 } // namespace vistrel
