@@ -2,9 +2,11 @@
 
 #include "App/Editor/Window/CropCoordinateFields.h"
 #include "App/Editor/Window/EditorContextBar.h"
+#include "App/Editor/Window/EditorPopover.h"
 #include "App/Editor/Window/EditorSourceViewport.h"
 #include "App/Editor/Window/EditorToolBar.h"
 #include "App/Editor/Window/EditorWindow.h"
+#include "App/Editor/Window/ObjectListController.h"
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Controls/ChromeButton.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
