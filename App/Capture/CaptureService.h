@@ -403,13 +403,14 @@ Task<T> CaptureService::runAcquisition(QUuid token, std::function<Task<T>()> ope
             error = std::current_exception();
         }
     }
-    if (self) {
-        m_acquisitionSlots.erase(id);
-        if (const auto entry = m_acquisitionDeadlines.find(id);
-            entry != m_acquisitionDeadlines.end()) {
-            entry->second.cancel();
-            m_acquisitionDeadlines.erase(entry);
-        }
+    // A result that comes back after the service went has no one to go to, and the caller
+    // would touch the service next.
+    if (!self)
+        throw CancellationError();
+    m_acquisitionSlots.erase(id);
+    if (const auto entry = m_acquisitionDeadlines.find(id); entry != m_acquisitionDeadlines.end()) {
+        entry->second.cancel();
+        m_acquisitionDeadlines.erase(entry);
     }
     if (error)
         std::rethrow_exception(error);

@@ -28,6 +28,8 @@ public:
 
     // Called at every grab of a whole display, before it is answered.
     std::function<void(const ScreenDisplay&)> onGrab;
+    // Called on the reading thread before the window order is answered.
+    std::function<void()> onWindowOrder;
 
     int contentRequests = 0;
     int grabs = 0;
@@ -42,7 +44,11 @@ public:
     Task<ShareableContent> shareableContent() override;
     Task<QImage> captureImage(ContentFilter filter, StreamConfiguration configuration) override;
     QImage grabDisplayNow(const ScreenDisplay& display) override;
-    std::unordered_map<std::uint32_t, int> windowOrder() const override { return order; }
+    std::unordered_map<std::uint32_t, int> windowOrder() const override {
+        if (onWindowOrder)
+            onWindowOrder();
+        return order;
+    }
     Point pointerLocation() const override { return pointer; }
     std::shared_ptr<void> holdWindowContents() override;
 };

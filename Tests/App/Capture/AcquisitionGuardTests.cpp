@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 namespace vistrel {
 namespace {
 
@@ -120,6 +123,28 @@ TEST_F(AcquisitionGuardTests, PreflightWithContentEndsAsUnreadableAndFailingSour
     fixture.settle();
     ASSERT_EQ(fixture.errors.size(), 2u);
     EXPECT_EQ(fixture.errors[1], CaptureError(refused));
+}
+
+TEST(AcquisitionLifetimeTests, ServiceGoneWhileTheWindowOrderIsReadEndsTheSessionQuietly) {
+    CaptureFixture fixture;
+    fixture.addDisplay(1, Rect(0, 0, 800, 600), 1, knownPicture(800, 600));
+    std::promise<void> release;
+    std::promise<void> reading;
+    fixture.screen->onWindowOrder = [&, gate = release.get_future().share()] {
+        reading.set_value();
+        gate.wait();
+    };
+    fixture.make().start({});
+    fixture.settle();
+    reading.get_future().wait();
+    fixture.service.reset();
+    release.set_value();
+    // The order comes back to a session whose service is gone: it must not touch it.
+    for (int turn = 0; turn < 50; ++turn) {
+        fixture.settle();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(fixture.errors.empty());
 }
 
 } // namespace
