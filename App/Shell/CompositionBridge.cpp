@@ -38,4 +38,12 @@ void CompositionBridge::loadSnapshots(std::vector<RenderSnapshot> snapshots, boo
     m_controller->loadSnapshots(std::move(snapshots), presentUI);
 }
 
+void CompositionBridge::cancel() {
+    m_controller->cancel();
+}
+
+Task<void> CompositionBridge::waitUntilIdle() {
+    return m_controller->waitUntilIdle();
+}
+
 } // namespace vistrel

@@ -21,6 +21,8 @@ public:
     void show(bool presentUI) override;
     void chooseFiles() override;
     void loadSnapshots(std::vector<RenderSnapshot> snapshots, bool presentUI) override;
+    void cancel() override;
+    Task<void> waitUntilIdle() override;
 
     ImageCompositionController& controller() const { return *m_controller; }
 
