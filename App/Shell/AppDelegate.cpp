@@ -19,6 +19,7 @@
 #include "App/Shot/LibraryShotStore.h"
 #include "App/Shot/RendererShotRendering.h"
 #include "App/Shot/ShotWorkspace.h"
+#include "App/Sound/ProductFeedback.h"
 #include "Platform/Displays/ConnectedDisplays.h"
 #include "Platform/Pasteboard/GeneralPasteboard.h"
 
@@ -161,6 +162,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     if (dispatchProbe(ProbeDispatch::Group::launch) || refuseSecondInstance())
         return;
+    ProductFeedback::prepare();
 
     // A "--sample" run skips the single-instance test, so it must never share the running
     // copy's library: its store and everything beside it live in a private folder.

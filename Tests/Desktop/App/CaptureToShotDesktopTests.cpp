@@ -89,19 +89,34 @@ TEST_F(CaptureToShotDesktopTests, AMarkedUpShotIsCopiedAndSavedWithItsMarkup) {
     ASSERT_EQ(copied.size(), QSize(320, 240));
     EXPECT_FALSE(samePixels(copied, picture.copy(200, 200, 320, 240))) << "the markup is copied";
 
-    // The first save asks where, proposing the output folder; Return confirms it.
+    // The first save asks where, proposing the output folder; Return confirms it. On a busy
+    // machine the panel can be modal before it has the keyboard, so Return is pressed only once
+    // it is the active window, and again while it stays; a panel that never goes is refused so
+    // the test fails instead of hanging.
     QString proposedFolder;
     QTimer confirm;
+    int attempts = 0;
     QObject::connect(&confirm, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            confirm.stop();
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (++attempts > 100) {
+            dialog->reject();
+            return;
+        }
+        if (!dialog->isActiveWindow()) {
+            dialog->activateWindow();
+            return;
+        }
+        if (proposedFolder.isEmpty()) {
             proposedFolder = dialog->directory().absolutePath();
             keepScreenshot(QStringLiteral("CaptureToShot-save.png"));
-            xdotool({"key", "Return"});
         }
+        xdotool({"key", "Return"});
     });
-    confirm.start(200);
+    confirm.start(300);
     shot->saveImage(false);
+    confirm.stop();
     EXPECT_EQ(proposedFolder, savedFolder());
     const QString saved = savedFolder();
     ASSERT_TRUE(eventually([&] { return !QDir(saved).entryList({"*.png"}).isEmpty(); }));
