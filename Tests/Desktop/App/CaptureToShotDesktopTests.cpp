@@ -39,6 +39,9 @@ TEST_F(CaptureToShotDesktopTests, TheChordAndADragGiveAShotWindowOverTheRegionAn
     const QImage expected = picture.copy(400, 300, 320, 240);
 
     EXPECT_TRUE(samePixels(*shot->session()->snapshot().asset()->image(), expected));
+    // Once the arrival's snap has settled.
+    ASSERT_TRUE(eventually(
+        [&] { return shot->imageView()->geometry() == shot->imageView()->restingGeometry(); }));
     const QRect shown(shot->imageView()->mapToGlobal(QPoint(0, 0)), shot->imageView()->size());
     EXPECT_EQ(shown, QRect(400, 300, 320, 240));
     keepScreenshot(QStringLiteral("CaptureToShot-shot.png"));
