@@ -134,6 +134,8 @@ void CaptureService::enterDisplay(SelectionView* view, const QImage& image) {
 }
 
 Task<void> CaptureService::overlayStartUp(QUuid token, SelectionPanel* keyPanelPointer) {
+    // Spawned before its first step, it may begin only after the service went.
+    checkCancellation();
     const QPointer<CaptureService> self(this);
     const QPointer<SelectionPanel> keyPanel(keyPanelPointer);
     const auto clear = [&] {

@@ -3,7 +3,10 @@
 #include "App/Shell/ShellAlert.h"
 
 #include "App/Capture/CaptureService.h"
+#include "App/Palette/CaptureCountdownController.h"
+#include "App/Palette/ClipboardCaptureConfirmation.h"
 #include "App/Shell/ActivationPolicy.h"
+#include "App/Shell/CapturePaletteBridge.h"
 #include "App/Shell/CaptureServiceBridge.h"
 #include "App/Shell/CompositionBridge.h"
 #include "App/Shell/ShotWorkspaceBridge.h"
@@ -107,6 +110,9 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
     // X11 lets every client read the screen.
     environment.capturePermission = [] { return true; };
     environment.connectedDisplays = &connectedDisplayIDs;
+    environment.makeCapturePalette = [defaults] {
+        return CapturePaletteBridge::production(defaults);
+    };
     environment.replyToTermination = [](bool quits) {
         if (quits)
             QCoreApplication::quit();
@@ -141,6 +147,7 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); })
     , m_tasks(MainExecutor::shared()) {
     Q_ASSERT(m_defaults && m_capture && m_makeWorkspace);
+    m_clipboardConfirmation = std::make_unique<ClipboardCaptureConfirmation>();
 }
 
 AppDelegate::~AppDelegate() {
