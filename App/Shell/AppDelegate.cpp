@@ -8,6 +8,7 @@
 #include "App/Shell/ActivationPolicy.h"
 #include "App/Shell/CapturePaletteBridge.h"
 #include "App/Shell/CaptureServiceBridge.h"
+#include "App/Shell/CompositionBridge.h"
 #include "App/Shell/ShotWorkspaceBridge.h"
 #include "App/Shell/SingleInstance.h"
 #include "App/Shell/WindowShortcuts.h"
@@ -103,6 +104,7 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
                                  std::function<void(CaptureShortcutCommand)> action) {
         return HotKeys::make(profile, recovery, std::move(action));
     };
+    environment.makeImageComposition = &CompositionBridge::make;
     environment.runAlert = [](QMessageBox& alert) { return alert.exec(); };
     environment.instanceSocket = SingleInstance::defaultSocketPath();
     // X11 lets every client read the screen.

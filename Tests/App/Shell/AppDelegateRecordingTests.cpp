@@ -292,6 +292,18 @@ TEST_F(Recording, AFinishedCompositionOpensAsAShotUnlessQuitting) {
     EXPECT_EQ(shell.workspace->presented.size(), 1u);
 }
 
+TEST_F(Recording, QuittingCancelsTheCompositionAndWaitsForItsHandOff) {
+    shell.delegate->combineImages();
+    ASSERT_NE(composition, nullptr);
+    ASSERT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    runUntil([&] { return composition->calls.contains("wait"); });
+    EXPECT_EQ(composition->calls, QStringList({"show", "chooseFiles", "cancel", "cancel", "wait"}));
+    EXPECT_TRUE(shell.terminationReplies.empty());
+    composition->idle.resume();
+    runUntil([&] { return !shell.terminationReplies.empty(); });
+    EXPECT_EQ(shell.terminationReplies, std::vector{true});
+}
+
 TEST_F(Recording, TheStopChordLivesFromStartingToFinishing) {
     recorder().moveTo(Phase::idle);
     EXPECT_EQ(shell.delegate->recordingStopShortcut(), nullptr);
