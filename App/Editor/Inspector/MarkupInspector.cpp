@@ -119,7 +119,7 @@ void MarkupInspector::resizeEvent(QResizeEvent* event) {
 
 // The column runs a little past its last row; a bar for that slack alone would only take room.
 void MarkupInspector::updateScrollBar() {
-    const bool fits = m_rows->sizeHint().height() <= height();
+    const bool fits = m_rows->sizeHint().height() - insets <= height();
     setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
