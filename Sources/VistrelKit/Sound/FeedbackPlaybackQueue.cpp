@@ -31,7 +31,11 @@ void FeedbackPlaybackQueue::submit(std::function<void()> block) {
 }
 
 void FeedbackPlaybackQueue::preload() {
-    submit([this] { backend(); });
+    submit([this] {
+        if (!m_backend)
+            m_backend = m_factory();
+        m_backend->preload();
+    });
 }
 
 FeedbackAudioBackend& FeedbackPlaybackQueue::backend() {

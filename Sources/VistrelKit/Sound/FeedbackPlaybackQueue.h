@@ -72,6 +72,7 @@ private:
     void deliver(const Pending& pending);
     bool isCurrent(std::uint64_t generation) const;
     void countDropped();
+    // The backend, made and loaded at its first use.
     FeedbackAudioBackend& backend();
 
     const BackendFactory m_factory;
