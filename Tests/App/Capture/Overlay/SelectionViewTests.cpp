@@ -207,8 +207,9 @@ TEST_P(SelectionViewClickTests, OnlyTheFirstPressOfAnOverlayClicks) {
     EXPECT_TRUE(overlay.finished.empty());
     const std::vector<FeedbackPlaybackRequest> played = feedback.played();
     ASSERT_EQ(int(played.size()), GetParam().expectedClicks);
-    if (!played.empty())
+    if (!played.empty()) {
         EXPECT_EQ(played[0].volume, 0.23f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, SelectionViewClickTests,
