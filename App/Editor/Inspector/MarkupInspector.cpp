@@ -41,7 +41,6 @@ MarkupInspector::MarkupInspector(Scope scope, bool showsQuickProperties, EditorC
     , m_canvas(canvas)
     , m_host(std::move(host)) {
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
@@ -110,6 +109,18 @@ int MarkupInspector::contentHeight() const {
 void MarkupInspector::updateContentHeight() {
     const int count = static_cast<int>(rows().size());
     m_column->setFixedSize(columnWidth, rowPitch * count + 2 * insets);
+    updateScrollBar();
+}
+
+void MarkupInspector::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    updateScrollBar();
+}
+
+// The column runs a little past its last row; a bar for that slack alone would only take room.
+void MarkupInspector::updateScrollBar() {
+    const bool fits = m_rows->sizeHint().height() - insets <= height();
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void MarkupInspector::row(const QString& title, QWidget* control) {

@@ -138,6 +138,9 @@ public:
     static Result<AnnotationStylePresets*, AnnotationStylePresets::Failure>
     annotationStore(const QString& root);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void build();
     void buildKindRows();
@@ -148,6 +151,8 @@ private:
     void buildCanvasRows();
     void buildAnnotationStyleRows();
     void updateContentHeight();
+    // The scroll bar shows only while the rows themselves do not fit.
+    void updateScrollBar();
     // The fields whose text outlives a rebuild of the rows.
     std::vector<QWidget*> keptFields() const;
 

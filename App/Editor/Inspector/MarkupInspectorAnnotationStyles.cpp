@@ -67,6 +67,7 @@ Task<void> MarkupInspector::listAnnotationStyles(AnnotationKind kind) {
         co_return;
     }
     auto listed = co_await (*store)->list();
+    checkCancellation(); // the inspector may have gone meanwhile
     if (!listed) {
         m_annotationStatus->setText(inspectorFailureText(listed.error()));
         co_return;
@@ -125,6 +126,7 @@ Task<void> MarkupInspector::saveStyle(QString title, AnnotationStyle style,
         co_return;
     }
     const auto saved = co_await (*store)->save(std::move(title), std::move(style), replacing);
+    checkCancellation(); // the inspector may have gone meanwhile
     if (!saved) {
         m_annotationStatus->setText(inspectorFailureText(saved.error()));
         co_return;
@@ -149,6 +151,7 @@ Task<void> MarkupInspector::removeStyle(QUuid id) {
         co_return;
     }
     const auto removed = co_await (*store)->remove(id);
+    checkCancellation(); // the inspector may have gone meanwhile
     if (!removed) {
         m_annotationStatus->setText(inspectorFailureText(removed.error()));
         co_return;

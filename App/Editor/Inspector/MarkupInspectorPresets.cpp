@@ -64,6 +64,7 @@ Task<void> MarkupInspector::listPresets() {
         co_return;
     }
     auto listed = co_await (*store)->list();
+    checkCancellation(); // the inspector may have gone meanwhile
     if (!listed) {
         m_outputStatus->setText(inspectorFailureText(listed.error()));
         co_return;
@@ -93,6 +94,7 @@ Task<void> MarkupInspector::applyPreset(QUuid id, std::uint64_t choice) {
         co_return;
     }
     const auto loaded = co_await (*store)->load(id);
+    checkCancellation(); // the inspector may have gone meanwhile
     if (choice != m_presetChoice)
         co_return;
     if (!loaded) {
@@ -141,6 +143,7 @@ Task<void> MarkupInspector::savePreset(QString title, OutputStyle style, Documen
     }
     const auto saved =
         co_await (*store)->save(std::move(title), std::move(style), std::move(assets), replacing);
+    checkCancellation(); // the inspector may have gone meanwhile
     if (!saved) {
         m_outputStatus->setText(inspectorFailureText(saved.error()));
         co_return;
@@ -165,6 +168,7 @@ Task<void> MarkupInspector::removePreset(QUuid id) {
         co_return;
     }
     const auto removed = co_await (*store)->remove(id);
+    checkCancellation(); // the inspector may have gone meanwhile
     if (!removed) {
         m_outputStatus->setText(inspectorFailureText(removed.error()));
         co_return;

@@ -171,6 +171,13 @@ QWidget* EditorContextBar::precisionBar() {
     return m_precisionActions;
 }
 
+const std::array<std::optional<double>, 5>& EditorContextBar::fixedRatios() {
+    static constexpr double golden = 1.618033988749895;
+    static const std::array<std::optional<double>, 5> ratios{std::nullopt, 1.0, 4.0 / 3, 16.0 / 9,
+                                                             golden};
+    return ratios;
+}
+
 std::vector<QWidget*> EditorContextBar::focusOrder() const {
     return {m_customColor, m_width,   m_lensShape,       m_lensSize,   m_lensZoom,
             m_shapeFill,   m_opacity, m_redactionMode,   m_mosaicSize, m_fontSize,

@@ -2,6 +2,9 @@
 
 #include "App/Kit/Chrome/ChromeSurfaceView.h"
 
+#include <array>
+#include <optional>
+
 class QLabel;
 class QHBoxLayout;
 
@@ -48,6 +51,8 @@ public:
     QWidget* cropOptions() const { return m_cropOptions; }
     // Items in order: free, 1:1, 4:3, 16:9, golden, custom.
     KeyboardPopUpButton* ratio() const { return m_ratio; }
+    // The width-to-height ratio of each fixed item of `ratio`, free first; custom follows them.
+    static const std::array<std::optional<double>, 5>& fixedRatios();
     // Opens the typed crop coordinates.
     ChromeButton* cropCoordinatesButton() const { return m_cropCoordinates; }
     ChromeButton* cropReset() const { return m_cropReset; }

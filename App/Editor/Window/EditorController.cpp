@@ -5,6 +5,7 @@
 #include "App/Editor/Window/EditorPopover.h"
 #include "App/Editor/Window/EditorSourceViewport.h"
 #include "App/Editor/Window/EditorToolBar.h"
+#include "App/Editor/Window/EditorToolGroups.h"
 #include "App/Editor/Window/EditorWindow.h"
 #include "App/Editor/Window/ObjectListController.h"
 #include "App/Kit/Chrome/Chrome.h"
@@ -14,24 +15,17 @@
 #include "App/Kit/Controls/StrokeWidthSlider.h"
 #include "App/Kit/Ink/CurrentInkButton.h"
 #include "App/Kit/Ink/InkPaletteStore.h"
-#include "App/Kit/Ink/InkPickerController.h"
-#include "App/Kit/Keyboard/CommandKey.h"
 #include "App/Kit/Pictures/EditorToolGlyph.h"
 #include "App/Sound/ProductFeedback.h"
 #include "VistrelKit/Editing/EditorImageImport.h"
 #include "VistrelKit/Editing/EditorPresentation.h"
 #include "VistrelKit/Foundation/ScreenSpace.h"
-#include "VistrelKit/Keyboard/KeyModifiers.h"
-#include "VistrelKit/Keyboard/KeyPosition.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/ThreadPool.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -48,51 +42,11 @@ namespace vistrel {
 namespace {
 
 constexpr double zoomLevels[] = {0, 0, 0.5, 1.0, 2.0}; // 0 and 1 are the shot's size and fit
-constexpr double goldenRatio = 1.618033988749895;
-
-const std::vector<EditorTool>& variantGroup(EditorTool key) {
-    static const std::vector<EditorTool> arrows{EditorTool::arrow, EditorTool::curvedArrow};
-    static const std::vector<EditorTool> shapes{EditorTool::rectangle, EditorTool::ellipse};
-    static const std::vector<EditorTool> texts{EditorTool::text, EditorTool::callout};
-    if (key == EditorTool::arrow || key == EditorTool::curvedArrow)
-        return arrows;
-    if (key == EditorTool::rectangle || key == EditorTool::ellipse)
-        return shapes;
-    return texts;
-}
-
-bool isVariantKey(EditorTool tool) {
-    return tool == EditorTool::arrow || tool == EditorTool::rectangle || tool == EditorTool::text;
-}
-
-bool contains(const std::vector<EditorTool>& tools, EditorTool tool) {
-    return std::find(tools.begin(), tools.end(), tool) != tools.end();
-}
-
-bool isPrecisionTool(EditorTool tool) {
-    return tool == EditorTool::eyedropper || tool == EditorTool::ruler;
-}
-
-int redactionIndex(RedactionStyle style) {
-    switch (style) {
-    case RedactionStyle::mosaic:
-        return 0;
-    case RedactionStyle::blur:
-        return 1;
-    case RedactionStyle::solid:
-        return 2;
-    }
-    return 0;
-}
 
 RedactionStyle redactionAt(int index) {
     return index == 1   ? RedactionStyle::blur
            : index == 2 ? RedactionStyle::solid
                         : RedactionStyle::mosaic;
-}
-
-QString wholePixels(double value) {
-    return QString::number(static_cast<qint64>(std::trunc(value)));
 }
 
 QRectF fallbackVisibleFrame() {
@@ -507,7 +461,7 @@ void EditorController::toolAction(EditorTool tool) {
     EditorTool chosen = tool;
     if (const auto recorded = m_toolVariants.find(tool); recorded != m_toolVariants.end())
         chosen = recorded->second;
-    else if (isVariantKey(tool) && contains(variantGroup(tool), m_canvas->tool()))
+    else if (EditorToolGroups::isVariant(tool, m_canvas->tool()))
         chosen = m_canvas->tool();
     m_canvas->setTool(chosen);
     if (tool == EditorTool::image)
@@ -532,11 +486,11 @@ void EditorController::popUpToolMenu(const std::vector<EditorTool>& tools, QWidg
 }
 
 void EditorController::showToolVariants(EditorTool tool, QWidget* sender) {
-    popUpToolMenu(variantGroup(tool), sender);
+    popUpToolMenu(EditorToolGroups::variants(tool), sender);
 }
 
 void EditorController::showMoreTools(QWidget* sender) {
-    popUpToolMenu({EditorTool::eyedropper, EditorTool::ruler}, sender);
+    popUpToolMenu(EditorToolGroups::precisionTools(), sender);
 }
 
 void EditorController::widthAction() {
@@ -553,26 +507,6 @@ void EditorController::widthAction() {
     updateControls();
 }
 
-void EditorController::showCustomColor() {
-    if (m_owner.isClosing() || !m_services.defaults)
-        return;
-    auto* popover = new QWidget(m_window.get(), Qt::Popup);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    auto* picker = new InkPickerController(m_canvas->settings().ink, *m_services.defaults, popover);
-    popover->resize(picker->size());
-    picker->onApply = [this, popover](const InkColor& ink) {
-        m_canvas->settings().ink = ink;
-        m_canvas->applyStyleToSelection();
-        popover->close();
-        updateControls();
-    };
-    picker->onCancel = [popover] { popover->close(); };
-    CurrentInkButton* anchor = m_contextBar->customColorButton();
-    popover->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    m_colorPopover = popover;
-    popover->show();
-}
-
 void EditorController::showSaveOptions(QWidget* sender) {
     QMenu* menu = m_owner.saveMenu(sender);
     if (!menu)
@@ -582,13 +516,13 @@ void EditorController::showSaveOptions(QWidget* sender) {
 }
 
 void EditorController::ratioAction(int index) {
-    static const std::optional<double> ratios[] = {std::nullopt, 1.0, 4.0 / 3, 16.0 / 9,
-                                                   goldenRatio};
-    if (index == 5) { // the custom ratio is typed in the inspector
+    const auto& ratios = EditorContextBar::fixedRatios();
+    if (index == static_cast<int>(ratios.size())) { // the custom ratio is typed in the inspector
         showProperties();
         return;
     }
-    const std::optional<double> ratio = index >= 1 && index < 5 ? ratios[index] : std::nullopt;
+    const std::optional<double> ratio =
+        index >= 1 && index < static_cast<int>(ratios.size()) ? ratios[index] : std::nullopt;
     m_canvas->setCropRatio(ratio);
     if (const std::optional<PixelRect> draft = m_canvas->cropDraft(); draft && ratio)
         m_canvas->setCropBounds({draft->x, draft->y, draft->width, draft->width / *ratio});
@@ -635,317 +569,6 @@ Task<void> EditorController::importImage(QString path, EditorImageImport::Purpos
     } else if (m_window && m_window->isVisible()) {
         QMessageBox::warning(m_window.get(), L10n::toolImage(), message);
     }
-}
-
-// Undo and redo.
-
-void EditorController::undo() {
-    historyStep(false);
-}
-
-void EditorController::redo() {
-    historyStep(true);
-}
-
-// A step that abandons a live width drag does nothing else.
-void EditorController::historyStep(bool redo) {
-    const bool slider = m_contextBar->widthSlider()->cancelEdit();
-    const bool canvas = m_canvas->cancelStrokeWidthEdit();
-    if (!slider && !canvas && !m_canvas->undoTextIfEditing(redo)) {
-        if (redo)
-            m_canvas->redo();
-        else
-            m_canvas->undo();
-    }
-    m_canvas->update();
-    updateControls();
-}
-
-// Keyboard.
-
-void EditorController::advanceFocus(bool backwards) {
-    if (!m_window)
-        return;
-    std::vector<QWidget*> candidates;
-    for (QWidget* view : m_keyViews)
-        if (view->isVisible() && view->isEnabled())
-            candidates.push_back(view);
-    if (candidates.empty())
-        return;
-    const auto current = std::find(candidates.begin(), candidates.end(), firstResponder());
-    const int count = static_cast<int>(candidates.size());
-    int target;
-    if (current == candidates.end())
-        target = backwards ? count - 1 : 0;
-    else
-        target =
-            (static_cast<int>(current - candidates.begin()) + (backwards ? count - 1 : 1)) % count;
-    candidates[target]->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-}
-
-bool EditorController::handleKeyEquivalent(const QKeyEvent& key) {
-    const KeyModifiers modifiers = KeyModifiers::fromQt(key.modifiers());
-    if (!modifiers.command)
-        return false;
-    const bool exactlyCommand = !modifiers.option && !modifiers.control && !modifiers.shift;
-    const std::optional<QString> letter = CommandKey::letter(key);
-    if (m_owner.isEmbeddedEditor() && exactlyCommand && letter == QLatin1String("s")) {
-        done();
-        return true;
-    }
-    if (m_owner.isClosing())
-        return false;
-    if (m_colorPopover && m_colorPopover->isVisible())
-        return false;
-    const std::optional<KeyPosition> position = KeyPosition::fromEvent(key);
-    if (position && position->virtualKeyCode == VirtualKey::grave && !modifiers.option &&
-        !modifiers.control) {
-        m_owner.cycleShot(modifiers.shift);
-        return true;
-    }
-    QWidget* focus = firstResponder();
-    if (InlineTextView* text = m_canvas->textView(); text && focus == text) {
-        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-            if (text->commit)
-                text->commit();
-            return true;
-        }
-        return false;
-    }
-    if (isEditingTextField() || !letter)
-        return false;
-    const QString& l = *letter;
-    if (l == QLatin1String("a")) {
-        m_canvas->selectAll();
-    } else if (l == QLatin1String("c")) {
-        if (modifiers.option)
-            m_canvas->copySelectionPacket();
-        else if (modifiers.shift)
-            m_owner.copyImage(true);
-        else if (m_canvas->selectedAnnotationIDs().empty())
-            m_owner.copyImage(std::nullopt);
-        else
-            m_canvas->copySelectionPacket();
-    } else if (l == QLatin1String("v")) {
-        m_canvas->pasteSelection();
-    } else if (l == QLatin1String("s")) {
-        m_owner.saveImage(modifiers.shift);
-    } else if (l == QLatin1String("e")) {
-        if (modifiers.shift)
-            m_canvas->setTool(EditorTool::crop);
-        else
-            done();
-    } else if (l == QLatin1String("z")) {
-        historyStep(modifiers.shift);
-    } else if (l == QLatin1String("d")) {
-        m_canvas->duplicateSelection();
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// Refreshing.
-
-void EditorController::updateControls() {
-    const ToolSettings& settings = m_canvas->settings();
-    const EditorTool tool = m_canvas->tool();
-    CurrentInkButton* ink = m_contextBar->customColorButton();
-    ink->setInk(settings.ink);
-    ink->setAccessibleDescription(settings.ink.hexRGB());
-
-    for (const auto& [buttonTool, button] : m_toolBar->toolButtons()) {
-        button->setSelected(buttonTool == tool);
-        if (buttonTool == EditorTool::rectangle || buttonTool == EditorTool::redact)
-            button->setImage(
-                EditorToolGlyph::image(buttonTool, settings.fillStyle, settings.redactionStyle));
-    }
-    StrokeWidthSlider* width = m_contextBar->widthSlider();
-    if (!width->isSliderDown())
-        width->setValue(static_cast<int>(std::lround(settings.lineWidth)));
-    m_contextBar->widthValue()->setText(wholePixels(settings.lineWidth) + QStringLiteral(" px"));
-    m_contextBar->fontWeight()->setCurrentIndex(static_cast<int>(settings.fontWeight));
-    updateFontSizeOptions();
-
-    bool canUndo = m_owner.session()->canUndo();
-    bool canRedo = m_owner.session()->canRedo();
-    if (m_canvas->hasStrokeWidthEdit()) {
-        canUndo = true;
-        canRedo = false;
-    } else if (const auto textState = m_canvas->textUndoState()) {
-        canUndo = textState->first;
-        canRedo = textState->second;
-    }
-    m_toolBar->undoButton()->setEnabled(canUndo);
-    m_toolBar->redoButton()->setEnabled(canRedo);
-
-    const std::optional<AnnotationKind> kind = m_canvas->contextKind();
-    if (m_propertiesPopover && !m_inspectingDecoration && m_inspectedKind != kind)
-        m_propertiesPopover->close();
-    if (m_objectsList)
-        m_objectsList->reload();
-    m_toolBar->moreToolsButton()->setSelected(isPrecisionTool(tool));
-    m_toolBar->objectsButton()->setEnabled(
-        !m_owner.session()->document().edits.annotations.empty());
-    m_contextBar->precisionActions()->setVisible(isPrecisionTool(tool));
-    m_contextBar->precisionSave()->setText(tool == EditorTool::ruler ? L10n::uiMeasureSave()
-                                                                     : L10n::uiColorSave());
-    for (const EditorTool key : {EditorTool::arrow, EditorTool::rectangle, EditorTool::text}) {
-        const auto button = m_toolBar->toolButtons().find(key);
-        if (button == m_toolBar->toolButtons().end())
-            continue;
-        const bool current = contains(variantGroup(key), tool);
-        if (current)
-            m_toolVariants[key] = tool;
-        const auto recorded = m_toolVariants.find(key);
-        const EditorTool shown = recorded == m_toolVariants.end() ? key : recorded->second;
-        button->second->setImage(
-            EditorToolGlyph::image(shown, ShapeFillStyle::outline, RedactionStyle::solid));
-        button->second->setSelected(current);
-    }
-
-    QString name;
-    if (kind)
-        name = EditorTools::localizedName(EditorTools::tool(*kind));
-    else if (isPrecisionTool(tool))
-        name = EditorTools::localizedName(tool);
-    const std::size_t selected = m_canvas->selectedAnnotationIDs().size();
-    if (selected > 1)
-        name = QString::number(selected) + QStringLiteral(" · ") + L10n::uiMixedValues();
-    m_contextBar->contextName()->setText(name);
-
-    m_contextBar->shapeFill()->setCurrentIndex(static_cast<int>(settings.fillStyle));
-    m_contextBar->redactionMode()->setCurrentIndex(redactionIndex(settings.redactionStyle));
-    updateStyleOptions();
-    const std::optional<double> ratio = m_canvas->cropRatio();
-    const std::optional<double> fixed[] = {std::nullopt, 1.0, 4.0 / 3, 16.0 / 9, goldenRatio};
-    for (int index = 0; index < 5; ++index)
-        if (fixed[index] == ratio)
-            m_contextBar->ratio()->setCurrentIndex(index);
-
-    const bool crop = tool == EditorTool::crop;
-    const bool shape = kind == AnnotationKind::rectangle || kind == AnnotationKind::ellipse;
-    const bool textual = kind == AnnotationKind::text || kind == AnnotationKind::callout;
-    const auto kindIn = [&kind](std::initializer_list<AnnotationKind> kinds) {
-        return kind && std::find(kinds.begin(), kinds.end(), *kind) != kinds.end();
-    };
-    m_contextBar->shapeFill()->setVisible(shape);
-    m_contextBar->redactionMode()->setVisible(kind == AnnotationKind::redact);
-    m_contextBar->opacity()->setVisible(kind == AnnotationKind::highlight);
-    m_contextBar->mosaicSize()->setVisible(kind == AnnotationKind::redact &&
-                                           settings.redactionStyle == RedactionStyle::mosaic);
-    for (KeyboardPopUpButton* lens :
-         {m_contextBar->lensShape(), m_contextBar->lensSize(), m_contextBar->lensZoom()})
-        lens->setVisible(kind == AnnotationKind::magnifier);
-    m_contextBar->fontSize()->setVisible(textual);
-    m_contextBar->colorGroup()->setVisible(
-        !crop && kind &&
-        !kindIn({AnnotationKind::redact, AnnotationKind::magnifier, AnnotationKind::spotlight,
-                 AnnotationKind::image}));
-    const bool hidesWidth =
-        crop || !kind ||
-        kindIn({AnnotationKind::text, AnnotationKind::redact, AnnotationKind::number,
-                AnnotationKind::magnifier, AnnotationKind::spotlight, AnnotationKind::image}) ||
-        (kind == AnnotationKind::highlight &&
-         settings.currentAppearance.highlightStyle == HighlightStyle::rectangle) ||
-        (shape && settings.fillStyle == ShapeFillStyle::solid);
-    m_contextBar->widthGroup()->setVisible(!hidesWidth);
-    m_contextBar->fontWeight()->setVisible(textual);
-    m_contextBar->options()->setVisible(!crop && !isPrecisionTool(tool));
-    m_contextBar->cropOptions()->setVisible(crop);
-    if (!crop && m_cropPopover)
-        m_cropPopover->close();
-    m_contextBar->propertiesButton()->setVisible(!isPrecisionTool(tool) && (crop || kind));
-    updateStatus();
-}
-
-void EditorController::updateFontSizeOptions() {
-    updateOptions(EditorOptionValues::List::fontSize, m_canvas->settings().fontSize);
-}
-
-void EditorController::updateStyleOptions() {
-    using List = EditorOptionValues::List;
-    const ToolSettings& settings = m_canvas->settings();
-    updateOptions(List::highlightOpacity, settings.highlightOpacity);
-    updateOptions(List::mosaicSize, settings.mosaicBlockSize);
-    m_contextBar->lensShape()->setCurrentIndex(
-        settings.currentAppearance.badgeShape == BadgeShape::square ? 1 : 0);
-    updateOptions(List::lensSize, settings.magnifierDiameter);
-    updateOptions(List::lensZoom, settings.currentAppearance.magnification);
-}
-
-// The items are rebuilt only when the list changed, so a refresh after every edit leaves an
-// open menu alone.
-void EditorController::updateOptions(EditorOptionValues::List list, double current) {
-    using List = EditorOptionValues::List;
-    KeyboardPopUpButton* popUp = list == List::fontSize           ? m_contextBar->fontSize()
-                                 : list == List::highlightOpacity ? m_contextBar->opacity()
-                                 : list == List::mosaicSize       ? m_contextBar->mosaicSize()
-                                 : list == List::lensSize         ? m_contextBar->lensSize()
-                                                                  : m_contextBar->lensZoom();
-    std::vector<double> values = EditorOptionValues::values(list, current);
-    std::vector<double>& shown = m_optionValues[list];
-    if (values != shown) {
-        shown = std::move(values);
-        popUp->clear();
-        for (const double value : shown)
-            popUp->addItem(EditorOptionValues::title(list, value));
-    }
-    const auto found = std::find(shown.begin(), shown.end(), current);
-    if (found != shown.end())
-        popUp->setCurrentIndex(static_cast<int>(found - shown.begin()));
-}
-
-void EditorController::updateStatus() {
-    const ShotDocument& document = m_owner.session()->document();
-    const EditorTool tool = m_canvas->tool();
-    const bool crop = tool == EditorTool::crop;
-    const PixelRect cropRect =
-        m_canvas->cropDraft().value_or(document.edits.crop.value_or(document.pixelSize.bounds()));
-    const PixelRect shown = crop ? cropRect : document.renderedBounds();
-    if (crop && !m_cropFields->focusedField())
-        m_cropFields->refresh();
-    const QString width = wholePixels(shown.width);
-    const QString height = wholePixels(shown.height);
-    const bool overflows = m_canvas->textOverflowsCanvas();
-    const MarkupPreviewPreparation& preparation = m_canvas->preparation();
-    std::optional<QString> note;
-    if (preparation.failed())
-        note = L10n::mosaicPreviewUnavailable();
-    else if (preparation.isPreparing())
-        note = L10n::mosaicPreviewLoading();
-
-    QString text = overflows ? L10n::textDoesNotFit()
-                             : width + QStringLiteral(" × ") + height + QStringLiteral(" px");
-    if (preparation.failed())
-        text += QStringLiteral(" ⚠︎");
-    QLabel* status = m_contextBar->status();
-    status->setText(text);
-    QString tip = note.value_or(crop ? L10n::cropStatusHelp() : L10n::editorStatusHelp());
-    if (overflows)
-        tip = L10n::textDoesNotFit();
-    if (tool == EditorTool::magnifier)
-        tip = L10n::markupMagnifierHelp();
-    status->setToolTip(tip);
-
-    QString summary = L10n::editorSummary(EditorToolBar::label(tool), width, height,
-                                          static_cast<qint64>(document.edits.annotations.size()));
-    if (crop)
-        summary += L10n::cropSummarySuffix(wholePixels(cropRect.x), wholePixels(cropRect.y));
-    if (const auto selection = m_canvas->selectionAccessibilitySummary())
-        summary += QStringLiteral(". ") + *selection;
-    if (overflows)
-        summary += QStringLiteral(". ") + L10n::textDoesNotFit();
-    if (note)
-        summary += QStringLiteral(". ") + *note;
-    if (summary != m_accessibilitySummary) {
-        m_accessibilitySummary = summary;
-        m_canvas->setAccessibleDescription(summary);
-        QAccessibleValueChangeEvent changed(m_canvas, summary);
-        QAccessible::updateAccessibility(&changed);
-    }
-    m_canvas->setWhatsThis(tool == EditorTool::magnifier ? L10n::markupMagnifierHelp()
-                                                         : L10n::canvasHelp());
 }
 
 } // namespace vistrel

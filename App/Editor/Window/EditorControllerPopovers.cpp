@@ -1,5 +1,5 @@
-// The editor window's popovers: tool properties, decoration, crop coordinates and the object
-// list, and the value lists of the context bar.
+// The editor window's popovers: tool properties, decoration, the custom colour, crop coordinates
+// and the object list, and the value lists of the context bar.
 
 #include "App/Editor/Window/EditorController.h"
 
@@ -12,6 +12,8 @@
 #include "App/Editor/Window/ObjectListController.h"
 #include "App/Kit/Controls/ChromeButton.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
+#include "App/Kit/Ink/CurrentInkButton.h"
+#include "App/Kit/Ink/InkPickerController.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QLineEdit>
@@ -80,6 +82,26 @@ void EditorController::openInspector(bool decoration, QWidget* anchor) {
             self->updateControls();
     };
     popover->showUnder(anchor);
+}
+
+void EditorController::showCustomColor() {
+    if (m_owner.isClosing() || !m_services.defaults)
+        return;
+    auto* popover = new QWidget(m_window.get(), Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto* picker = new InkPickerController(m_canvas->settings().ink, *m_services.defaults, popover);
+    popover->resize(picker->size());
+    picker->onApply = [this, popover](const InkColor& ink) {
+        m_canvas->settings().ink = ink;
+        m_canvas->applyStyleToSelection();
+        popover->close();
+        updateControls();
+    };
+    picker->onCancel = [popover] { popover->close(); };
+    CurrentInkButton* anchor = m_contextBar->customColorButton();
+    popover->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    m_colorPopover = popover;
+    popover->show();
 }
 
 void EditorController::showCropCoordinates() {

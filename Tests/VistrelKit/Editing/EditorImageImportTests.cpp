@@ -23,6 +23,17 @@ QByteArray pngOf(QSize size) {
     return bytes;
 }
 
+// What the process has read so far through the kernel, files of any kind included.
+qint64 bytesReadByThisProcess() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 class EditorImageImportTests : public testing::Test {
 protected:
     QTemporaryDir folder;
@@ -41,11 +52,16 @@ TEST_F(EditorImageImportTests, FileSizeIsCheckedBeforeReading) {
     const auto padded = [&png](qint64 total) {
         return png + QByteArray(static_cast<int>(total - png.size()), '\0');
     };
-    const auto exact = EditorImageImport::preparedPNG(
-        write("exact.png", padded(EditorImageImport::maximumFileBytes)), Purpose::annotation);
+    const QString exactPath = write("exact.png", padded(EditorImageImport::maximumFileBytes));
+    const qint64 start = bytesReadByThisProcess();
+    const auto exact = EditorImageImport::preparedPNG(exactPath, Purpose::annotation);
+    EXPECT_GE(bytesReadByThisProcess() - start, EditorImageImport::maximumFileBytes);
     EXPECT_TRUE(exact);
-    const auto over = EditorImageImport::preparedPNG(
-        write("over.png", padded(EditorImageImport::maximumFileBytes + 1)), Purpose::annotation);
+    const QString overPath = write("over.png", padded(EditorImageImport::maximumFileBytes + 1));
+    const qint64 before = bytesReadByThisProcess();
+    const auto over = EditorImageImport::preparedPNG(overPath, Purpose::annotation);
+    // Refused by its size alone: hardly a byte of it is read.
+    EXPECT_LT(bytesReadByThisProcess() - before, 1'000'000);
     ASSERT_FALSE(over);
     EXPECT_EQ(over.error(), L10n::invalidDocument());
 }

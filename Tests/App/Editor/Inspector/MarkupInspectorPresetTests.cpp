@@ -36,6 +36,21 @@ OutputStyle framed(double padding) {
     return style;
 }
 
+TEST_F(InspectorPresets, AnInspectorClosedWhileItsListsLoadIsLeftAlone) {
+    MarkupInspector& kept = presets();
+    save(kept, "Kept");
+    // Inspectors that go while the stores still answer them: the answers find no one.
+    for (int round = 0; round < 5; ++round) {
+        presets();
+        canvas->setTool(EditorTool::arrow);
+        inspector(MarkupInspector::Scope::tool, false, folder.path());
+        QCoreApplication::processEvents(); // their loads start and wait for the stores
+        inspectors.erase(inspectors.begin() + 1, inspectors.end());
+    }
+    EXPECT_TRUE(listed(kept, 1));
+    QTest::qWait(100);
+}
+
 TEST_F(InspectorPresets, ASavedPresetIsListedInEveryInspectorOfTheFolder) {
     MarkupInspector& first = presets();
     ASSERT_TRUE(listed(first, 0));

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QScrollBar>
 
 namespace vistrel::testing {
 namespace {
@@ -98,6 +99,21 @@ TEST_F(InspectorRows, RowsAreALabelAndAControlInTwoColumns) {
     EXPECT_EQ(text.contentHeight(), 38 * 18 + 32);
     canvas->setTool(EditorTool::select);
     EXPECT_EQ(toolInspector().sizeHint(), QSize(356, 32));
+}
+
+TEST_F(InspectorRows, TheScrollBarShowsOnlyWhileTheRowsDoNotFit) {
+    for (const auto& [tool, scrolls] :
+         {std::pair{EditorTool::line, false}, std::pair{EditorTool::arrow, false},
+          std::pair{EditorTool::text, true}}) {
+        canvas->setTool(tool);
+        MarkupInspector& rows = toolInspector();
+        rows.resize(rows.sizeHint());
+        rows.show();
+        QApplication::processEvents();
+        EXPECT_EQ(rows.verticalScrollBar()->isVisible(), scrolls)
+            << EditorTools::localizedName(tool).toStdString();
+        rows.hide();
+    }
 }
 
 TEST_F(InspectorRows, ANumberFieldAppliesNumbersInRangeAndRestoresTheLastAcceptedOtherwise) {
