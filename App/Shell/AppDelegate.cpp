@@ -3,8 +3,12 @@
 #include "App/Shell/ShellAlert.h"
 
 #include "App/Capture/CaptureService.h"
+#include "App/Palette/CaptureCountdownController.h"
+#include "App/Palette/ClipboardCaptureConfirmation.h"
 #include "App/Shell/ActivationPolicy.h"
+#include "App/Shell/CapturePaletteBridge.h"
 #include "App/Shell/CaptureServiceBridge.h"
+#include "App/Shell/CompositionBridge.h"
 #include "App/Shell/MenuBarIcon.h"
 #include "App/Shell/ShotWorkspaceBridge.h"
 #include "App/Shell/SingleInstance.h"
@@ -17,6 +21,7 @@
 #include "App/Shot/LibraryShotStore.h"
 #include "App/Shot/RendererShotRendering.h"
 #include "App/Shot/ShotWorkspace.h"
+#include "App/Sound/ProductFeedback.h"
 #include "Platform/Displays/ConnectedDisplays.h"
 #include "Platform/Pasteboard/GeneralPasteboard.h"
 
@@ -89,11 +94,15 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
                                  std::function<void(CaptureShortcutCommand)> action) {
         return HotKeys::make(profile, recovery, std::move(action));
     };
+    environment.makeImageComposition = &CompositionBridge::make;
     environment.runAlert = [](QMessageBox& alert) { return alert.exec(); };
     environment.instanceSocket = SingleInstance::defaultSocketPath();
     // X11 lets every client read the screen.
     environment.capturePermission = [] { return true; };
     environment.connectedDisplays = &connectedDisplayIDs;
+    environment.makeCapturePalette = [defaults] {
+        return CapturePaletteBridge::production(defaults);
+    };
     environment.replyToTermination = [](bool quits) {
         if (quits)
             QCoreApplication::quit();
@@ -128,6 +137,7 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); })
     , m_tasks(MainExecutor::shared()) {
     Q_ASSERT(m_defaults && m_capture && m_makeWorkspace);
+    m_clipboardConfirmation = std::make_unique<ClipboardCaptureConfirmation>();
 }
 
 AppDelegate::~AppDelegate() {
@@ -144,6 +154,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     if (dispatchProbe(ProbeDispatch::Group::launch) || refuseSecondInstance())
         return;
+    ProductFeedback::prepare();
 
     // A "--sample" run skips the single-instance test, so it must never share the running
     // copy's library: its store and everything beside it live in a private folder.

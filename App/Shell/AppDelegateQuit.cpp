@@ -39,6 +39,8 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     m_workspace->retireReopens();
     m_outputFailuresDuringTermination.clear();
     m_capture->cancel(false);
+    if (m_imageComposition)
+        m_imageComposition->cancel();
     dismissWorkAlerts();
     m_quitTask = m_tasks.spawn(runQuit(QPointer<AppDelegate>(this)));
     return TerminateReply::later;
@@ -54,6 +56,12 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
         co_await self->m_clipboardOutputTask->value();
     if (!self)
         co_return;
+    if (self->m_imageComposition) {
+        self->m_imageComposition->cancel();
+        co_await self->m_imageComposition->waitUntilIdle();
+        if (!self)
+            co_return;
+    }
     co_await self->m_workspace->waitForPendingReopens();
     if (!self)
         co_return;

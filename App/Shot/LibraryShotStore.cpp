@@ -4,6 +4,7 @@
 #include "VistrelKit/Library/DocumentStore.h"
 
 #include <QDateTime>
+#include <QDir>
 
 namespace vistrel {
 
@@ -43,6 +44,10 @@ Task<void> LibraryShotStore::moveTrashToFinder(QSet<QUuid> protectedIDs) {
 
 DocumentReferenceStore LibraryShotStore::referenceStore() {
     return m_store->referenceStore();
+}
+
+std::optional<QString> LibraryShotStore::presetFolder() const {
+    return QDir::cleanPath(m_store->root() + QStringLiteral("/../Styles"));
 }
 
 } // namespace vistrel

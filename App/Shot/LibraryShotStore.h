@@ -20,6 +20,8 @@ public:
                         qint64 limitBytes) override;
     Task<void> moveTrashToFinder(QSet<QUuid> protectedIDs) override;
     DocumentReferenceStore referenceStore() override;
+    // "Styles" beside the library's root.
+    std::optional<QString> presetFolder() const override;
 
     const std::shared_ptr<DocumentStore>& library() const { return m_store; }
 

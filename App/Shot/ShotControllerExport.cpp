@@ -1,6 +1,7 @@
 // The export window of a shot: at most one, closed with the shot.
 
 #include "App/Output/Export/ImageExportController.h"
+#include "App/Output/Export/MarkupDecorationInspector.h"
 #include "App/Output/Export/ShotExportHost.h"
 #include "App/Shot/ShotController.h"
 #include "App/Shot/ShotWorkspace.h"
@@ -18,8 +19,10 @@ void ShotController::exportImage() {
     const std::optional<RenderSnapshot> snapshot = composedSnapshot();
     if (!snapshot)
         return;
+    ImageExportController::Services services{workspace->sharedDefaults()};
+    services.makeInspector = MarkupDecorationInspector::factory(&workspace->defaults());
     auto made = ImageExportController::make(std::make_shared<ShotExportHost>(this), *snapshot,
-                                            {workspace->sharedDefaults()});
+                                            std::move(services));
     if (!made) {
         showError({QStringLiteral("Vistrel.PNGExport"), 1,
                    std::visit([](auto reason) { return errorDescription(reason); }, made.error())});

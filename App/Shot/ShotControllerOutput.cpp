@@ -2,6 +2,8 @@
 
 #include "App/Shot/ShotController.h"
 
+#include "App/Shot/ShotCapturePresentation.h"
+
 #include "App/Shot/ImageFileDropView.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotImageView.h"
@@ -407,6 +409,7 @@ void ShotController::close() {
         m_previewPreparation->cancel();
     }
     m_imageView->cancelDragPreparation();
+    m_capturePresentation->end();
     m_panel->setIgnoresMouse(true);
     m_panel->hide();
     m_closingTask =

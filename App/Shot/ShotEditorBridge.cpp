@@ -3,6 +3,7 @@
 #include "App/Editor/Window/EditorWindow.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotController.h"
+#include "App/Shot/ShotWorkspace.h"
 
 namespace vistrel {
 
@@ -76,6 +77,11 @@ void ShotEditorBridge::finishEditing() {
 
 Rect ShotEditorBridge::displayedImageFrame() const {
     return m_shot.displayedImageFrame();
+}
+
+std::optional<QString> ShotEditorBridge::presetFolder() const {
+    const ShotWorkspace* workspace = m_shot.workspace();
+    return workspace ? workspace->store().presetFolder() : std::nullopt;
 }
 
 QScreen* ShotEditorBridge::displayScreen() const {

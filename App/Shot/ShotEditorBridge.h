@@ -43,6 +43,7 @@ public:
     QScreen* displayScreen() const override;
     void activateInWorkspace() override;
     void cycleShot(bool backwards) override;
+    std::optional<QString> presetFolder() const override;
 
 private:
     ShotController& m_shot;

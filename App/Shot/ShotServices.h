@@ -33,6 +33,8 @@ public:
     // Moves the library's trash to the desktop's trash.
     virtual Task<void> moveTrashToFinder(QSet<QUuid> protectedIDs) = 0;
     virtual DocumentReferenceStore referenceStore() = 0;
+    // The folder of the saved annotation styles and output presets; none offers neither.
+    virtual std::optional<QString> presetFolder() const { return std::nullopt; }
 };
 
 // The renderer: previews for the window and a render cache per shot for output.

@@ -17,6 +17,7 @@
 #include "App/Kit/Ink/InkPickerController.h"
 #include "App/Kit/Keyboard/CommandKey.h"
 #include "App/Kit/Pictures/EditorToolGlyph.h"
+#include "App/Sound/ProductFeedback.h"
 #include "VistrelKit/Editing/EditorImageImport.h"
 #include "VistrelKit/Editing/EditorPresentation.h"
 #include "VistrelKit/Foundation/ScreenSpace.h"
@@ -199,6 +200,7 @@ void EditorController::wireCanvas() {
         self->updateControls();
         if (self->m_canvas->tool() != self->m_feedbackTool) {
             self->m_feedbackTool = self->m_canvas->tool();
+            ProductFeedback::raise(ProductFeedback::Event::selectedTool);
             Chrome::reveal(self->m_contextBar, false);
         }
     };

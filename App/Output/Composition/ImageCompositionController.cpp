@@ -65,6 +65,10 @@ int ImageCompositionController::startedPreparations() const {
     return m_preparation ? m_preparation->startedCount() : 0;
 }
 
+CompositionWindow* ImageCompositionController::window() const {
+    return m_window;
+}
+
 void ImageCompositionController::show(bool presentUI) {
     if (!presentUI)
         return;

@@ -95,7 +95,7 @@ public:
     int startedThumbnails() const;
     const QHash<QString, QImage>& thumbnails() const { return m_thumbs; }
     // The window, once it was shown.
-    CompositionWindow* window() const { return m_window; }
+    CompositionWindow* window() const;
     int selectedRow() const;
 
 private:

@@ -56,7 +56,7 @@ bool ShotExportHost::savesAndCloses() const {
 }
 
 std::optional<QString> ShotExportHost::presetRoot() const {
-    return std::nullopt;
+    return m_workspace ? m_workspace->store().presetFolder() : std::nullopt;
 }
 
 void ShotExportHost::showExportSuccess() {

@@ -1,6 +1,7 @@
 #include "App/Output/Export/ImageExportController.h"
 
 #include "ExportTestHost.h"
+#include "Support/UnprivilegedUser.h"
 
 #include "App/Editor/Canvas/EditorCanvas.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
@@ -13,6 +14,7 @@
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
+#include <QDir>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +217,48 @@ TEST_F(ExportWindowTests, ASuccessfulJPEGSaveStoresTheChoicesAndCloses) {
     runUntilComplete(host->exports.waitForPending());
     EXPECT_EQ(defaults->string("export.format"), "png");
     EXPECT_EQ(defaults->doubleValue("export.quality"), 0.9);
+}
+
+TEST_F(ExportWindowTests, TheDialogOpensInTheOutputFolderUnlessItCannotBeUsed) {
+    const UnprivilegedUser user;
+    ASSERT_TRUE(user.isActive());
+    QTemporaryDir base;
+    const QString output = base.filePath("Output");
+    ASSERT_TRUE(QDir().mkpath(output));
+    const QByteArray path = output.toLocal8Bit();
+    open();
+    ASSERT_TRUE(host->folders->select(QUrl::fromLocalFile(output)));
+    using Failure = OutputFolderPreferences::Failure;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QString directory;
+        std::optional<Failure> failure;
+    } cases[] = {
+        {"usable", [] {}, output, std::nullopt},
+        {"read-only", [&] { ASSERT_EQ(chmod(path.constData(), 0555), 0); }, {}, Failure::denied},
+        {"removed",
+         [&] {
+             ASSERT_EQ(chmod(path.constData(), 0755), 0);
+             ASSERT_TRUE(QDir(output).removeRecursively());
+         },
+         {},
+         Failure::missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        requests.clear();
+        controller->exportImage();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].directory, c.directory);
+        EXPECT_EQ(host->folders->activeLeaseCount(), c.failure ? 0 : 1);
+        if (c.failure)
+            EXPECT_EQ(host->folders->status().failure, *c.failure);
+        pendingDestination(std::nullopt);
+        EXPECT_FALSE(controller->isBusy());
+        EXPECT_EQ(host->folders->activeLeaseCount(), 0);
+    }
 }
 
 TEST_F(ExportWindowTests, AFailedWriteKeepsTheWindowOpenWithATrueMessage) {

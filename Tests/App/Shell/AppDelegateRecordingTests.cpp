@@ -192,7 +192,7 @@ TEST_F(Recording, ThePaletteIsBuiltOnceAndItsCallbacksDriveTheCapture) {
     configuration.mode = ShellCapturePalette::Mode::recordRegion;
     configuration.microphone = true;
     configuration.showsPointer = false;
-    configuration.delaySeconds = 5;
+    configuration.delay = CapturePalette::Delay::fiveSeconds;
     callbacks.onExecute(configuration);
     ClipRecordingOptions expected;
     expected.microphone = true;
@@ -290,6 +290,18 @@ TEST_F(Recording, AFinishedCompositionOpensAsAShotUnlessQuitting) {
         }(*composition, finished, cancelled));
     runUntil([&] { return cancelled; });
     EXPECT_EQ(shell.workspace->presented.size(), 1u);
+}
+
+TEST_F(Recording, QuittingCancelsTheCompositionAndWaitsForItsHandOff) {
+    shell.delegate->combineImages();
+    ASSERT_NE(composition, nullptr);
+    ASSERT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    runUntil([&] { return composition->calls.contains("wait"); });
+    EXPECT_EQ(composition->calls, QStringList({"show", "chooseFiles", "cancel", "cancel", "wait"}));
+    EXPECT_TRUE(shell.terminationReplies.empty());
+    composition->idle.resume();
+    runUntil([&] { return !shell.terminationReplies.empty(); });
+    EXPECT_EQ(shell.terminationReplies, std::vector{true});
 }
 
 TEST_F(Recording, TheStopChordLivesFromStartingToFinishing) {

@@ -5,6 +5,7 @@
 #include "App/Shell/ShellImageComposition.h"
 #include "App/Shell/ShellScrollCapture.h"
 #include "Platform/HotKeys/RecordingStopRegistry.h"
+#include "VistrelKit/Runtime/ParkedContinuation.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -74,6 +75,7 @@ public:
             callbacks.onPresent();
     }
     bool isDispatching() const override { return dispatching; }
+    bool dismissPending() override { return false; }
 };
 
 class FakeComposition final : public ShellImageComposition {
@@ -87,6 +89,13 @@ public:
         calls.append("load");
         loaded = std::move(snapshots);
     }
+    void cancel() override { calls.append("cancel"); }
+    // Holds the quit until the test lets the composition's hand-off end.
+    Task<void> waitUntilIdle() override {
+        calls.append("wait");
+        co_await idle.untilResumedOrCancelled();
+    }
+    ParkedContinuation<> idle;
 };
 
 // Counts registrations; presses go through `received` as the back end would deliver them.

@@ -48,6 +48,7 @@ public:
         co_return;
     }
     Task<void> moveTrashToFinder(QSet<QUuid>) override { co_return; }
+    std::optional<QString> presetFolder() const override { return presets; }
     DocumentReferenceStore referenceStore() override {
         const auto counts = holdCounts;
         return {[counts](QUuid, QUuid) -> Task<void> {
@@ -71,6 +72,7 @@ public:
     bool holdWrites = false;
     bool failWrites = false;
     int checkpointCalls = 0;
+    std::optional<QString> presets;
     int maintenancePasses = 0;
     QSet<QUuid> lastProtected;
     std::map<QUuid, std::uint64_t> written;

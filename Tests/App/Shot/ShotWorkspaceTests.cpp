@@ -1,12 +1,20 @@
+#include "App/Editor/Inspector/MarkupInspector.h"
+#include "App/Output/Export/ExportWindow.h"
+#include "App/Shot/EditorShotEditors.h"
 #include "App/Shot/ImagePanel.h"
+#include "App/Shot/LibraryShotStore.h"
+#include "App/Shot/ShotEditorBridge.h"
 #include "App/Shot/ShotImageView.h"
 #include "App/Shot/ShotTestSupport.h"
 #include "App/Shot/ShotToolbarView.h"
 #include "VistrelKit/Diagnostics/PerformanceRecorder.h"
 #include "VistrelKit/ImageOutput/RenderCacheSource.h"
+#include "VistrelKit/Library/DocumentStore.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -145,6 +153,42 @@ TEST(ShotWorkspace, TheFirstSaveProposesTheTitleInTheOutputFolderAndWritesThere)
         EXPECT_EQ(fixture.saveRequests.size(), 1u);
         runUntil([&] { return fixture.workspace->fileExports().pendingCount() == 0; });
     }
+}
+
+// The editor and the export window offer the same saved styles: the folder beside the library.
+TEST(ShotWorkspace, TheExportWindowDecoratesWithTheInspectorOverTheEditorsStyles) {
+    ShotFixture fixture;
+    fixture.store->presets = fixture.folder.filePath(QStringLiteral("Styles"));
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    shot->exportImage();
+    ExportWindow* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<ExportWindow*>(widget); found && found->isVisible())
+            window = found;
+    ASSERT_NE(window, nullptr);
+    auto* inspector = window->findChild<MarkupInspector*>();
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_TRUE(inspector->isVisible());
+    EXPECT_EQ(inspector->scope(), MarkupInspector::Scope::decoration);
+    EXPECT_TRUE(inspector->showsQuickProperties());
+    EXPECT_EQ(inspector->host().presetRoot, fixture.store->presets);
+    auto* tabs = window->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->isTabEnabled(0));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    EditorShotEditors editors(fixture.pasteboard, fixture.defaults);
+    const auto editor = editors.makeEditor(*shot);
+    EXPECT_EQ(static_cast<ShotEditorBridge&>(*editor).presetFolder(), fixture.store->presets);
+    shot->close();
+}
+
+TEST(LibraryShotStore, TheSavedStylesLiveBesideTheLibrary) {
+    QTemporaryDir folder;
+    const auto library = DocumentStore::make(folder.filePath(QStringLiteral("Vistrel/Documents")));
+    ASSERT_TRUE(library);
+    EXPECT_EQ(LibraryShotStore(*library).presetFolder(),
+              folder.filePath(QStringLiteral("Vistrel/Styles")));
 }
 
 TEST(ShotWorkspace, ALockedPinIgnoresMovesAndResizes) {

@@ -1,9 +1,13 @@
 #include "VistrelKit/ImageOutput/OutputFolderPreferences.h"
 
+#include "Support/UnprivilegedUser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace vistrel {
 namespace {
@@ -70,6 +74,29 @@ TEST(OutputFolderPreferences, TheRealCheckSeesARemovedFolder) {
     file.close();
     EXPECT_EQ(OutputFolderPreferences::checkDirectory(path),
               OutputFolderPreferences::DirectoryCheck::notDirectory);
+}
+
+TEST(OutputFolderPreferences, AReadOnlyFolderIsDeniedUntilItIsWritableAgain) {
+    const testing::UnprivilegedUser user;
+    ASSERT_TRUE(user.isActive());
+    QTemporaryDir base;
+    const QString path = base.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(path));
+    const auto preferences = OutputFolderPreferences::make(UserDefaults::inMemory());
+    ASSERT_TRUE(preferences->select(QUrl::fromLocalFile(path)));
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0555), 0);
+    EXPECT_FALSE(preferences->acquire());
+    EXPECT_EQ(preferences->status().failure, Failure::denied);
+    EXPECT_EQ(preferences->activeLeaseCount(), 0);
+    // Choosing it again is refused the same way; the folder stays the selected one.
+    EXPECT_EQ(preferences->select(QUrl::fromLocalFile(path)).error(), Failure::denied);
+    EXPECT_TRUE(preferences->hasSelection());
+
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0755), 0);
+    auto lease = preferences->acquire();
+    ASSERT_TRUE(lease);
+    EXPECT_EQ(lease->directoryPath(), path);
+    EXPECT_EQ(preferences->status().kind, Kind::selected);
 }
 
 TEST(OutputFolderPreferences, AnUnreadableStoredValueIsUnavailableUntilCleared) {

@@ -1,10 +1,12 @@
 #include "App/Editor/Window/EditorFixture.h"
+#include "App/Sound/FeedbackRecording.h"
 
 namespace vistrel {
 namespace {
 
 using testing::EditorControllerTests;
 using testing::FakeOwner;
+using testing::FeedbackRecording;
 
 TEST_F(EditorControllerTests, DoneFinishesOnceAndTheCloseButtonIsDone) {
     FakeOwner& owner = makeOwner({1280, 720});
@@ -75,6 +77,21 @@ TEST_F(EditorControllerTests, VariantButtonsRememberTheLastVariant) {
     rectangle->click();
     EXPECT_EQ(controller->canvas().tool(), EditorTool::ellipse);
     EXPECT_EQ(owner.lastTool, EditorTool::ellipse);
+}
+
+TEST_F(EditorControllerTests, ChoosingAToolClicksOnceHoweverOftenItIsChosen) {
+    FeedbackRecording feedback;
+    FakeOwner& owner = makeOwner({400, 300});
+    auto controller = editor(owner);
+    for (const EditorTool tool : {EditorTool::pen, EditorTool::pen, EditorTool::arrow}) {
+        feedback.advance(1);
+        controller->canvas().setTool(tool);
+        feedback.settle();
+    }
+    const std::vector<FeedbackPlaybackRequest> played = feedback.played();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].volume, 0.12f);
+    EXPECT_EQ(ProductFeedback::submittedRequestCount(), 2);
 }
 
 TEST_F(EditorControllerTests, TabWalksEveryVisibleControlOnceAndWraps) {
