@@ -253,8 +253,9 @@ TEST_F(ExportWindowTests, TheDialogOpensInTheOutputFolderUnlessItCannotBeUsed) {
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].directory, c.directory);
         EXPECT_EQ(host->folders->activeLeaseCount(), c.failure ? 0 : 1);
-        if (c.failure)
+        if (c.failure) {
             EXPECT_EQ(host->folders->status().failure, *c.failure);
+        }
         pendingDestination(std::nullopt);
         EXPECT_FALSE(controller->isBusy());
         EXPECT_EQ(host->folders->activeLeaseCount(), 0);
