@@ -116,6 +116,8 @@ Task<void> CaptureArrivalEffect::expire(double deadline) {
     // A task cancelled before it began may begin after its effect has gone.
     checkCancellation();
     co_await m_clock.sleepUntil(nanoseconds(deadline));
+    // A cancelled sleep ends early, and its effect may be gone by then.
+    checkCancellation();
     m_eligibility.cancel();
     stop();
 }
@@ -159,6 +161,7 @@ void CaptureArrivalEffect::play(bool previewReady, bool onScreen, bool reduceMot
 Task<void> CaptureArrivalEffect::complete(double deadline) {
     checkCancellation();
     co_await m_clock.sleepUntil(nanoseconds(deadline));
+    checkCancellation();
     m_completion.reset();
     stop();
 }

@@ -106,6 +106,8 @@ CapturePaletteBar::CapturePaletteBar(CapturePaletteController* controller,
     , m_options(new ChromeTextButton(L10n::paletteOptions(), this))
     , m_primary(new ChromeTextButton(QString(), this))
     , m_close(new ChromeButton(QStringLiteral("xmark"), L10n::cancel(), this)) {
+    // Dark over any screen content, whatever the desktop's appearance.
+    ChromeEnvironment::pinAppearance(this, Appearance::dark);
     resize(500, 52);
     surfaceLayer().setCornerRadius(14);
     layerOf(m_pill).setCornerRadius(8);

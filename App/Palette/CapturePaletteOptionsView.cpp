@@ -1,6 +1,7 @@
 #include "App/Palette/CapturePaletteOptionsView.h"
 
 #include "App/Kit/Chrome/Chrome.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Palette/CapturePaletteOptions.h"
@@ -41,6 +42,7 @@ CapturePaletteOptionsView::CapturePaletteOptionsView(
     const CapturePalette::Configuration& configuration, bool microphoneSupported, Changed changed)
     : ChromeSurfaceView(Kind::floatingBar)
     , m_changed(std::move(changed)) {
+    ChromeEnvironment::pinAppearance(this, Appearance::dark);
     const CapturePalette::Mode mode = configuration.mode;
     resize(width, int(CapturePaletteOptions::height(configuration)));
 
@@ -113,7 +115,7 @@ void CapturePaletteOptionsView::addTitle(const QString& text, int top) {
     auto* title = new QLabel(text, this);
     title->setFont(paletteFont(QFont::DemiBold));
     title->setStyleSheet(
-        QStringLiteral("color: %1").arg(Chrome::secondary().resolved().name(QColor::HexArgb)));
+        QStringLiteral("color: %1").arg(Chrome::secondary().resolved(this).name(QColor::HexArgb)));
     title->setGeometry(14, top, 252, 14);
 }
 

@@ -11,6 +11,7 @@
 #include "App/Shortcuts/HotKeys.h"
 #include "App/Shortcuts/ShortcutRecovery.h"
 #include "App/Shot/ShotScreens.h"
+#include "App/Sound/ProductFeedback.h"
 
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
@@ -195,6 +196,7 @@ void AppDelegate::onCapture(ImageAsset::Pointer asset, QString title, QRectF fra
     ShellShotWorkspace::Presentation presentation;
     presentation.captureFrame = frame;
     m_workspace->present(std::make_unique<DocumentSession>(std::move(asset), title), presentation);
+    ProductFeedback::raise(ProductFeedback::Event::captureCompleted);
     copyActiveShotWhenAutomatic();
 }
 
@@ -239,8 +241,11 @@ void AppDelegate::onFullDisplayCapture(std::vector<ShellCaptureService::DisplayC
         m_workspace->present(std::make_unique<DocumentSession>(capture.asset, capture.title),
                              presentation);
     }
-    if (!captures.empty())
+    if (!captures.empty()) {
+        // One shutter for the whole batch.
+        ProductFeedback::raise(ProductFeedback::Event::captureCompleted);
         copyActiveShotWhenAutomatic();
+    }
     if (!failures.empty()) {
         ShellCaptureService::Failure partial;
         partial.description = L10n::captureDisplayPartialFailure(qsizetype(failures.size()),
@@ -353,6 +358,7 @@ Task<void> AppDelegate::deliverClipboardCapture(
     if (copy) {
         const ShellShotWorkspace::CopyOutcome outcome = co_await copy->value();
         if (outcome.result == ShellShotWorkspace::CopyResult::copied) {
+            ProductFeedback::raise(ProductFeedback::Event::copied);
             if (self && !self->m_terminating)
                 self->m_clipboardConfirmation->show(ShotScreens::space().fromQt(point));
         } else if (outcome.result == ShellShotWorkspace::CopyResult::failed &&

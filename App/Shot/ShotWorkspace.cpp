@@ -435,6 +435,10 @@ Task<void> ShotWorkspace::runStorage(std::weak_ptr<bool> alive) {
         m_storageQueue.erase(m_storageQueue.begin());
         try {
             co_await storagePass(alive, operation);
+            // The workspace may have gone while the pass ran.
+            if (!isAlive(alive)) {
+                co_return;
+            }
             m_storageFailure.clear();
         } catch (const CancellationError&) {
             co_return;

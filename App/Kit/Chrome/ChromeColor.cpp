@@ -27,4 +27,8 @@ QColor ChromeColor::resolved() const {
     return resolved(ChromeEnvironment::shared().appearance());
 }
 
+QColor ChromeColor::resolved(const QWidget* view) const {
+    return resolved(ChromeEnvironment::appearance(view));
+}
+
 } // namespace vistrel

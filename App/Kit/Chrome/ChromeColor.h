@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace vistrel {
 
 enum class Appearance;
@@ -24,6 +26,8 @@ public:
     QColor resolved(Appearance appearance) const;
     // Against the shared environment's current appearance.
     QColor resolved() const;
+    // Against the appearance `view` draws in.
+    QColor resolved(const QWidget* view) const;
 
 private:
     QString m_name;

@@ -5,12 +5,15 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QVariant>
+#include <QWidget>
 
 namespace vistrel {
 
 namespace {
 
 constexpr int mediumAnnouncementPriority = 50;
+constexpr const char* pinnedAppearanceProperty = "vistrelAppearance";
 
 // The platform widgets (fields, labels, sliders) take the same colours as the kit's own.
 QPalette paletteFor(Appearance appearance) {
@@ -52,6 +55,22 @@ void ChromeEnvironment::setAppearance(Appearance appearance) {
     if (qGuiApp)
         QGuiApplication::setPalette(paletteFor(appearance));
     emit appearanceChanged();
+}
+
+void ChromeEnvironment::pinAppearance(QWidget* view, std::optional<Appearance> appearance) {
+    view->setProperty(pinnedAppearanceProperty,
+                      appearance ? QVariant(int(*appearance)) : QVariant());
+    view->setPalette(appearance ? paletteFor(*appearance) : QPalette());
+    view->update();
+}
+
+Appearance ChromeEnvironment::appearance(const QWidget* view) {
+    for (const QWidget* ancestor = view; ancestor; ancestor = ancestor->parentWidget()) {
+        const QVariant pinned = ancestor->property(pinnedAppearanceProperty);
+        if (pinned.isValid())
+            return Appearance(pinned.toInt());
+    }
+    return shared().appearance();
 }
 
 void ChromeEnvironment::setOptions(const AccessibilityDisplayOptions& options) {

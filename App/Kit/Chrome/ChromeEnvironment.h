@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
+class QWidget;
+
 namespace vistrel {
 
 // The accessibility display options the desktop may ask for.
@@ -29,6 +33,13 @@ public:
     Appearance appearance() const { return m_appearance; }
     bool isDark() const { return m_appearance == Appearance::dark; }
     void setAppearance(Appearance appearance);
+
+    // A view may keep one appearance whatever the desktop's (the capture palette is always
+    // dark); its subviews inherit it. None follows the desktop again.
+    static void pinAppearance(QWidget* view, std::optional<Appearance> appearance);
+    // The appearance a view draws in: the nearest pinned one up its parents, else the shared one.
+    static Appearance appearance(const QWidget* view);
+    static bool isDark(const QWidget* view) { return appearance(view) == Appearance::dark; }
 
     AccessibilityDisplayOptions options() const { return m_options; }
     void setOptions(const AccessibilityDisplayOptions& options);

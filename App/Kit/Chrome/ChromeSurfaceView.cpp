@@ -64,17 +64,17 @@ void ChromeSurfaceView::refreshAppearance() {
     if (options.reduceMotion)
         m_layer->removeAnimation(InterfaceMotion::arrivalKey);
     const bool contrast = options.increaseContrast;
-    const bool dark = environment.isDark();
+    const bool dark = ChromeEnvironment::isDark(this);
 
     switch (m_kind) {
     case Kind::floatingBar:
         m_layer->setBackgroundColor(
             Chrome::surface()
                 .withAlpha(options.reduceTransparency || contrast ? 1.0 : 0.94)
-                .resolved());
+                .resolved(this));
         break;
     case Kind::context:
-        m_layer->setBackgroundColor(Chrome::context().resolved());
+        m_layer->setBackgroundColor(Chrome::context().resolved(this));
         break;
     case Kind::divider:
         m_layer->setBackgroundColor(
@@ -91,7 +91,7 @@ void ChromeSurfaceView::refreshAppearance() {
             border = hairline(this);
     }
     m_layer->setBorderWidth(border);
-    m_layer->setBorderColor(contrast ? Chrome::text().withAlpha(0.65).resolved()
+    m_layer->setBorderColor(contrast ? Chrome::text().withAlpha(0.65).resolved(this)
                                      : withAlpha(dark ? Qt::white : Qt::black, dark ? 0.09 : 0.12));
 
     m_rimVisible = !contrast && showsRim();

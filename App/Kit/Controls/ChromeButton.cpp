@@ -120,7 +120,7 @@ double ChromeButton::glyphOpacity() const {
 
 void ChromeButton::updateSurface(bool animated) {
     WidgetLayer& layer = buttonLayer();
-    const QColor target = Chrome::text().withAlpha(surfaceAlpha()).resolved();
+    const QColor target = Chrome::text().withAlpha(surfaceAlpha()).resolved(this);
     const QColor onScreen = layer.presentedBackgroundColor();
     layer.setBackgroundColor(target);
     if (animated && Chrome::shouldAnimate(this)) {
@@ -175,12 +175,12 @@ void ChromeButton::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         QPainterPath ring;
         ring.addRoundedRect(bounds.adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
-        painter.strokePath(ring, QPen(Chrome::linearIndigo().withAlpha(0.8).resolved(), 2));
+        painter.strokePath(ring, QPen(Chrome::linearIndigo().withAlpha(0.8).resolved(this), 2));
     }
     if (!m_image)
         return;
-    const QColor glyphColor = m_primary ? Chrome::inverseText().resolved()
-                                        : m_contentTint.value_or(Chrome::text()).resolved();
+    const QColor glyphColor = m_primary ? Chrome::inverseText().resolved(this)
+                                        : m_contentTint.value_or(Chrome::text()).resolved(this);
     const double centreX = m_caption ? bounds.left() + 16 : bounds.center().x();
     const QRectF glyph(centreX - m_glyphSize / 2, bounds.center().y() - m_glyphSize / 2,
                        m_glyphSize, m_glyphSize);
@@ -189,8 +189,8 @@ void ChromeButton::paintEvent(QPaintEvent*) {
     painter.setOpacity(1);
     if (!m_caption)
         return;
-    QColor captionColor = m_primary     ? Chrome::inverseText().resolved()
-                          : isEnabled() ? Chrome::text().resolved()
+    QColor captionColor = m_primary     ? Chrome::inverseText().resolved(this)
+                          : isEnabled() ? Chrome::text().resolved(this)
                                         : palette().color(QPalette::Disabled, QPalette::ButtonText);
     painter.setPen(captionColor);
     painter.setFont(captionFont(m_primary));
@@ -220,7 +220,8 @@ void ChromeButton::hideEvent(QHideEvent* event) {
 
 void ChromeButton::changeEvent(QEvent* event) {
     PressFeedbackButton::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
+    // A palette change comes with a change of the appearance the button draws in.
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
         updateSurface(false);
     else if (event->type() == QEvent::ParentChange) {
         if (!window())

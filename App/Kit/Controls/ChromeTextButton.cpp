@@ -71,14 +71,14 @@ void ChromeTextButton::paintEvent(QPaintEvent*) {
     const QRectF bounds = rect();
     QPainterPath pill;
     pill.addRoundedRect(bounds.adjusted(1, 1, -1, -1), 6, 6);
-    painter.fillPath(pill, Chrome::text().withAlpha(fillAlpha()).resolved());
+    painter.fillPath(pill, Chrome::text().withAlpha(fillAlpha()).resolved(this));
     if (ChromeEnvironment::shared().options().increaseContrast) {
         QColor outline = palette().color(QPalette::WindowText);
         outline.setAlphaF(0.6f);
         painter.strokePath(pill, QPen(outline, 1));
     }
     if (hasFocus())
-        painter.strokePath(pill, QPen(Chrome::linearIndigo().withAlpha(0.8).resolved(), 2));
+        painter.strokePath(pill, QPen(Chrome::linearIndigo().withAlpha(0.8).resolved(this), 2));
 
     const QFontMetricsF metrics(font());
     const double titleWidth = metrics.horizontalAdvance(text());
@@ -93,8 +93,8 @@ void ChromeTextButton::paintEvent(QPaintEvent*) {
     }
     const QColor titleColor = !isEnabled()
                                   ? palette().color(QPalette::Disabled, QPalette::ButtonText)
-                              : m_emphasized ? Chrome::inverseText().resolved()
-                                             : Chrome::text().resolved();
+                              : m_emphasized ? Chrome::inverseText().resolved(this)
+                                             : Chrome::text().resolved(this);
     painter.setPen(titleColor);
     painter.setFont(font());
     painter.drawText(QPointF(x, bounds.center().y() - metrics.height() / 2 + metrics.ascent()),

@@ -1,3 +1,4 @@
+#include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Controls/ChromeButton.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
@@ -192,6 +193,26 @@ TEST(CapturePaletteBarTests, RecordingControlsShowTheirSettings) {
     EXPECT_EQ(open.palette.configuration().recording->fps, 15);
     qobject_cast<QCheckBox*>(open.control(7))->click();
     EXPECT_TRUE(open.palette.configuration().microphone);
+}
+
+TEST(CapturePaletteBarTests, BarAndOptionsStayDarkOnALightDesktop) {
+    ChromeEnvironment& environment = ChromeEnvironment::shared();
+    environment.setAppearance(Appearance::light);
+    OpenBar open;
+    open.bar->openOptions();
+    ASSERT_NE(open.bar->popover(), nullptr);
+    const QWidget* options = open.bar->popover()->content();
+    for (const QWidget* view : {static_cast<const QWidget*>(open.bar.get()), options,
+                                static_cast<const QWidget*>(open.bar->primaryButton())})
+        EXPECT_EQ(ChromeEnvironment::appearance(view), Appearance::dark);
+    EXPECT_EQ(open.bar->surfaceLayer().backgroundColor(),
+              Chrome::surface().withAlpha(0.94).resolved(Appearance::dark));
+    EXPECT_EQ(open.bar->palette().color(QPalette::WindowText),
+              Chrome::text().resolved(Appearance::dark));
+    // Everything else still follows the desktop.
+    QWidget elsewhere;
+    EXPECT_EQ(ChromeEnvironment::appearance(&elsewhere), Appearance::light);
+    open.bar->closeOptions();
 }
 
 } // namespace
