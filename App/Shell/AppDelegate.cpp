@@ -9,6 +9,7 @@
 #include "App/Shell/CapturePaletteBridge.h"
 #include "App/Shell/CaptureServiceBridge.h"
 #include "App/Shell/CompositionBridge.h"
+#include "App/Shell/MenuBarIcon.h"
 #include "App/Shell/ShotWorkspaceBridge.h"
 #include "App/Shell/SingleInstance.h"
 #include "App/Shell/WindowShortcuts.h"
@@ -32,7 +33,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -78,16 +78,6 @@ std::shared_ptr<ShellShotWorkspace> makeShotWorkspace(const std::shared_ptr<User
     services.defaults = defaults;
     return std::make_shared<ShotWorkspaceBridge>(
         std::make_unique<ShotWorkspace>(std::move(services)), root);
-}
-
-QIcon menuBarIcon() {
-    const QString path = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("Resources/MenuBarIcon.svg"));
-    QIcon icon(path);
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("camera-photo"));
-    icon.setIsMask(true);
-    return icon;
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@ namespace {
 constexpr int connectTimeoutMs = 1'000;
 constexpr int exchangeTimeoutMs = 3'000;
 // A request is one line of JSON; anything longer is not ours.
-constexpr qint64 maximumRequestBytes = 1 << 20;
+constexpr qsizetype maximumRequestBytes = 1 << 20;
 constexpr int maximumItems = 256;
 
 // A folder only this user may enter; refuses a link or someone else's folder in its place.
@@ -34,7 +34,23 @@ QByteArray line(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// What a later copy asked to open, without empty entries and within bounds.
+QStringList forwardedItems(const QJsonObject& request) {
+    QStringList items;
+    for (const QJsonValue& item : request.value("open").toArray()) {
+        if (item.isString() && !item.toString().isEmpty() && items.size() < maximumItems)
+            items.append(item.toString());
+    }
+    return items;
+}
+
 } // namespace
+
+struct SingleInstance::Request {
+    UnixSocket socket;
+    QSocketNotifier* notifier; // a child of the instance, deleted once the line has arrived
+    QByteArray received;
+};
 
 QString SingleInstance::defaultSocketPath() {
     const QString name = QStringLiteral("vistrel-%1.socket").arg(::getuid());
@@ -56,10 +72,6 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::isListening() const {
-    return m_server && m_server->isListening();
-}
-
 std::optional<SingleInstance::RunningCopy> SingleInstance::claim(const QStringList& items) {
     if (m_socketPath.isEmpty())
         return std::nullopt; // no private place: run alone rather than not at all
@@ -70,58 +82,62 @@ std::optional<SingleInstance::RunningCopy> SingleInstance::claim(const QStringLi
 }
 
 std::optional<SingleInstance::RunningCopy> SingleInstance::forward(const QStringList& items) {
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(connectTimeoutMs))
+    auto socket = UnixSocket::connect(m_socketPath, connectTimeoutMs);
+    if (!socket)
         return std::nullopt;
-    socket.write(line({{"open", QJsonArray::fromStringList(items)}}));
-    socket.waitForBytesWritten(exchangeTimeoutMs);
     RunningCopy running;
-    while (!socket.canReadLine() && socket.waitForReadyRead(exchangeTimeoutMs)) {
+    if (socket->send(line({{"open", QJsonArray::fromStringList(items)}}), exchangeTimeoutMs)) {
+        const auto answer = socket->receiveLine(maximumRequestBytes, exchangeTimeoutMs);
+        running.location = QJsonDocument::fromJson(answer.value_or(QByteArray()))
+                               .object()
+                               .value("location")
+                               .toString();
     }
-    const QJsonObject answer =
-        QJsonDocument::fromJson(socket.readLine(maximumRequestBytes)).object();
-    running.location = answer.value("location").toString();
     return running;
 }
 
 void SingleInstance::listen() {
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // Nobody answered on the socket, so whatever is there was left by a copy that died.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server->listen(m_socketPath))
+    QFile::remove(m_socketPath);
+    m_listener = UnixSocket::listen(m_socketPath);
+    if (!m_listener)
         return;
-    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::serve);
+    m_listenerNotifier =
+        std::make_unique<QSocketNotifier>(m_listener->descriptor(), QSocketNotifier::Read);
+    connect(m_listenerNotifier.get(), &QSocketNotifier::activated, this,
+            &SingleInstance::acceptRequests);
 }
 
-void SingleInstance::serve() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        socket->setParent(this);
-        QPointer<QLocalSocket> guarded(socket);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, guarded] {
-            if (!guarded)
-                return;
-            if (!guarded->canReadLine()) {
-                if (guarded->bytesAvailable() > maximumRequestBytes)
-                    guarded->abort();
-                return;
-            }
-            const QJsonObject request =
-                QJsonDocument::fromJson(guarded->readLine(maximumRequestBytes)).object();
-            guarded->write(line({{"location", QCoreApplication::applicationFilePath()}}));
-            guarded->flush();
-            guarded->disconnectFromServer();
-            QStringList items;
-            for (const QJsonValue& item : request.value("open").toArray()) {
-                if (item.isString() && !item.toString().isEmpty() && items.size() < maximumItems)
-                    items.append(item.toString());
-            }
-            if (!items.isEmpty())
-                emit itemsReceived(items);
-        });
+void SingleInstance::acceptRequests() {
+    while (auto connection = m_listener->accept()) {
+        auto* notifier = new QSocketNotifier(connection->descriptor(), QSocketNotifier::Read, this);
+        m_requests.push_back(
+            std::make_unique<Request>(Request{std::move(*connection), notifier, {}}));
+        connect(notifier, &QSocketNotifier::activated, this,
+                [this, request = m_requests.back().get()] { readRequest(request); });
     }
+}
+
+void SingleInstance::readRequest(Request* request) {
+    const bool open = request->socket.receiveAvailable(request->received, maximumRequestBytes);
+    const qsizetype end = request->received.indexOf('\n');
+    if (end < 0 && open)
+        return; // the rest of the line is still on its way
+    request->notifier->setEnabled(false);
+    request->notifier->deleteLater();
+    const auto owned = std::find_if(m_requests.begin(), m_requests.end(),
+                                    [&](const auto& entry) { return entry.get() == request; });
+    std::unique_ptr<Request> finished = std::move(*owned);
+    m_requests.erase(owned);
+    if (end < 0 || end >= maximumRequestBytes)
+        return;
+    const QJsonObject asked = QJsonDocument::fromJson(finished->received.first(end)).object();
+    finished->socket.send(line({{"location", QCoreApplication::applicationFilePath()}}),
+                          exchangeTimeoutMs);
+    finished.reset(); // the later copy may go on
+    const QStringList items = forwardedItems(asked);
+    if (!items.isEmpty())
+        emit itemsReceived(items);
 }
 
 } // namespace vistrel

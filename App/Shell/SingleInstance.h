@@ -1,13 +1,16 @@
 #pragma once
 
+#include "App/Shell/UnixSocket.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace vistrel {
 
@@ -34,7 +37,7 @@ public:
     // it. A socket left by a copy that died is replaced.
     std::optional<RunningCopy> claim(const QStringList& items);
 
-    bool isListening() const;
+    bool isListening() const { return m_listener.has_value(); }
     const QString& socketPath() const { return m_socketPath; }
 
 signals:
@@ -42,12 +45,18 @@ signals:
     void itemsReceived(const QStringList& items);
 
 private:
+    // A later copy's connection, until its request line has arrived.
+    struct Request;
+
     std::optional<RunningCopy> forward(const QStringList& items);
     void listen();
-    void serve();
+    void acceptRequests();
+    void readRequest(Request* request);
 
     QString m_socketPath;
-    std::unique_ptr<QLocalServer> m_server;
+    std::optional<UnixSocket> m_listener;
+    std::unique_ptr<QSocketNotifier> m_listenerNotifier;
+    std::vector<std::unique_ptr<Request>> m_requests;
 };
 
 } // namespace vistrel

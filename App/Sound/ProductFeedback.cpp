@@ -1,6 +1,6 @@
 #include "App/Sound/ProductFeedback.h"
 
-#include "Platform/Audio/NativeFeedbackAudioBackend.h"
+#include "Platform/Audio/FeedbackAudioModule.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 
@@ -73,10 +73,8 @@ void releasePlayback() {
 } // namespace
 
 ProductFeedback::Host ProductFeedback::Host::production(std::shared_ptr<UserDefaults> defaults) {
-    return {std::move(defaults), &FeedbackPlaybackQueue::uptime, [] {
-                return std::make_unique<NativeFeedbackAudioBackend>(
-                    NativeFeedbackAudioBackend::shippedLocations());
-            }};
+    return {std::move(defaults), &FeedbackPlaybackQueue::uptime,
+            [] { return FeedbackAudioModule::make(FeedbackAudioModule::shippedLocations()); }};
 }
 
 void ProductFeedback::install(Host host) {

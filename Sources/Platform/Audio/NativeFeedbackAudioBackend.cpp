@@ -1,14 +1,11 @@
 #include "Platform/Audio/NativeFeedbackAudioBackend.h"
 
-#include "VistrelKit/Runtime/MainExecutor.h"
-
 #include <QAudioDevice>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
 
 namespace vistrel {
@@ -20,6 +17,10 @@ QUrl dataUrl(const QByteArray& wav) {
     return QUrl(QStringLiteral("data:audio/wav;base64,") + QString::fromLatin1(wav.toBase64()));
 }
 
+bool isOnMainThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 } // namespace
 
 NativeFeedbackAudioBackend::NativeFeedbackAudioBackend(std::map<FeedbackCue, QString> locations)
@@ -27,17 +28,6 @@ NativeFeedbackAudioBackend::NativeFeedbackAudioBackend(std::map<FeedbackCue, QSt
 }
 
 NativeFeedbackAudioBackend::~NativeFeedbackAudioBackend() = default;
-
-std::map<FeedbackCue, QString> NativeFeedbackAudioBackend::shippedLocations() {
-    const QDir resources(QDir(QCoreApplication::applicationDirPath()).filePath("Resources"));
-    std::map<FeedbackCue, QString> locations;
-    for (const FeedbackCue cue : allFeedbackCues) {
-        const QString path = resources.filePath(resourceName(cue) + QStringLiteral(".wav"));
-        if (QFileInfo::exists(path))
-            locations.emplace(cue, path);
-    }
-    return locations;
-}
 
 void NativeFeedbackAudioBackend::preload() {
     Q_ASSERT(!isOnMainThread());
@@ -103,3 +93,8 @@ void NativeFeedbackAudioBackend::stop() {
 }
 
 } // namespace vistrel
+
+extern "C" Q_DECL_EXPORT vistrel::FeedbackAudioBackend*
+vistrelMakeFeedbackAudioBackend(std::map<vistrel::FeedbackCue, QString> locations) {
+    return new vistrel::NativeFeedbackAudioBackend(std::move(locations));
+}

@@ -12,8 +12,9 @@ class QSoundEffect;
 
 namespace vistrel {
 
-// The cues through Qt Multimedia: one QSoundEffect a cue, made on first use over the cue's WAV
-// data, which stays in memory. The players belong to the thread that calls the backend, which
+// The cues through Qt Multimedia, built as a module of its own that needs nothing of the
+// program but Qt (FeedbackAudioModule): one QSoundEffect a cue, made on first use over the cue's
+// WAV data, which stays in memory. The players belong to the thread that calls the backend, which
 // must run an event loop (the playback queue's does) and must not be the main thread. Without
 // an audio output nothing prepares, so a machine without sound drops every cue quietly.
 class NativeFeedbackAudioBackend final : public FeedbackAudioBackend {
@@ -22,9 +23,9 @@ public:
     explicit NativeFeedbackAudioBackend(std::map<FeedbackCue, QString> locations);
     ~NativeFeedbackAudioBackend() override;
 
-    // The sound files shipped beside the executable ("Resources/feedback-click.wav" and
-    // "Resources/feedback-shutter.wav"), those that exist.
-    static std::map<FeedbackCue, QString> shippedLocations();
+    // What the module exports to make one (FeedbackAudioModule loads it); the caller owns it.
+    using Factory = FeedbackAudioBackend* (*)(std::map<FeedbackCue, QString> locations);
+    static constexpr const char* factoryName = "vistrelMakeFeedbackAudioBackend";
 
     // Reads the files once; touches no audio device.
     void preload() override;

@@ -37,19 +37,11 @@ const QStringList& Localizer::availableLanguages() {
 
 Localizer::Localizer(ResourceBundle bundle, const QStringList& preferredLanguages)
     : m_bundle(std::move(bundle)) {
-    const QStringList localizations = m_bundle.localizations();
-    m_language =
-        LanguagePreference::bestMatch(preferredLanguages, localizations).value_or(fallbackLanguage);
-    for (const QString& language : localizations) {
-        const auto folder = m_bundle.localizationFolder(language);
-        auto table =
-            folder ? StringTable::load(QDir(*folder).filePath(tableFileName)) : std::nullopt;
-        if (table)
-            m_tables.insert(language, *std::move(table));
-        else
-            Logger("Localisation")
-                .error("string table of \"" + language.toStdString() + "\" cannot be read");
-    }
+    m_language = LanguagePreference::bestMatch(preferredLanguages, m_bundle.localizations())
+                     .value_or(fallbackLanguage);
+    // Only the active table is read now: another language is rarely asked for, and a table
+    // held for nothing is memory the idle application keeps.
+    m_activeTable = readTable(m_language);
 }
 
 const Localizer& Localizer::shared() {
@@ -93,10 +85,29 @@ QString Localizer::render(L10nKey key, const QStringList& values) const {
 
 QString Localizer::lookUp(L10nKey key, const QString& language) const {
     const QString name = rawValue(key);
-    const auto table = m_tables.constFind(language);
-    if (table == m_tables.cend())
-        return name;
-    return table->text(name).value_or(name);
+    const StringTable* found = table(language);
+    return found ? found->text(name).value_or(name) : name;
+}
+
+const StringTable* Localizer::table(const QString& language) const {
+    if (language == m_language)
+        return m_activeTable ? &*m_activeTable : nullptr;
+    const std::lock_guard lock(m_otherTablesLock);
+    auto entry = m_otherTables.find(language);
+    if (entry == m_otherTables.end())
+        entry = m_otherTables.emplace(language, readTable(language)).first;
+    return entry->second ? &*entry->second : nullptr;
+}
+
+std::optional<StringTable> Localizer::readTable(const QString& language) const {
+    const auto folder = m_bundle.localizationFolder(language);
+    if (!folder)
+        return std::nullopt;
+    auto table = StringTable::load(QDir(*folder).filePath(tableFileName));
+    if (!table)
+        Logger("Localisation")
+            .error("string table of \"" + language.toStdString() + "\" cannot be read");
+    return table;
 }
 
 } // namespace vistrel

@@ -4,22 +4,24 @@
 #include "VistrelKit/Localisation/ResourceBundle.h"
 #include "VistrelKit/Localisation/StringTable.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <mutex>
 #include <optional>
 
 namespace vistrel {
 
-// The string tables of one resource bundle with the language chosen for this process. It
-// never changes after it is made, so any thread may read it.
+// The string tables of one resource bundle with the language chosen for this process. Any
+// thread may read it: the active table never changes after it is made, and the other
+// languages' tables are read under a lock when first asked for.
 class Localizer {
 public:
     // The languages a caller may ask for by code, in this order.
     static const QStringList& availableLanguages();
 
-    // Reads every table of the bundle; the active language is the best match of the
+    // Reads the active language's table; the active language is the best match of the
     // preferences among the bundle's localisations, else "en".
     Localizer(ResourceBundle bundle, const QStringList& preferredLanguages);
 
@@ -51,10 +53,14 @@ public:
 
 private:
     QString lookUp(L10nKey key, const QString& language) const;
+    const StringTable* table(const QString& language) const;
+    std::optional<StringTable> readTable(const QString& language) const;
 
     ResourceBundle m_bundle;
     QString m_language;
-    QHash<QString, StringTable> m_tables;
+    std::optional<StringTable> m_activeTable;
+    mutable std::mutex m_otherTablesLock;
+    mutable std::map<QString, std::optional<StringTable>> m_otherTables; // stable entries
 };
 
 } // namespace vistrel

@@ -35,10 +35,14 @@ std::optional<ResourceBundle> ResourceBundle::open(const QString& path) {
 
 QStringList ResourceBundle::localizations() const {
     QStringList languages;
-    const auto folders = QDir(m_path).entryList({u'*' + localizationSuffix},
-                                                QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& folder : folders)
-        languages.append(folder.chopped(localizationSuffix.size()));
+    // Matched by hand: a name filter would compile a regular expression, and with it load the
+    // expression engine, on every start.
+    const auto folders = QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& folder : folders) {
+        if (folder.size() > localizationSuffix.size() &&
+            folder.endsWith(localizationSuffix, Qt::CaseInsensitive))
+            languages.append(folder.chopped(localizationSuffix.size()));
+    }
     return languages;
 }
 

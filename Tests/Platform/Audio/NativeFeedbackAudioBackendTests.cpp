@@ -1,8 +1,9 @@
-#include "Platform/Audio/NativeFeedbackAudioBackend.h"
+#include "Platform/Audio/FeedbackAudioModule.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 #include "VistrelKit/Sound/FeedbackPlaybackQueue.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,10 +11,12 @@ using namespace vistrel;
 
 namespace {
 
-// Runs the backend where it runs in the application: on the playback queue's thread.
-FeedbackPlaybackQueue::State playOnce(std::map<FeedbackCue, QString> locations) {
+// Runs the backend where it runs in the application: on the playback queue's thread, loaded
+// from its module.
+FeedbackPlaybackQueue::State playOnce(std::map<FeedbackCue, QString> locations,
+                                      QString modulePath = FeedbackAudioModule::defaultPath()) {
     FeedbackPlaybackQueue queue(
-        [locations] { return std::make_unique<NativeFeedbackAudioBackend>(locations); });
+        [locations, modulePath] { return FeedbackAudioModule::make(locations, modulePath); });
     // Silent, should the machine have speakers.
     queue.enqueue({FeedbackCue::click, FeedbackPlaybackQueue::uptime(), 0.0f, 0});
     runUntilComplete(queue.flush());
@@ -21,7 +24,7 @@ FeedbackPlaybackQueue::State playOnce(std::map<FeedbackCue, QString> locations) 
 }
 
 TEST(NativeFeedbackAudioBackendTests, BothCuesShipBesideTheExecutable) {
-    const std::map<FeedbackCue, QString> locations = NativeFeedbackAudioBackend::shippedLocations();
+    const std::map<FeedbackCue, QString> locations = FeedbackAudioModule::shippedLocations();
     ASSERT_EQ(locations.size(), 2u);
     EXPECT_TRUE(locations.at(FeedbackCue::click).endsWith("Resources/feedback-click.wav"));
     EXPECT_TRUE(locations.at(FeedbackCue::shutter).endsWith("Resources/feedback-shutter.wav"));
@@ -36,8 +39,17 @@ TEST(NativeFeedbackAudioBackendTests, ACueWithoutItsFileIsDropped) {
 
 // Machines without an audio device (CI) drop the cue; others play it. Neither blocks.
 TEST(NativeFeedbackAudioBackendTests, AShippedCueEndsPlayedOrDroppedWithoutWaiting) {
-    const auto state = playOnce(NativeFeedbackAudioBackend::shippedLocations());
+    const auto state = playOnce(FeedbackAudioModule::shippedLocations());
     EXPECT_EQ(state.played + state.dropped, 1);
+}
+
+TEST(NativeFeedbackAudioBackendTests, WithoutItsModuleEveryCueIsDropped) {
+    ASSERT_TRUE(QFileInfo::exists(FeedbackAudioModule::defaultPath()));
+    const QTemporaryDir folder;
+    const auto state = playOnce(FeedbackAudioModule::shippedLocations(),
+                                QDir(folder.path()).filePath("vistrel-feedback-audio.so"));
+    EXPECT_EQ(state.played, 0);
+    EXPECT_EQ(state.dropped, 1);
 }
 
 } // namespace
