@@ -2,6 +2,7 @@
 #include "App/Shell/AppDelegate.h"
 #include "App/Shell/CommandLine.h"
 #include "App/Shell/FunctionalProbe.h"
+#include "App/Sound/ProductFeedback.h"
 #include "Platform/Displays/ConnectedDisplays.h"
 
 #include "VistrelKit/Foundation/ImageLimits.h"
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
 
     const std::shared_ptr<UserDefaults> defaults =
         UserDefaults::open(UserDefaults::standardFilePath());
+    ProductFeedback::install(ProductFeedback::Host::production(defaults));
     AppDelegate delegate(commandLine, AppDelegate::Environment::production(defaults));
     policy.set(commandLine.activationPolicy());
     QObject::connect(&delegate, &AppDelegate::launchEnded, &application, &QApplication::quit,

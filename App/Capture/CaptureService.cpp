@@ -1,5 +1,7 @@
 #include "App/Capture/CaptureService.h"
 
+#include "App/Palette/EffectWindows.h"
+
 #include "App/Capture/Overlay/SelectionPanel.h"
 #include "App/Capture/Overlay/SelectionView.h"
 #include "App/Capture/WindowCaptureSettings.h"
@@ -371,6 +373,7 @@ Task<QImage> CaptureService::captureDisplay(ContentFilter filter,
     Performance::event("DisplayFrameRequested");
     const Performance::Token interval = Performance::begin("DisplayFrame");
     try {
+        EffectWindows::unmapAll();
         QImage image = co_await m_screenCapture->captureImage(filter, configuration);
         Performance::end("DisplayFrame", interval);
         co_return image;
@@ -398,6 +401,7 @@ Task<QImage> CaptureService::captureDisplay(DisplayRequest request) {
 // X11 draws our own windows into display images: every display is grabbed here, before the
 // first overlay is mapped, and the overlays take these images as their frozen frames.
 void CaptureService::freezeDisplays(Session& session) {
+    EffectWindows::unmapAll();
     session.windowContentsHold = m_screenCapture->holdWindowContents();
     for (const ScreenDisplay& screen : session.screens) {
         Performance::event("DisplayFrameRequested");

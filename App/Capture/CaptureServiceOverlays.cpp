@@ -7,6 +7,7 @@
 #include "App/Capture/Overlay/SelectionView.h"
 #include "App/Palette/CapturePaletteBar.h"
 #include "App/Palette/CapturePaletteController.h"
+#include "App/Sound/ProductFeedback.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/ThreadPool.h"
 
@@ -126,11 +127,15 @@ void CaptureService::enterDisplay(SelectionView* view, const QImage& image) {
     if (!view->image().isNull())
         return;
     view->receive(image);
-    if (!view->image().isNull())
-        Performance::event("CaptureEntered");
+    if (view->image().isNull())
+        return;
+    Performance::event("CaptureEntered");
+    ProductFeedback::raise(ProductFeedback::Event::captureEntered);
 }
 
 Task<void> CaptureService::overlayStartUp(QUuid token, SelectionPanel* keyPanelPointer) {
+    // Spawned before its first step, it may begin only after the service went.
+    checkCancellation();
     const QPointer<CaptureService> self(this);
     const QPointer<SelectionPanel> keyPanel(keyPanelPointer);
     const auto clear = [&] {

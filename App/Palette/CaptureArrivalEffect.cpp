@@ -2,7 +2,7 @@
 
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
-#include "App/Kit/Motion/WidgetLayer.h"
+#include "App/Kit/Motion/PresentationLayer.h"
 #include "App/Palette/EffectLayerView.h"
 #include "App/Palette/FrameDecoration.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -26,6 +27,7 @@ namespace {
 const QString styleKey = QStringLiteral("arrivalEffectStyle");
 const QString themeKey = QStringLiteral("beamTheme");
 const QString snapKey = QStringLiteral("captureArrivalSnap");
+const QString transformKey = QStringLiteral("transform");
 const QString flashName = QStringLiteral("captureArrivalFlash");
 const QString borderName = QStringLiteral("captureArrivalBorder");
 const QString sweepName = QStringLiteral("captureArrivalSweep");
@@ -145,6 +147,8 @@ void CaptureArrivalEffect::play(bool previewReady, bool onScreen, bool reduceMot
                         : presentation.dark                                      ? 0.95
                                                                                  : 0.88;
     addSnap(reduceTransparency, presentation.contrast, start);
+    if (frameArrival)
+        frameArrival(presentation.style.toStdString());
     if (presentation.style != QStringLiteral("snap"))
         addSweep(presentation, peak, start);
     m_view->animationsChanged();
@@ -177,24 +181,14 @@ CaptureArrivalEffect::currentPresentation(bool reduceMotion, bool reduceTranspar
             reduceTransparency};
 }
 
-WidgetLayer* CaptureArrivalEffect::imageLayer() const {
-    return imageView ? imageView->findChild<WidgetLayer*>(QString(), Qt::FindDirectChildrenOnly)
-                     : nullptr;
-}
-
 void CaptureArrivalEffect::addSnap(bool reduceTransparency, bool contrast, double start) {
-    if (WidgetLayer* layer = imageLayer()) {
+    if (PresentationLayer* layer = imageLayer) {
         m_animatedImageLayer = layer;
-        const QPointF centre = QRectF(imageView->rect()).center();
-        QTransform from;
-        from.translate(centre.x(), centre.y());
-        from.scale(0.965, 0.965);
-        from.translate(-centre.x(), -centre.y());
-        LayerAnimation snap;
-        snap.duration = CaptureArrivalState::snapDuration;
-        snap.timing = LayerTiming::spring(1, 400, 20);
-        snap.transform = {from, layer->transform()};
-        layer->addAnimation(snapKey, snap);
+        // Timed on the image layer's own clock, from this moment.
+        layer->addAnimation(snapKey,
+                            PresentationAnimation::basic(transformKey, 0.965, 1, layer->now(),
+                                                         CaptureArrivalState::snapDuration,
+                                                         LayerTiming::spring(1, 400, 20)));
     }
     if (reduceTransparency)
         return;
@@ -237,12 +231,14 @@ void CaptureArrivalEffect::stop() {
     if (m_completion)
         m_completion->cancel();
     m_completion.reset();
-    m_isRunning = false;
     m_presentation.reset();
+    const bool wasRunning = std::exchange(m_isRunning, false);
     if (m_animatedImageLayer)
         m_animatedImageLayer->removeAnimation(snapKey);
     m_animatedImageLayer.clear();
     m_view->root().removeSublayers();
+    if (wasRunning && frameArrivalEnded)
+        frameArrivalEnded();
     m_view->update();
 }
 
@@ -260,7 +256,9 @@ void CaptureArrivalEffect::refreshPresentation() {
 }
 
 void CaptureArrivalEffect::resizeEvent(QResizeEvent* event) {
-    stop();
+    // The resize a widget is sent as it is first shown changes nothing.
+    if (event->oldSize().isValid() && event->oldSize() != event->size())
+        stop();
     QWidget::resizeEvent(event);
     m_view->setGeometry(rect());
     m_view->root().frame = QRectF(rect());

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 class QWindow;
@@ -22,8 +23,8 @@ class Clock;
 
 class EffectLayer;
 class EffectLayerView;
+class PresentationLayer;
 class UserDefaults;
-class WidgetLayer;
 
 // Greets a new shot once: the image springs from 96.5 % to full size, a white flash over it
 // fades, and in the default style a beam of light runs once round its outline. Laid over the
@@ -59,8 +60,11 @@ public:
     static std::pair<std::unique_ptr<EffectLayer>, EffectLayer*> sweepLayers(QSizeF bounds,
                                                                              const QColor& color);
 
-    // The widget showing the shot image: its layer, when it has one, springs.
-    QPointer<QWidget> imageView;
+    // The layer of the shot image: its "transform" (a scale about its centre) springs.
+    QPointer<PresentationLayer> imageLayer;
+    // The frame's ring plays its part of the arrival, in the given style, and ends with it.
+    std::function<void(std::string_view style)> frameArrival;
+    std::function<void()> frameArrivalEnded;
     std::function<void()> onVisibilityChange;
 
     void beginCapturePresentation();
@@ -82,7 +86,6 @@ protected:
 private:
     Presentation currentPresentation(bool reduceMotion, bool reduceTransparency) const;
     double now() const;
-    WidgetLayer* imageLayer() const;
     void addSnap(bool reduceTransparency, bool contrast, double start);
     void addSweep(const Presentation& presentation, double peak, double start);
     void watchWindow();
@@ -95,7 +98,7 @@ private:
     std::optional<TaskHandle<void>> m_eligibilityExpiry;
     bool m_isRunning = false;
     EffectLayerView* m_view;
-    QPointer<WidgetLayer> m_animatedImageLayer;
+    QPointer<PresentationLayer> m_animatedImageLayer;
     std::optional<TaskHandle<void>> m_completion;
     std::optional<Presentation> m_presentation;
     QPointer<QWindow> m_watchedWindow;

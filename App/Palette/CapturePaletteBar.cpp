@@ -186,8 +186,10 @@ void CapturePaletteBar::refresh(bool animated) {
     pill.setBackgroundColor(white(contrast ? 0.3 : 0.16));
     pill.setBorderWidth(contrast ? 1 : 0);
     pill.setBorderColor(contrast ? white(1) : QColor(Qt::transparent));
-    for (std::size_t index = 0; index < m_buttons.size(); ++index)
+    for (std::size_t index = 0; index < m_buttons.size(); ++index) {
         m_buttons[index]->setSelected(index == selected);
+        m_buttons[index]->setEnabled(m_controller->offersMode(barModes[index]));
+    }
 
     const bool recording = CapturePalette::isRecording(mode);
     const QString title = recording ? L10n::paletteRecord() : L10n::capturePaletteCapture();

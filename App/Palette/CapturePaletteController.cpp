@@ -60,6 +60,13 @@ CapturePaletteController::~CapturePaletteController() = default;
 bool CapturePaletteController::show(bool presentUI) {
     if (isApplicationBusy() || !m_model.open())
         return false;
+    // A remembered mode the application cannot run now gives way to the default one.
+    if (!offersMode(m_model.configuration().mode)) {
+        CapturePalette::Configuration configuration = m_model.configuration();
+        configuration.mode = CapturePalette::Configuration().mode;
+        configuration.microphone = false;
+        m_model.configure(configuration);
+    }
     if (presentUI && onPresent)
         onPresent();
     return true;
@@ -80,7 +87,7 @@ bool CapturePaletteController::configure(const CapturePalette::Configuration& co
 }
 
 bool CapturePaletteController::execute() {
-    if (!allowsExecution || isApplicationBusy())
+    if (!allowsExecution() || isApplicationBusy() || !offersMode(m_model.configuration().mode))
         return false;
     const auto begun = m_model.beginExecution(m_microphoneSupported);
     if (!begun) {

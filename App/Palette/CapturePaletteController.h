@@ -54,7 +54,12 @@ public:
     // Consulted before opening and before confirming.
     std::function<bool()> isApplicationBusy = [] { return false; };
     // Asked first by `execute()`: the shell withholds execution while it cannot start a capture.
-    bool allowsExecution = true;
+    std::function<bool()> allowsExecution = [] { return true; };
+    // Whether the application can run a mode (a recording needs a recorder); the bars disable
+    // the others, and a confirmation of one is refused.
+    std::function<bool(CapturePalette::Mode)> offersMode = [](CapturePalette::Mode) {
+        return true;
+    };
 
     const CapturePalette& model() const { return m_model; }
     bool microphoneSupported() const { return m_microphoneSupported; }

@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace vistrel {
 
@@ -21,6 +24,15 @@ bool ActivationPolicy::set(Kind kind) {
         m_filterInstalled = true;
     }
     return true;
+}
+
+bool ActivationPolicy::isHiddenRun() const {
+    // Active is having the focus: the state the platform reports may outlive the last window.
+    if (!qApp || m_kind != Kind::prohibited || QGuiApplication::focusWindow())
+        return false;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::none_of(windows.begin(), windows.end(),
+                        [](const QWindow* window) { return window->isVisible(); });
 }
 
 bool ActivationPolicy::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,9 @@ public:
     // True when the host accepted the policy; it refuses only without an application object.
     bool set(Kind kind);
     Kind current() const { return m_kind; }
+    // Whether nothing of this process can be seen or used: the prohibited policy, the
+    // application not active and none of its windows shown. The built-in checks run only then.
+    bool isHiddenRun() const;
     // Windows that tried to appear under the prohibited policy.
     int refusedWindowCount() const { return m_refusedWindows; }
 

@@ -3,7 +3,10 @@
 #include "App/Shell/ShellAlert.h"
 
 #include "App/Capture/CaptureService.h"
+#include "App/Palette/CaptureCountdownController.h"
+#include "App/Palette/ClipboardCaptureConfirmation.h"
 #include "App/Shell/ActivationPolicy.h"
+#include "App/Shell/CapturePaletteBridge.h"
 #include "App/Shell/CaptureServiceBridge.h"
 #include "App/Shell/CompositionBridge.h"
 #include "App/Shell/ShotWorkspaceBridge.h"
@@ -17,6 +20,7 @@
 #include "App/Shot/LibraryShotStore.h"
 #include "App/Shot/RendererShotRendering.h"
 #include "App/Shot/ShotWorkspace.h"
+#include "App/Sound/ProductFeedback.h"
 #include "Platform/Displays/ConnectedDisplays.h"
 #include "Platform/Pasteboard/GeneralPasteboard.h"
 
@@ -106,6 +110,9 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
     // X11 lets every client read the screen.
     environment.capturePermission = [] { return true; };
     environment.connectedDisplays = &connectedDisplayIDs;
+    environment.makeCapturePalette = [defaults] {
+        return CapturePaletteBridge::production(defaults);
+    };
     environment.replyToTermination = [](bool quits) {
         if (quits)
             QCoreApplication::quit();
@@ -140,6 +147,7 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); })
     , m_tasks(MainExecutor::shared()) {
     Q_ASSERT(m_defaults && m_capture && m_makeWorkspace);
+    m_clipboardConfirmation = std::make_unique<ClipboardCaptureConfirmation>();
 }
 
 AppDelegate::~AppDelegate() {
@@ -156,6 +164,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     if (dispatchProbe(ProbeDispatch::Group::launch) || refuseSecondInstance())
         return;
+    ProductFeedback::prepare();
 
     // A "--sample" run skips the single-instance test, so it must never share the running
     // copy's library: its store and everything beside it live in a private folder.

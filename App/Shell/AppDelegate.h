@@ -12,6 +12,7 @@
 #include "App/Shell/ShellScrollCapture.h"
 #include "App/Shell/ShellShotWorkspace.h"
 #include "App/Shortcuts/ShortcutQuitNotice.h"
+#include "VistrelKit/Capture/ClipRecordingOptions.h"
 
 #include "VistrelKit/Document/ImageFileImports.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
@@ -44,6 +45,8 @@ class QWidget;
 
 namespace vistrel {
 
+class CaptureCountdownController;
+class ClipboardCaptureConfirmation;
 class HotKeys;
 class RecordingStopRegistry;
 class RecordingStopShortcut;
@@ -288,6 +291,7 @@ private:
     void prepareSelection();
     void buildRecording();
     void installPaletteCallbacks(ShellCapturePalette& palette);
+    bool offersPaletteMode(ShellCapturePalette::Mode mode) const;
 
     static Task<ClipboardStore> storeClipboardDocuments(
         std::shared_ptr<ShellShotWorkspace> workspace, std::vector<RenderSnapshot> snapshots,
@@ -388,6 +392,8 @@ private:
     std::unique_ptr<ShellClipWorkspace> m_clips;
     std::unique_ptr<ShellScrollCapture> m_scrollCapture;
     std::unique_ptr<ShellCapturePalette> m_capturePalette;
+    std::unique_ptr<CaptureCountdownController> m_captureCountdown;
+    std::unique_ptr<ClipboardCaptureConfirmation> m_clipboardConfirmation;
     std::unique_ptr<ShellImageComposition> m_imageComposition;
     std::unique_ptr<RecordingStopShortcut> m_recordingStopShortcut;
     std::optional<ClipRecordingOptions> m_pendingRecordingOptions;

@@ -4,9 +4,14 @@
 
 #include "App/Shell/ShellAlert.h"
 
+#include "App/Palette/CaptureCountdownController.h"
+#include "App/Palette/ClipboardCaptureConfirmation.h"
+#include "App/Palette/FullscreenCaptureTransition.h"
 #include "App/Shell/ProcessLog.h"
 #include "App/Shortcuts/HotKeys.h"
 #include "App/Shortcuts/ShortcutRecovery.h"
+#include "App/Shot/ShotScreens.h"
+#include "App/Sound/ProductFeedback.h"
 
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
@@ -16,7 +21,6 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -192,6 +196,7 @@ void AppDelegate::onCapture(ImageAsset::Pointer asset, QString title, QRectF fra
     ShellShotWorkspace::Presentation presentation;
     presentation.captureFrame = frame;
     m_workspace->present(std::make_unique<DocumentSession>(std::move(asset), title), presentation);
+    ProductFeedback::raise(ProductFeedback::Event::captureCompleted);
     copyActiveShotWhenAutomatic();
 }
 
@@ -199,6 +204,8 @@ void AppDelegate::onFullDisplayCapture(std::vector<ShellCaptureService::DisplayC
                                        std::vector<ShellCaptureService::DisplayFailure> failures) {
     if (m_terminating)
         return;
+    for (const auto& capture : captures)
+        FullscreenCaptureTransition::flash(ShotScreens::space().fromQt(capture.frame));
     QStringList failureTexts;
     for (const auto& failure : failures)
         failureTexts.append(failure.failure.description);
@@ -234,8 +241,11 @@ void AppDelegate::onFullDisplayCapture(std::vector<ShellCaptureService::DisplayC
         m_workspace->present(std::make_unique<DocumentSession>(capture.asset, capture.title),
                              presentation);
     }
-    if (!captures.empty())
+    if (!captures.empty()) {
+        // One shutter for the whole batch.
+        ProductFeedback::raise(ProductFeedback::Event::captureCompleted);
         copyActiveShotWhenAutomatic();
+    }
     if (!failures.empty()) {
         ShellCaptureService::Failure partial;
         partial.description = L10n::captureDisplayPartialFailure(qsizetype(failures.size()),
@@ -246,17 +256,34 @@ void AppDelegate::onFullDisplayCapture(std::vector<ShellCaptureService::DisplayC
 }
 
 void AppDelegate::onCountdownChanged(std::optional<int> remaining) {
-    // The countdown panel belongs to the capture effects, which this build lacks; the first
-    // value still hands focus back as the countdown starts.
-    (void)remaining;
+    if (remaining) {
+        if (!m_captureCountdown) {
+            m_captureCountdown = std::make_unique<CaptureCountdownController>();
+            QPointer<AppDelegate> self(this);
+            m_captureCountdown->onCancel = [self] {
+                if (self)
+                    self->m_capture->cancel(true);
+            };
+        }
+        if (!m_captureCountdown->isRunning())
+            m_workspace->returnToPriorApp();
+    }
+    if (m_captureCountdown)
+        m_captureCountdown->update(remaining);
 }
 
 void AppDelegate::onCaptureError(const ShellCaptureService::Failure& failure) {
+    if (m_capturePalette)
+        (void)m_capturePalette->dismissPending();
     m_clipboardCaptureRequested = false;
     showCaptureError(failure);
 }
 
 void AppDelegate::onCaptureCancel() {
+    // A selection ended in its overlay leaves the palette open otherwise, refusing every show.
+    if (m_capturePalette && m_capturePalette->dismissPending() &&
+        m_capturePalette->callbacks.onCancel)
+        m_capturePalette->callbacks.onCancel();
     m_clipboardCaptureRequested = false;
     if (m_captureReturnID && m_workspace->isOpen(*m_captureReturnID)) {
         m_workspace->activate(*m_captureReturnID);
@@ -331,8 +358,9 @@ Task<void> AppDelegate::deliverClipboardCapture(
     if (copy) {
         const ShellShotWorkspace::CopyOutcome outcome = co_await copy->value();
         if (outcome.result == ShellShotWorkspace::CopyResult::copied) {
+            ProductFeedback::raise(ProductFeedback::Event::copied);
             if (self && !self->m_terminating)
-                QToolTip::showText(point.toPoint(), L10n::copiedAnnouncement());
+                self->m_clipboardConfirmation->show(ShotScreens::space().fromQt(point));
         } else if (outcome.result == ShellShotWorkspace::CopyResult::failed &&
                    !failures.contains(outcome.message)) {
             failures.append(outcome.message);

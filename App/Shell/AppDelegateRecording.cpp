@@ -37,7 +37,7 @@ ClipRecordingOptions recordingOptions(const ShellCapturePalette::Configuration& 
     ClipRecordingOptions options;
     options.microphone = configuration.microphone;
     options.showsCursor = configuration.showsPointer;
-    options.delaySeconds = configuration.delaySeconds;
+    options.delaySeconds = int(configuration.delay);
     options.configuration = configuration.recording.value_or(RecordingConfiguration{});
     return options;
 }
@@ -157,11 +157,23 @@ void AppDelegate::showCapturePalette() {
     m_capturePalette->show(true);
 }
 
+// A recording needs the recorder to take its target, a scrolling capture its controller.
+bool AppDelegate::offersPaletteMode(ShellCapturePalette::Mode mode) const {
+    if (CapturePalette::isRecording(mode))
+        return m_clips && m_capture->callbacks.onClipTarget;
+    if (mode == ShellCapturePalette::Mode::scroll)
+        return m_scrollCapture && m_capture->callbacks.onScrollTarget;
+    return true;
+}
+
 void AppDelegate::installPaletteCallbacks(ShellCapturePalette& palette) {
     QPointer<AppDelegate> self(this);
     auto& callbacks = palette.callbacks;
     callbacks.isApplicationBusy = [self] {
         return !self || self->m_terminating || self->scrollCaptureBusy() || self->recorderBusy();
+    };
+    callbacks.offersMode = [self](ShellCapturePalette::Mode mode) {
+        return self && self->offersPaletteMode(mode);
     };
     callbacks.allowsExecution = [self] { return bool(self); };
     callbacks.onPresent = [self] {
@@ -177,7 +189,7 @@ void AppDelegate::installPaletteCallbacks(ShellCapturePalette& palette) {
         if (!self)
             return;
         self->m_pendingRecordingOptions =
-            configuration.isRecording()
+            CapturePalette::isRecording(configuration.mode)
                 ? std::optional<ClipRecordingOptions>(recordingOptions(configuration))
                 : std::nullopt;
     };

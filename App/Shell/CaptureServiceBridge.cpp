@@ -2,6 +2,8 @@
 
 #include "App/Capture/CaptureAuthorization.h"
 #include "App/Capture/CaptureService.h"
+#include "App/Palette/CapturePaletteController.h"
+#include "App/Shell/ShellCapturePalette.h"
 #include "App/Shot/ShotScreens.h"
 
 namespace vistrel {
@@ -50,6 +52,7 @@ void CaptureServiceBridge::start(const Request& request) {
     session.delaySeconds = request.delaySeconds;
     session.allowsIntentSwitch = request.allowsIntentSwitch;
     session.presentUI = request.presentUI;
+    session.palette = request.palette ? request.palette->controller() : nullptr;
     m_service->start(session);
 }
 

@@ -1,37 +1,27 @@
 #pragma once
 
-#include "VistrelKit/Capture/ClipRecordingOptions.h"
+#include "VistrelKit/Palette/CapturePalette.h"
 
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace vistrel {
+
+class CapturePaletteController;
 
 // What the shell needs of the capture palette, the bar in which the user picks mode, delay and
 // options before capturing. Main thread only.
 class ShellCapturePalette {
 public:
-    enum class Mode { allDisplays, window, region, recordDisplay, recordRegion, scroll };
-
-    // The choices the palette confirms.
-    struct Configuration {
-        Mode mode = Mode::region;
-        // 0, 5 or 10.
-        int delaySeconds = 0;
-        bool microphone = false;
-        bool showsPointer = true;
-        std::optional<RecordingConfiguration> recording;
-
-        bool isRecording() const {
-            return mode == Mode::recordDisplay || mode == Mode::recordRegion;
-        }
-    };
+    using Mode = CapturePalette::Mode;
+    using Configuration = CapturePalette::Configuration;
 
     struct Callbacks {
         std::function<bool()> isApplicationBusy;
         std::function<bool()> allowsExecution;
+        // Whether the application can run a mode now; the bar disables the others.
+        std::function<bool(Mode)> offersMode;
         // The palette became ready: the shell starts the capture session it sits in.
         std::function<void()> onPresent;
         std::function<void(const Configuration&)> onExecute;
@@ -46,6 +36,10 @@ public:
     // becomes ready and calls `onPresent`.
     virtual void show(bool presentUI) = 0;
     virtual bool isDispatching() const = 0;
+    // Closes a palette that is open and not yet dispatched, calling nothing; false otherwise.
+    virtual bool dismissPending() = 0;
+    // The controller whose bar the selection overlays host; none shows no bar.
+    virtual CapturePaletteController* controller() { return nullptr; }
 
     Callbacks callbacks;
 };

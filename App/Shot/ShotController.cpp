@@ -1,5 +1,7 @@
 #include "App/Shot/ShotController.h"
 
+#include "App/Shot/ShotCapturePresentation.h"
+
 #include "App/Output/Export/ImageExportController.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotFrameView.h"
@@ -76,9 +78,14 @@ ShotController::ShotController(std::shared_ptr<DocumentSession> session, ShotWor
     place(creation);
     constrainToScreen();
     refresh();
+    // Sized and placed first: a later resize would stop the arrival.
+    if (m_captureOrigin)
+        m_capturePresentation->begin(creation.displayCaptureFrame);
 }
 
 ShotController::~ShotController() {
+    // Ended while the panel stands: the snap's end moves the image, which reshapes the panel.
+    m_capturePresentation->end();
     *m_alive = false;
     closeExporter();
 }
@@ -89,6 +96,9 @@ void ShotController::buildPanel(const QImage& initialImage) {
     m_frameView->setDrawsShadows(m_panel->composites());
     m_imageView = new ShotImageView(*this, m_panel.get());
     m_bar = new ShotToolbarView(*this, m_panel.get());
+    m_capturePresentation =
+        std::make_unique<ShotCapturePresentation>(m_panel.get(), m_imageView, m_frameView);
+    m_capturePresentation->onVisibilityChange = [this] { updateCapturePresentation(); };
     m_imageView->setImage(initialImage);
     m_panel->setWindowTitle(m_session->document().title);
     m_panel->setFocusProxy(m_imageView);
@@ -179,6 +189,7 @@ void ShotController::layoutImage(Point center) {
     m_imageView->setRestingGeometry(imageQt.toRect());
     m_frameView->setGeometry(QRect(QPoint(0, 0), panelQt.size()));
     m_frameView->setImageBounds(QRectF(m_imageView->restingGeometry()));
+    m_capturePresentation->setImageGeometry(m_imageView->restingGeometry());
     m_bar->setGeometry(barQt.toRect());
     updateToolbarVisibility();
     m_layingOut = false;
@@ -375,11 +386,19 @@ void ShotController::show() {
                                                    earlier && earlier->text};
         return;
     }
-    orderPanelFront();
+    const ImageAsset::Pointer asset = m_session->asset();
+    const auto image = [asset] { return asset->image().valueOr(asset->preview()); };
+    m_capturePresentation->show(image, m_imageFrame, [this] {
+        orderPanelFront();
+        updateCapturePresentation();
+    });
     requestPreview();
 }
 
 void ShotController::orderPanelFront() {
+    // A shrinking display shot shows its window as it lands.
+    if (m_capturePresentation->isShrinking())
+        return;
     m_panel->show();
     m_panel->raise();
     updateToolbarVisibility();
@@ -462,6 +481,13 @@ void ShotController::reportReadyIfVisible() {
         Performance::event("ShotReady");
         m_reportedReady = true;
     }
+    updateCapturePresentation();
+}
+
+void ShotController::updateCapturePresentation() {
+    const bool previewReady = m_previewEdits && *m_previewEdits == m_session->document().edits &&
+                              !m_imageView->image().isNull();
+    m_capturePresentation->update(previewReady);
 }
 
 void ShotController::showError(const ShotError& error) {
@@ -496,6 +522,7 @@ void ShotController::hideReferencePresentation() {
     }
     m_hiddenPresentation =
         ReferenceVisibility{m_panel->isVisible(), m_editor && m_editor->isVisible(), false};
+    m_capturePresentation->end();
     m_panel->hide();
 }
 

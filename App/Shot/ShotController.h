@@ -24,6 +24,7 @@ namespace vistrel {
 
 class ImageExportController;
 class ImagePanel;
+class ShotCapturePresentation;
 class ShotFrameView;
 class ShotImageView;
 class ShotToolbarView;
@@ -55,6 +56,7 @@ public:
     ShotFrameView* frameView() const { return m_frameView; }
     ShotImageView* imageView() const { return m_imageView; }
     ShotToolbarView* toolbar() const { return m_bar; }
+    ShotCapturePresentation& capturePresentation() const { return *m_capturePresentation; }
 
     bool isClosing() const { return m_closing; }
     bool isActive() const { return m_isActive; }
@@ -163,6 +165,7 @@ private:
     void previewDelivered(const PreviewRequest& request,
                           const Result<QImage, std::exception_ptr>& result);
     void reportReadyIfVisible();
+    void updateCapturePresentation();
     void enqueueSave(const RenderSnapshot& snapshot, std::optional<QUrl> chosen,
                      std::shared_ptr<DocumentReference> protection,
                      std::unique_ptr<OutputFolderPreferences::Lease> lease);
@@ -181,6 +184,7 @@ private:
     ShotFrameView* m_frameView = nullptr;
     ShotImageView* m_imageView = nullptr;
     ShotToolbarView* m_bar = nullptr;
+    std::unique_ptr<ShotCapturePresentation> m_capturePresentation;
     RenderedPNGSourcePointer m_cache;
     PNGSaveSession m_saves;
     std::map<QString, std::unique_ptr<OutputFolderPreferences::Lease>> m_savedFolderLeases;

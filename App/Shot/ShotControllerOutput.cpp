@@ -2,10 +2,13 @@
 
 #include "App/Shot/ShotController.h"
 
+#include "App/Shot/ShotCapturePresentation.h"
+
 #include "App/Shot/ImageFileDropView.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotImageView.h"
 #include "App/Shot/ShotToolbarView.h"
+#include "App/Sound/ProductFeedback.h"
 #include "VistrelKit/Diagnostics/Performance.h"
 #include "VistrelKit/Foundation/PngEncoder.h"
 #include "VistrelKit/ImageOutput/OutputError.h"
@@ -73,6 +76,7 @@ void ShotController::copyImage(std::optional<bool> closeAfter) {
             }
             switch (result.kind()) {
             case ClipboardCopyResult::Kind::copied:
+                ProductFeedback::raise(ProductFeedback::Event::copied);
                 if (ShotToolbarButton* button =
                         self->m_bar->button(QStringLiteral("square.on.square"))) {
                     button->showSuccess();
@@ -180,6 +184,8 @@ void ShotController::enqueueSave(const RenderSnapshot& snapshot, std::optional<Q
             sharedLease->release();
         }
         if (result.isSaved()) {
+            // The file is written whether or not the shot is still there to show it.
+            ProductFeedback::raise(ProductFeedback::Event::saved);
             if (self && !self->m_closing) {
                 if (ShotToolbarButton* button =
                         self->m_bar->button(QStringLiteral("square.and.arrow.down"))) {
@@ -407,6 +413,7 @@ void ShotController::close() {
         m_previewPreparation->cancel();
     }
     m_imageView->cancelDragPreparation();
+    m_capturePresentation->end();
     m_panel->setIgnoresMouse(true);
     m_panel->hide();
     m_closingTask =

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Shot/PresentationLayer.h"
+#include "App/Kit/Motion/PresentationLayer.h"
 #include "VistrelKit/Shot/ShotFrameOutline.h"
 
 #include <QColor>

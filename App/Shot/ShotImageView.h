@@ -1,7 +1,7 @@
 #pragma once
 
+#include "App/Kit/Motion/PresentationLayer.h"
 #include "App/Shot/ImageFileDropView.h"
-#include "App/Shot/PresentationLayer.h"
 #include "VistrelKit/Foundation/Point.h"
 #include "VistrelKit/Shot/ShotPressGesture.h"
 

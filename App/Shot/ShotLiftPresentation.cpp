@@ -1,6 +1,6 @@
 #include "App/Shot/ShotLiftPresentation.h"
 
-#include "App/Shot/PresentationLayer.h"
+#include "App/Kit/Motion/PresentationLayer.h"
 
 namespace vistrel {
 

@@ -8,6 +8,8 @@
 int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tests make no sound; those of the cues themselves turn it back on over a fake backend.
+    qputenv("VISTREL_DISABLE_SOUND", "1");
     QApplication application(argc, argv);
     vistrel::configureImageLimits();
     testing::InitGoogleTest(&argc, argv);

@@ -3,6 +3,7 @@
 #include "App/Capture/Overlay/SelectionLoupePreference.h"
 #include "App/Capture/Overlay/SelectionTargets.h"
 #include "App/Capture/Overlay/SelectionViewState.h"
+#include "App/Sound/ProductFeedback.h"
 
 #include "VistrelKit/Keyboard/KeyPosition.h"
 #include "VistrelKit/Localisation/L10n.h"
@@ -157,6 +158,10 @@ void SelectionView::mousePressEvent(QMouseEvent* event) {
     activateDisplay();
     d->pointerSelection = true;
     d->userSelection = true;
+    if (!d->selectionFeedbackPlayed) {
+        d->selectionFeedbackPlayed = true;
+        ProductFeedback::raise(ProductFeedback::Event::selectionBegan);
+    }
     d->helpExpanded = false;
     setChromeVisible(false);
     switch (d->mode) {

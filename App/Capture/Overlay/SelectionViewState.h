@@ -63,6 +63,8 @@ struct SelectionView::State {
     std::optional<CursorState> cursorState;
 
     bool userSelection = false;
+    // The selection click sounds on the first press only.
+    bool selectionFeedbackPlayed = false;
     std::optional<Point> pendingPoint; // global
     std::optional<Point> presetPointer;
     bool windowSelectionFromKeyboard = false;

@@ -1,7 +1,9 @@
 #include "App/Editor/Canvas/InlineTextView.h"
 
 #include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Rendering/TextAnnotationLayout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -22,6 +24,9 @@ InlineTextView::InlineTextView(QWidget* parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     document()->setDocumentMargin(0);
+    // Laid out like the renderer draws, a point a pixel, so the text shows at its committed
+    // size whatever the screen's resolution.
+    document()->documentLayout()->setPaintDevice(TextAnnotationLayout::measuringDevice());
     setUndoRedoEnabled(true);
     setObjectName(QStringLiteral("editor.text"));
     setAccessibleName(L10n::annotationTextHelp());

@@ -126,6 +126,12 @@ public:
     void replaceAnnotationStyle();
     void deleteAnnotationStyle();
 
+    // The built-in check of the rows' bindings, shapes and geometry over a tiny shot of its
+    // own, run only by the hidden editor probes: check name to pass. A run that is not hidden
+    // gives only "inspector.hiddenGuard" false; a fixture that cannot be made only
+    // "inspector.fixture" false.
+    static std::map<QString, bool> functionalChecks();
+
     // The process-wide stores, one per folder, shared by every inspector.
     static Result<OutputStylePresets*, OutputStylePresets::Failure>
     presetStore(const QString& root);

@@ -51,6 +51,7 @@ EditorContextBar::EditorContextBar(QWidget* parent)
     stack->setContentsMargins(12, 0, 12, 0);
     stack->addWidget(optionBar());
     stack->addWidget(cropBar());
+    stack->addWidget(precisionBar());
     m_properties = new ChromeTextButton(L10n::uiToolProperties());
     m_properties->setObjectName("editor.properties");
     stack->addWidget(m_properties);
@@ -156,6 +157,18 @@ QWidget* EditorContextBar::cropBar() {
     m_cropReset->setObjectName("editor.crop.reset");
     layout->addWidget(m_cropReset);
     return m_cropOptions;
+}
+
+QWidget* EditorContextBar::precisionBar() {
+    m_precisionActions = new QWidget;
+    QHBoxLayout* layout = row(m_precisionActions, 8);
+    m_precisionCopy = new ChromeTextButton(L10n::copy());
+    m_precisionCopy->setObjectName("precision.copy");
+    layout->addWidget(m_precisionCopy);
+    m_precisionSave = new ChromeTextButton(L10n::uiColorSave());
+    m_precisionSave->setObjectName("precision.save");
+    layout->addWidget(m_precisionSave);
+    return m_precisionActions;
 }
 
 std::vector<QWidget*> EditorContextBar::focusOrder() const {

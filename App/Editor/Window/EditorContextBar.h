@@ -52,6 +52,12 @@ public:
     ChromeButton* cropCoordinatesButton() const { return m_cropCoordinates; }
     ChromeButton* cropReset() const { return m_cropReset; }
 
+    // The eyedropper's and the ruler's actions: copy the sampled colour, and keep it (or the
+    // measurement).
+    QWidget* precisionActions() const { return m_precisionActions; }
+    ChromeTextButton* precisionCopy() const { return m_precisionCopy; }
+    ChromeTextButton* precisionSave() const { return m_precisionSave; }
+
     // Opens the markup inspector of the current tool or selection.
     ChromeTextButton* propertiesButton() const { return m_properties; }
     QLabel* status() const { return m_status; }
@@ -62,6 +68,7 @@ public:
 private:
     QWidget* optionBar();
     QWidget* cropBar();
+    QWidget* precisionBar();
     KeyboardPopUpButton* popUp(const QStringList& items, const QString& label, const QString& help,
                                const char* identifier);
 
@@ -85,6 +92,9 @@ private:
     KeyboardPopUpButton* m_ratio = nullptr;
     ChromeButton* m_cropCoordinates = nullptr;
     ChromeButton* m_cropReset = nullptr;
+    QWidget* m_precisionActions = nullptr;
+    ChromeTextButton* m_precisionCopy = nullptr;
+    ChromeTextButton* m_precisionSave = nullptr;
     ChromeTextButton* m_properties = nullptr;
     QLabel* m_status = nullptr;
 };

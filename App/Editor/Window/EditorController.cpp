@@ -17,6 +17,7 @@
 #include "App/Kit/Ink/InkPickerController.h"
 #include "App/Kit/Keyboard/CommandKey.h"
 #include "App/Kit/Pictures/EditorToolGlyph.h"
+#include "App/Sound/ProductFeedback.h"
 #include "VistrelKit/Editing/EditorImageImport.h"
 #include "VistrelKit/Editing/EditorPresentation.h"
 #include "VistrelKit/Foundation/ScreenSpace.h"
@@ -98,6 +99,17 @@ QRectF fallbackVisibleFrame() {
     return QRectF(0, 0, 1280, 800);
 }
 
+// The frame grown to the minimum about its centre, then moved onto the visible frame.
+QRectF keptOn(const QRectF& frame, QSizeF minimum, const QRectF& visible) {
+    QRectF grown(QPointF(), frame.size().expandedTo(minimum));
+    grown.moveCenter(frame.center());
+    grown.moveLeft(
+        std::max(visible.left(), std::min(grown.left(), visible.right() - grown.width())));
+    grown.moveTop(
+        std::max(visible.top(), std::min(grown.top(), visible.bottom() - grown.height())));
+    return grown;
+}
+
 ScreenSpace screenSpace() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     return ScreenSpace(primary ? QRectF(primary->geometry()) : fallbackVisibleFrame());
@@ -114,7 +126,6 @@ EditorController::EditorController(EditorOwner& owner, Services services)
     buildFocusRing();
     m_window->layout()->activate();
     m_canvas->setZoom(m_inheritedZoom);
-    centerOutput();
     m_canvas->update();
     updateControls();
 }
@@ -131,7 +142,6 @@ EditorController::~EditorController() {
 void EditorController::buildWindow() {
     m_window = std::make_unique<EditorWindow>(*this);
     m_window->setWindowTitle(m_owner.session()->document().title);
-    m_window->setMinimumSize(minimumWindowSize);
     QPalette palette = m_window->palette();
     palette.setColor(QPalette::Window, Chrome::surface().resolved());
     m_window->setPalette(palette);
@@ -184,7 +194,11 @@ void EditorController::placeWindow() {
     const EditorPresentation presentation = EditorPresentation::make(
         m_owner.displayedImageFrame(), outputRect(), space.fromQt(visible), placementMinimumSize);
     m_inheritedZoom = presentation.zoom;
-    m_window->setGeometry(space.toQt(presentation.windowFrame).toRect());
+    // Qt holds every frame to the window's minimum, which the placement's own minimum undercuts:
+    // the frame grows to it about its centre and stays on the visible frame where it fits.
+    m_window->setMinimumSize(minimumWindowSize);
+    m_window->setGeometry(
+        keptOn(space.toQt(presentation.windowFrame), minimumWindowSize, visible).toRect());
 }
 
 void EditorController::wireCanvas() {
@@ -199,6 +213,7 @@ void EditorController::wireCanvas() {
         self->updateControls();
         if (self->m_canvas->tool() != self->m_feedbackTool) {
             self->m_feedbackTool = self->m_canvas->tool();
+            ProductFeedback::raise(ProductFeedback::Event::selectedTool);
             Chrome::reveal(self->m_contextBar, false);
         }
     };
@@ -316,6 +331,14 @@ void EditorController::wireControls() {
         appearance.badgeShape = index == 1 ? BadgeShape::square : BadgeShape::circle;
         m_canvas->setAppearance(appearance);
     });
+    connect(m_contextBar->precisionCopy(), &QAbstractButton::clicked, m_canvas,
+            &EditorCanvas::copySampleColor);
+    connect(m_contextBar->precisionSave(), &QAbstractButton::clicked, this, [this] {
+        if (m_canvas->tool() == EditorTool::ruler)
+            m_canvas->saveMeasurement();
+        else
+            m_canvas->saveSampleColor();
+    });
     connect(m_contextBar->cropCoordinatesButton(), &QAbstractButton::clicked, this,
             &EditorController::showCropCoordinates);
     connect(m_contextBar->cropReset(), &QAbstractButton::clicked, this, [this] {
@@ -342,6 +365,12 @@ void EditorController::show(bool crop) {
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    // A hidden window's scroll view has no size of its own yet: the output is centred once,
+    // when the window first shows at its real size.
+    if (!m_centred) {
+        m_centred = true;
+        centerOutput();
+    }
     if (!qobject_cast<QTextEdit*>(firstResponder()) && !qobject_cast<QLineEdit*>(firstResponder()))
         m_canvas->setFocus(Qt::OtherFocusReason);
     if (m_fitMode)
@@ -433,8 +462,11 @@ void EditorController::zoomAction(int index) {
         return;
     const double zoom = index == 0 ? m_inheritedZoom : zoomLevels[index];
     const QRect visible = m_canvas->visibleRegion().boundingRect();
-    const QPointF centre = QPointF(visible.center()) / m_canvas->zoom();
+    // The exact middle: QRect's own centre lies half a point up and left of it.
+    const QPointF centre = QRectF(visible).center() / m_canvas->zoom();
     m_canvas->setZoom(zoom);
+    // The new size may show or hide scroll bars: the view's size counts once they have.
+    QCoreApplication::sendPostedEvents(m_scroll, QEvent::LayoutRequest);
     const QSize content = m_scroll->viewport()->size();
     m_scroll->horizontalScrollBar()->setValue(
         static_cast<int>(std::lround(centre.x() * zoom - content.width() * 0.5)));
@@ -753,6 +785,11 @@ void EditorController::updateControls() {
     if (m_objectsList)
         m_objectsList->reload();
     m_toolBar->moreToolsButton()->setSelected(isPrecisionTool(tool));
+    m_toolBar->objectsButton()->setEnabled(
+        !m_owner.session()->document().edits.annotations.empty());
+    m_contextBar->precisionActions()->setVisible(isPrecisionTool(tool));
+    m_contextBar->precisionSave()->setText(tool == EditorTool::ruler ? L10n::uiMeasureSave()
+                                                                     : L10n::uiColorSave());
     for (const EditorTool key : {EditorTool::arrow, EditorTool::rectangle, EditorTool::text}) {
         const auto button = m_toolBar->toolButtons().find(key);
         if (button == m_toolBar->toolButtons().end())

@@ -113,6 +113,12 @@ public:
 
     void updateControls();
     void updateStatus();
+
+    // The built-in check of the magnifier's quick controls, run only by the hidden editor probe
+    // on a throw-away editor without annotations (it places, edits and undoes a lens and
+    // resizes the window): check name to pass. A run that is not hidden, or over an annotated
+    // shot, gives only "guard" false; Return placing no lens only "created" false.
+    std::map<QString, bool> magnifierControlsFunctionalChecks();
     // The numbers the option pop-ups show, item by item, with the canvas's current values.
     void updateFontSizeOptions();
     void updateStyleOptions();
@@ -168,6 +174,7 @@ private:
     EditorTool m_feedbackTool = EditorTool::select;
     double m_inheritedZoom = 1;
     bool m_fitMode = false;
+    bool m_centred = false;
     bool m_completing = false;
     QString m_accessibilitySummary;
     bool m_importing = false;

@@ -1,5 +1,6 @@
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 
+#include <QMetaMethod>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -8,6 +9,10 @@ namespace vistrel {
 KeyboardPopUpButton::KeyboardPopUpButton(QWidget* parent)
     : QComboBox(parent) {
     setFocusPolicy(Qt::StrongFocus);
+}
+
+bool KeyboardPopUpButton::hasAction() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&QComboBox::activated));
 }
 
 void KeyboardPopUpButton::setIconOnly(bool iconOnly) {

@@ -13,6 +13,8 @@ public:
     explicit KeyboardPopUpButton(QWidget* parent = nullptr);
 
     bool isIconOnly() const { return m_iconOnly; }
+    // Whether a choice reaches an action: something listens to `activated`.
+    bool hasAction() const;
     void setIconOnly(bool iconOnly);
 
 protected:

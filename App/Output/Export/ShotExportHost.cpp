@@ -3,6 +3,7 @@
 #include "App/Shot/ShotController.h"
 #include "App/Shot/ShotToolbarView.h"
 #include "App/Shot/ShotWorkspace.h"
+#include "App/Sound/ProductFeedback.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
 
 namespace vistrel {
@@ -62,6 +63,7 @@ std::optional<QString> ShotExportHost::presetRoot() const {
 void ShotExportHost::showExportSuccess() {
     if (!hasShot())
         return;
+    ProductFeedback::raise(ProductFeedback::Event::saved);
     if (ShotToolbarButton* button =
             m_shot->toolbar()->button(QStringLiteral("square.and.arrow.down")))
         button->showSuccess();

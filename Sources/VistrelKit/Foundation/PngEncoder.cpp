@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -162,10 +163,12 @@ inline int predicted(int left, int up, int upLeft) {
 
 // Filters one row and returns the usual heuristic's score: the sum of the output read as
 // signed bytes. `previous` is a row of zeros above the first row. The first pixel, which has
-// nothing to its left, is done apart, so the loop over the rest has no branch.
+// nothing to its left, is done apart, so the loop over the rest has no branch. Built also for
+// the wider vector units, chosen at load time: the same bytes, several times faster.
 template <Filter filter, int pixelBytes>
-std::uint64_t filterRow(const std::uint8_t* row, const std::uint8_t* previous, qsizetype length,
-                        std::uint8_t* out) {
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) std::uint64_t
+filterRow(const std::uint8_t* row, const std::uint8_t* previous, qsizetype length,
+          std::uint8_t* out) {
     // At most 128 a byte: a row of up to 32,768 four-byte pixels stays far below 2^32.
     std::uint32_t score = 0;
     const qsizetype first = std::min<qsizetype>(pixelBytes, length);
@@ -192,8 +195,10 @@ constexpr std::array<RowFilter, filterCount> rowFilters = {
     filterRow<Filter::up, pixelBytes>, filterRow<Filter::average, pixelBytes>,
     filterRow<Filter::paeth, pixelBytes>};
 
+// Buffers left uninitialised: every byte that counts is written before it is read.
 struct EncodedBand {
-    std::vector<std::uint8_t> deflated;
+    std::unique_ptr<std::uint8_t[]> deflated;
+    std::size_t deflatedSize = 0;
     uLong adler = 0;
     uLong rawLength = 0;
     bool failed = false;
@@ -204,7 +209,8 @@ EncodedBand encodeBand(const QImage& image, SourceFormat format, const Layout& l
     const int endRow = std::min(layout.height, firstRow + layout.rowsPerBand);
     const qsizetype stride = layout.rowBytes + 1;
     const auto& filters = layout.channels == 4 ? rowFilters<4> : rowFilters<3>;
-    std::vector<std::uint8_t> filtered(std::size_t(stride * (endRow - firstRow)));
+    const std::size_t filteredSize = std::size_t(stride * (endRow - firstRow));
+    const auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filteredSize);
     std::array<std::vector<std::uint8_t>, filterCount> candidates;
     for (std::vector<std::uint8_t>& candidate : candidates)
         candidate.resize(std::size_t(layout.rowBytes));
@@ -224,31 +230,32 @@ EncodedBand encodeBand(const QImage& image, SourceFormat format, const Layout& l
                 chosen = filter;
             }
         }
-        std::uint8_t* out = filtered.data() + stride * (y - firstRow);
+        std::uint8_t* out = filtered.get() + stride * (y - firstRow);
         out[0] = std::uint8_t(chosen);
         std::memcpy(out + 1, candidates[chosen].data(), std::size_t(layout.rowBytes));
         std::swap(row, previous);
     }
 
     EncodedBand result;
-    result.rawLength = uLong(filtered.size());
-    result.adler = adler32(adler32(0, nullptr, 0), filtered.data(), uInt(filtered.size()));
+    result.rawLength = uLong(filteredSize);
+    result.adler = adler32(adler32(0, nullptr, 0), filtered.get(), uInt(filteredSize));
     z_stream stream{};
     if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         result.failed = true;
         return result;
     }
-    result.deflated.resize(deflateBound(&stream, uLong(filtered.size())) + 16);
-    stream.next_in = filtered.data();
-    stream.avail_in = uInt(filtered.size());
-    stream.next_out = result.deflated.data();
-    stream.avail_out = uInt(result.deflated.size());
+    const std::size_t capacity = deflateBound(&stream, uLong(filteredSize)) + 16;
+    result.deflated = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    stream.next_in = filtered.get();
+    stream.avail_in = uInt(filteredSize);
+    stream.next_out = result.deflated.get();
+    stream.avail_out = uInt(capacity);
     // Every band but the last ends on a byte boundary with an unfinished stream, so the bands'
     // deflate data join into one stream by plain concatenation.
     const bool last = band == layout.bandCount - 1;
     const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     result.failed = last ? status != Z_STREAM_END : (status != Z_OK || stream.avail_in != 0);
-    result.deflated.resize(result.deflated.size() - stream.avail_out);
+    result.deflatedSize = capacity - stream.avail_out;
     deflateEnd(&stream);
     return result;
 }
@@ -306,14 +313,14 @@ std::optional<QByteArray> PngEncoder::encode(const QImage& image) {
     for (const EncodedBand& band : bands) {
         if (band.failed)
             return std::nullopt;
-        deflatedSize += band.deflated.size();
+        deflatedSize += band.deflatedSize;
     }
     stream.reserve(qsizetype(deflatedSize));
     stream.append(char(0x78)).append(char(0x01)); // zlib header: 32 KiB window, fastest level
     uLong adler = adler32(0, nullptr, 0);
     for (const EncodedBand& band : bands) {
-        stream.append(reinterpret_cast<const char*>(band.deflated.data()),
-                      qsizetype(band.deflated.size()));
+        stream.append(reinterpret_cast<const char*>(band.deflated.get()),
+                      qsizetype(band.deflatedSize));
         adler = adler32_combine(adler, band.adler, z_off_t(band.rawLength));
     }
     std::array<char, 4> adlerBytes{};

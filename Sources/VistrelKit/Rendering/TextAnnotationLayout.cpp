@@ -16,18 +16,6 @@ using namespace TextAnnotationLayout;
 
 namespace {
 
-// Fonts resolve against a device of 72 dots an inch, where a point is a pixel: sizes keep
-// their fractions and no screen's resolution enters the layout.
-QPaintDevice* measuringDevice() {
-    thread_local QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(2835);
-        image.setDotsPerMeterY(2835);
-        return image;
-    }();
-    return &device;
-}
-
 constexpr double measuredHeightMargin = 2;
 constexpr double entryWidthFactor = 3;
 constexpr double leastEntryWidth = 120;
@@ -105,6 +93,16 @@ double boxHeight(double measured, double fontSize) {
 }
 
 } // namespace
+
+QPaintDevice* TextAnnotationLayout::measuringDevice() {
+    thread_local QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return &device;
+}
 
 QString TextAnnotationLayout::systemFontFamily() {
     return QStringLiteral("Noto Sans CJK KR");

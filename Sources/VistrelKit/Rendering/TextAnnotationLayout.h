@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class QPaintDevice;
+
 namespace vistrel {
 
 // The fonts of text annotations and the geometry of their boxes, in source pixels (y down).
@@ -44,6 +46,11 @@ struct TextAttributes {
     QColor color;
     TextAlignment alignment = TextAlignment::left;
 };
+
+// The device fonts resolve against: 72 dots an inch, where a point is a pixel, so sizes keep
+// their fractions and no screen's resolution enters the layout. A view that shows text the
+// way it will be drawn lays it out on this device. One per thread.
+QPaintDevice* measuringDevice();
 
 QString systemFontFamily();
 // The system font at a size in pixels and a weight.

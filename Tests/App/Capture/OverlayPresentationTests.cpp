@@ -1,5 +1,6 @@
 #include "App/Capture/Overlay/SelectionPanel.h"
 #include "App/Capture/Overlay/SelectionView.h"
+#include "App/Sound/FeedbackRecording.h"
 #include "CaptureFixture.h"
 
 #include <QApplication>
@@ -80,6 +81,20 @@ TEST_F(OverlayPresentationTests, PointersDisplayIsUpAtOnceOverDisplaysGrabbedBef
     EXPECT_TRUE(samePixels(view(0)->image(), leftPicture)) << "frozen before the overlays";
     EXPECT_TRUE(fixture.errors.empty());
     EXPECT_TRUE(service.isWorking());
+}
+
+TEST_F(OverlayPresentationTests, EnteringTheCaptureClicksOnceForEveryDisplay) {
+    FeedbackRecording feedback;
+    CaptureService& service = fixture.make();
+    service.start({});
+    fixture.settle();
+    view(0)->callbacks().requestImage();
+    fixture.settle();
+    ASSERT_FALSE(view(0)->image().isNull());
+    const std::vector<FeedbackPlaybackRequest> played = feedback.played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].cue, FeedbackCue::click);
+    EXPECT_EQ(played[0].volume, 0.18f);
 }
 
 TEST_F(OverlayPresentationTests, ConfirmedRegionGivesExactlyItsPixelsAndCanBeTakenAgain) {

@@ -49,9 +49,9 @@ TEST(CapturePaletteControllerTests, BusyOrWithheldExecutionDoesNothing) {
     busy = false;
     ASSERT_TRUE(palette.controller->show(true));
     EXPECT_FALSE(palette.controller->show(true));
-    palette.controller->allowsExecution = false;
+    palette.controller->allowsExecution = [] { return false; };
     EXPECT_FALSE(palette.controller->execute());
-    palette.controller->allowsExecution = true;
+    palette.controller->allowsExecution = [] { return true; };
     busy = true;
     EXPECT_FALSE(palette.controller->execute());
     EXPECT_EQ(palette.calls, (Calls{"present"}));

@@ -1,5 +1,7 @@
 #include "ShellFakes.h"
 
+#include "App/Sound/FeedbackRecording.h"
+
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
@@ -129,6 +131,82 @@ TEST_F(Launched, AClipboardBatchStoresEveryDisplayAndCopiesThePreferredOne) {
     EXPECT_EQ(shell.workspace->events, (QStringList{"store A", "store B", "store C", "copy B"}));
     EXPECT_TRUE(shell.workspace->presented.empty());
 }
+
+namespace {
+
+// A capture that became shots sounds the shutter once, a clipboard capture clicks once it is
+// on the clipboard; whatever failed or was dropped is silent.
+struct CaptureCueCase {
+    const char* name;
+    std::function<void(ShellFixture&)> deliver;
+    std::vector<FeedbackCue> cues;
+};
+
+class CaptureCueTests : public ::testing::TestWithParam<CaptureCueCase> {};
+
+std::vector<ShellCaptureService::DisplayCapture> threeDisplays() {
+    return {
+        {1, asset(), "A", {}, false}, {2, asset(), "B", {}, true}, {3, asset(), "C", {}, false}};
+}
+
+} // namespace
+
+TEST_P(CaptureCueTests, EachDeliverySoundsAtMostOnce) {
+    FeedbackRecording feedback;
+    ShellFixture shell;
+    shell.delegate->applicationDidFinishLaunching();
+    GetParam().deliver(shell);
+    runUntil([&] { return !shell.delegate->hasClipboardDelivery(); });
+    std::vector<FeedbackCue> cues;
+    for (const FeedbackPlaybackRequest& request : feedback.played())
+        cues.push_back(request.cue);
+    EXPECT_EQ(cues, GetParam().cues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deliveries, CaptureCueTests,
+    ::testing::Values(
+        CaptureCueCase{
+            "Region",
+            [](ShellFixture& shell) { shell.capture->callbacks.onCapture(asset(), "Shot", {}); },
+            {FeedbackCue::shutter}},
+        CaptureCueCase{"WhileQuitting",
+                       [](ShellFixture& shell) {
+                           shell.delegate->applicationShouldTerminate();
+                           shell.capture->callbacks.onCapture(asset(), "Late", {});
+                       },
+                       {}},
+        CaptureCueCase{"AllDisplays",
+                       [](ShellFixture& shell) {
+                           shell.capture->callbacks.onFullDisplayCapture(threeDisplays(), {});
+                       },
+                       {FeedbackCue::shutter}},
+        CaptureCueCase{
+            "NoDisplayCaptured",
+            [](ShellFixture& shell) {
+                shell.capture->callbacks.onFullDisplayCapture({}, {{4, {"D failed", false}}});
+            },
+            {}},
+        CaptureCueCase{"Clipboard",
+                       [](ShellFixture& shell) {
+                           shell.delegate->startCapture({}, true);
+                           shell.capture->callbacks.onCapture(asset(), "Clip", {});
+                       },
+                       {FeedbackCue::click}},
+        CaptureCueCase{"ClipboardBatch",
+                       [](ShellFixture& shell) {
+                           shell.delegate->captureAllDisplays(0, true);
+                           shell.capture->callbacks.onFullDisplayCapture(threeDisplays(), {});
+                       },
+                       {FeedbackCue::click}},
+        CaptureCueCase{"ClipboardStoreFailed",
+                       [](ShellFixture& shell) {
+                           shell.workspace->failingTitles.insert("Clip");
+                           shell.delegate->startCapture({}, true);
+                           shell.capture->callbacks.onCapture(asset(), "Clip", {});
+                       },
+                       {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Launched, CancellingReturnsToTheShotThatWasActive) {
     FakeShotWorkspace::Presentation presentation;

@@ -192,7 +192,7 @@ TEST_F(Recording, ThePaletteIsBuiltOnceAndItsCallbacksDriveTheCapture) {
     configuration.mode = ShellCapturePalette::Mode::recordRegion;
     configuration.microphone = true;
     configuration.showsPointer = false;
-    configuration.delaySeconds = 5;
+    configuration.delay = CapturePalette::Delay::fiveSeconds;
     callbacks.onExecute(configuration);
     ClipRecordingOptions expected;
     expected.microphone = true;

@@ -75,6 +75,7 @@ public:
             callbacks.onPresent();
     }
     bool isDispatching() const override { return dispatching; }
+    bool dismissPending() override { return false; }
 };
 
 class FakeComposition final : public ShellImageComposition {

@@ -1,5 +1,7 @@
 #include "App/Editor/Inspector/MarkupInspector.h"
 #include "App/Output/Export/ExportWindow.h"
+#include "App/Output/Export/ImageExportController.h"
+#include "App/Output/Export/ShotExportHost.h"
 #include "App/Shot/EditorShotEditors.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/LibraryShotStore.h"
@@ -7,6 +9,7 @@
 #include "App/Shot/ShotImageView.h"
 #include "App/Shot/ShotTestSupport.h"
 #include "App/Shot/ShotToolbarView.h"
+#include "App/Sound/FeedbackRecording.h"
 #include "VistrelKit/Diagnostics/PerformanceRecorder.h"
 #include "VistrelKit/ImageOutput/RenderCacheSource.h"
 #include "VistrelKit/Library/DocumentStore.h"
@@ -154,6 +157,88 @@ TEST(ShotWorkspace, TheFirstSaveProposesTheTitleInTheOutputFolderAndWritesThere)
         runUntil([&] { return fixture.workspace->fileExports().pendingCount() == 0; });
     }
 }
+
+// A copy clicks, a written file sounds the shutter; output that fails is silent.
+struct OutputCueCase {
+    const char* name;
+    std::function<void(ShotFixture&, ShotController&)> output;
+    std::vector<FeedbackCue> cues;
+};
+
+class ShotOutputCueTests : public ::testing::TestWithParam<OutputCueCase> {};
+
+TEST_P(ShotOutputCueTests, OnlySuccessfulOutputSounds) {
+    testing::FeedbackRecording feedback;
+    ShotFixture fixture;
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    GetParam().output(fixture, *shot);
+    std::vector<FeedbackCue> cues;
+    for (const FeedbackPlaybackRequest& request : feedback.played())
+        cues.push_back(request.cue);
+    EXPECT_EQ(cues, GetParam().cues);
+}
+
+void copyShot(ShotFixture& fixture, ShotController& shot) {
+    shot.copyImage(false);
+    runUntil([&] { return fixture.workspace->clipboard().pendingCount() == 0; });
+}
+
+void saveShot(ShotFixture& fixture, ShotController& shot, const QString& name) {
+    fixture.nextSaveLocation = QUrl::fromLocalFile(fixture.folder.filePath(name));
+    shot.saveImage(true);
+    runUntil([&] { return fixture.workspace->fileExports().pendingCount() == 0; });
+}
+
+// Through the export window, with the dialog answered at once.
+void exportShot(ShotFixture& fixture, ShotController& shot, const QString& name) {
+    ImageExportController::Chosen answer;
+    ImageExportController::Services services{fixture.defaults};
+    services.chooseDestination = [&answer](QWidget*,
+                                           const ImageExportController::DestinationRequest&,
+                                           ImageExportController::Chosen chosen) -> QDialog* {
+        answer = std::move(chosen);
+        return nullptr;
+    };
+    auto controller = ImageExportController::make(std::make_shared<ShotExportHost>(&shot),
+                                                  *shot.composedSnapshot(), std::move(services))
+                          .value();
+    controller->exportImage();
+    ASSERT_TRUE(answer);
+    answer(QUrl::fromLocalFile(fixture.folder.filePath(name)));
+    runUntil([&] { return fixture.workspace->fileExports().pendingCount() == 0; });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ShotOutputCueTests,
+    ::testing::Values(OutputCueCase{"Copy", copyShot, {FeedbackCue::click}},
+                      OutputCueCase{"RefusedCopy",
+                                    [](ShotFixture& fixture, ShotController& shot) {
+                                        fixture.pasteboard->setRefusesWrites(true);
+                                        copyShot(fixture, shot);
+                                    },
+                                    {}},
+                      OutputCueCase{"Save",
+                                    [](ShotFixture& fixture, ShotController& shot) {
+                                        saveShot(fixture, shot, QStringLiteral("shot.png"));
+                                    },
+                                    {FeedbackCue::shutter}},
+                      OutputCueCase{"SaveIntoAMissingFolder",
+                                    [](ShotFixture& fixture, ShotController& shot) {
+                                        saveShot(fixture, shot, QStringLiteral("missing/shot.png"));
+                                    },
+                                    {}},
+                      OutputCueCase{"Export",
+                                    [](ShotFixture& fixture, ShotController& shot) {
+                                        exportShot(fixture, shot, QStringLiteral("shot.png"));
+                                    },
+                                    {FeedbackCue::shutter}},
+                      OutputCueCase{"ExportIntoAMissingFolder",
+                                    [](ShotFixture& fixture, ShotController& shot) {
+                                        exportShot(fixture, shot,
+                                                   QStringLiteral("missing/shot.png"));
+                                    },
+                                    {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The editor and the export window offer the same saved styles: the folder beside the library.
 TEST(ShotWorkspace, TheExportWindowDecoratesWithTheInspectorOverTheEditorsStyles) {

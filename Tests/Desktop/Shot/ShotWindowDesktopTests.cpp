@@ -25,6 +25,9 @@ TEST(ShotWindowDesktop, TheShotSitsOverTheRegionAndItsCopyReadsBackWithXclip) {
     ShotController* shot = fixture.presentCapture(session, region);
     ASSERT_NE(shot, nullptr);
     ASSERT_TRUE(DesktopProcess::runEventsUntil([&] { return shot->panel()->isVisible(); }));
+    // Once the arrival's snap has settled.
+    ASSERT_TRUE(DesktopProcess::runEventsUntil(
+        [&] { return shot->imageView()->geometry() == shot->imageView()->restingGeometry(); }));
     const QRectF expected = ShotScreens::space().toQt(region);
     const QRect image(shot->imageView()->mapToGlobal(QPoint(0, 0)), shot->imageView()->size());
     EXPECT_EQ(image, expected.toRect());

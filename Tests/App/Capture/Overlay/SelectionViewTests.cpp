@@ -3,6 +3,7 @@
 #include "App/Capture/Overlay/SelectionLoupeView.h"
 #include "App/Capture/Overlay/SelectionView.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Sound/FeedbackRecording.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/EventLoop.h"
@@ -181,6 +182,39 @@ TEST(SelectionView, EscapeMidDragCancelsForGood) {
     EXPECT_TRUE(overlay.finished.empty());
     EXPECT_EQ(overlay.cancelled, 1);
 }
+
+struct SelectionClickCase {
+    const char* name;
+    bool cancelledFirst;
+    int expectedClicks;
+};
+
+class SelectionViewClickTests : public ::testing::TestWithParam<SelectionClickCase> {};
+
+TEST_P(SelectionViewClickTests, OnlyTheFirstPressOfAnOverlayClicks) {
+    testing::FeedbackRecording feedback;
+    Overlay overlay(filledImage(400, 300, Qt::white));
+    if (GetParam().cancelledFirst)
+        overlay.key(Qt::Key_Escape);
+    for (int press = 0; press < 3; ++press) {
+        // Well past the throttle, so only the overlay's own memory holds the repeats back.
+        feedback.advance(1);
+        // A click selects nothing, so the overlay stays open for the next press.
+        overlay.press({10, 10});
+        overlay.release({10, 10});
+        feedback.settle();
+    }
+    EXPECT_TRUE(overlay.finished.empty());
+    const std::vector<FeedbackPlaybackRequest> played = feedback.played();
+    ASSERT_EQ(int(played.size()), GetParam().expectedClicks);
+    if (!played.empty())
+        EXPECT_EQ(played[0].volume, 0.23f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, SelectionViewClickTests,
+                         ::testing::Values(SelectionClickCase{"Live", false, 1},
+                                           SelectionClickCase{"Cancelled", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SelectionView, TabCyclesThroughThisDisplaysWindowsAndWraps) {
     // Window-list frames, y downward from the primary display's top (primary height 1000).

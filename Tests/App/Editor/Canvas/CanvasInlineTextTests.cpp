@@ -1,4 +1,5 @@
 #include "CanvasFixture.h"
+#include "VistrelKit/Rendering/ImageRenderer.h"
 
 #include <QInputMethodEvent>
 
@@ -123,6 +124,48 @@ TEST_F(InlineTextTest, NewCalloutHasItsTailAtThePress) {
     EXPECT_EQ(callout.kind, AnnotationKind::callout);
     EXPECT_EQ(callout.points.front(), (PixelPoint{200, 200}));
     EXPECT_EQ(callout.points[1], (PixelPoint{240, 176}));
+}
+
+// The rows of a picture in which a glyph of the ink shows (strong red on anything lighter).
+int inkHeight(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 120 && c.blue() < 120) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST_F(InlineTextTest, TheBoxShowsTextAtTheSizeItIsCommittedAt) {
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        session->commit(EditState{});
+        canvas->setZoom(zoom);
+        canvas->setTool(EditorTool::text);
+        canvas->settings().fontSize = 40;
+        canvas->settings().ink = InkColor::redInk;
+        click(canvas->viewRect(QRectF(100, 100, 1, 1)).topLeft());
+        type("HHHH");
+        InlineTextView* view = canvas->textView();
+        view->setCursorWidth(0);
+        const int typed = inkHeight(view->grab().toImage());
+        ASSERT_TRUE(canvas->completeTextEditing());
+        const PixelSize size = session->document().pixelSize;
+        const auto scaled = [zoom](std::int64_t side) { return std::int64_t(side * zoom); };
+        const auto rendered = ImageRenderer::render(
+            session->snapshot(), PixelSize{scaled(size.width), scaled(size.height)});
+        ASSERT_TRUE(rendered);
+        const int committed = inkHeight(*rendered);
+        EXPECT_GT(committed, 20 * zoom);
+        EXPECT_NEAR(typed, committed, 1);
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "App/Editor/Window/EditorFixture.h"
+#include "App/Sound/FeedbackRecording.h"
 
 namespace vistrel {
 namespace {
 
 using testing::EditorControllerTests;
 using testing::FakeOwner;
+using testing::FeedbackRecording;
 
 TEST_F(EditorControllerTests, DoneFinishesOnceAndTheCloseButtonIsDone) {
     FakeOwner& owner = makeOwner({1280, 720});
@@ -77,6 +79,21 @@ TEST_F(EditorControllerTests, VariantButtonsRememberTheLastVariant) {
     EXPECT_EQ(owner.lastTool, EditorTool::ellipse);
 }
 
+TEST_F(EditorControllerTests, ChoosingAToolClicksOnceHoweverOftenItIsChosen) {
+    FeedbackRecording feedback;
+    FakeOwner& owner = makeOwner({400, 300});
+    auto controller = editor(owner);
+    for (const EditorTool tool : {EditorTool::pen, EditorTool::pen, EditorTool::arrow}) {
+        feedback.advance(1);
+        controller->canvas().setTool(tool);
+        feedback.settle();
+    }
+    const std::vector<FeedbackPlaybackRequest> played = feedback.played();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].volume, 0.12f);
+    EXPECT_EQ(ProductFeedback::submittedRequestCount(), 2);
+}
+
 TEST_F(EditorControllerTests, TabWalksEveryVisibleControlOnceAndWraps) {
     FakeOwner& owner = makeOwner({400, 300});
     auto controller = editor(owner);
@@ -128,6 +145,50 @@ TEST_F(EditorControllerTests, ZoomMenuChoicesAndFitStayWithinTheLimits) {
     fitted->show(false);
     fitted->zoomAction(1);
     EXPECT_DOUBLE_EQ(fitted->canvas().zoom(), 1.0); // fitting never enlarges
+}
+
+// The source pixel at the middle of the scroll view.
+QPointF middleOfTheView(EditorController& controller) {
+    QWidget* viewport = controller.scrollArea().viewport();
+    const QPointF inCanvas =
+        controller.canvas().mapFrom(viewport, QRectF(viewport->rect()).center());
+    return controller.canvas().sourceRect(QRectF(inCanvas, QSizeF(0, 0))).topLeft();
+}
+
+TEST_F(EditorControllerTests, OpensCentredOnTheOutputAndZoomingKeepsTheMiddle) {
+    FakeOwner& owner = makeOwner({4000, 3000});
+    EditState cropped = owner.session()->document().edits;
+    cropped.crop = PixelRect{2400, 1600, 1000, 800};
+    ASSERT_TRUE(owner.session()->commit(cropped));
+    owner.frame = Rect(0, 0, 500, 400); // half a point a pixel
+    auto controller = editor(owner);
+    controller->show(false);
+    QApplication::processEvents();
+    // Scrolling goes by whole points: at half a point a pixel that is two pixels.
+    const QPointF centre(2900, 2000);
+    const double tolerance = 3;
+    EXPECT_NEAR(middleOfTheView(*controller).x(), centre.x(), tolerance);
+    EXPECT_NEAR(middleOfTheView(*controller).y(), centre.y(), tolerance);
+    for (const int index : {4, 3, 2, 0, 4, 0}) {
+        SCOPED_TRACE(index);
+        controller->zoomAction(index);
+        QApplication::processEvents();
+        EXPECT_NEAR(middleOfTheView(*controller).x(), centre.x(), tolerance);
+        EXPECT_NEAR(middleOfTheView(*controller).y(), centre.y(), tolerance);
+    }
+    EXPECT_DOUBLE_EQ(controller->canvas().zoom(), 0.5);
+
+    // Smaller than the view, the shot stays in the middle while the window is resized.
+    FakeOwner& small = makeOwner({400, 300});
+    small.frame = Rect(0, 0, 400, 300);
+    auto second = editor(small);
+    second->show(false);
+    for (const QSize grown : {QSize(0, 0), QSize(180, 90)}) {
+        second->window()->resize(second->window()->size() + grown);
+        QApplication::processEvents();
+        EXPECT_NEAR(middleOfTheView(*second).x(), 200, 1);
+        EXPECT_NEAR(middleOfTheView(*second).y(), 150, 1);
+    }
 }
 
 TEST_F(EditorControllerTests, StatusShowsTheRenderedSize) {

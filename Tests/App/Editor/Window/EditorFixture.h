@@ -4,6 +4,7 @@
 
 #include "App/Editor/Window/EditorContextBar.h"
 #include "App/Editor/Window/EditorController.h"
+#include "App/Editor/Window/EditorSourceViewport.h"
 #include "App/Editor/Window/EditorToolBar.h"
 #include "App/Editor/Window/EditorWindow.h"
 #include "App/Kit/Controls/ChromeButton.h"
@@ -88,12 +89,17 @@ protected:
         services.defaults = defaults.get();
         return editors.emplace_back(std::make_unique<EditorController>(owner, services)).get();
     }
-    // The canvases prepare their preview in the background; let that end before they go.
+    // The canvases prepare their preview, and the editors their sharp cut-out, in the background;
+    // let that end before they go.
     void TearDown() override {
         for (const auto& controller : editors)
-            (void)QTest::qWaitFor(
-                [&controller] { return !controller->canvas().preparation().isPreparing(); });
+            (void)QTest::qWaitFor([&controller] {
+                return !controller->canvas().preparation().isPreparing() &&
+                       !controller->sourceViewport().isPreparing();
+            });
         editors.clear();
+        // The windows go at the next turn of the loop: let them go before the next test.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
     static void press(EditorController& editor, int key, Qt::KeyboardModifiers modifiers = {}) {

@@ -1,4 +1,4 @@
-#include "App/Shot/PresentationLayer.h"
+#include "App/Kit/Motion/PresentationLayer.h"
 
 #include <QElapsedTimer>
 

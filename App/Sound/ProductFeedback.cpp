@@ -1,0 +1,143 @@
+#include "App/Sound/ProductFeedback.h"
+
+#include "Platform/Audio/NativeFeedbackAudioBackend.h"
+#include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
+
+#include <QCoreApplication>
+
+#include <map>
+#include <optional>
+
+namespace vistrel {
+
+namespace {
+
+using Event = ProductFeedback::Event;
+
+FeedbackPlaybackRequest request(Event event, double now) {
+    switch (event) {
+    case Event::captureEntered:
+        return {FeedbackCue::click, now, 0.18f, 0};
+    case Event::selectionBegan:
+        return {FeedbackCue::click, now, 0.23f, 0};
+    case Event::captureCompleted:
+        return {FeedbackCue::shutter, now, 0.28f, 2};
+    case Event::copied:
+        return {FeedbackCue::click, now, 0.28f, 1};
+    case Event::saved:
+        return {FeedbackCue::shutter, now, 0.20f, 2};
+    case Event::selectedTool:
+        return {FeedbackCue::click, now, 0.12f, 0};
+    }
+    return {};
+}
+
+struct State {
+    std::optional<ProductFeedback::Host> host;
+    // When each event was last let through.
+    std::map<Event, double> lastRequests;
+    std::unique_ptr<FeedbackPlaybackQueue> playback;
+    int submittedRequestCount = 0;
+};
+
+void releasePlayback();
+
+State& state() {
+    static State state = [] {
+        qAddPostRoutine(releasePlayback);
+        return State();
+    }();
+    return state;
+}
+
+const ProductFeedback::Host& host() {
+    State& current = state();
+    if (!current.host)
+        current.host =
+            ProductFeedback::Host::production(UserDefaults::open(UserDefaults::standardFilePath()));
+    return *current.host;
+}
+
+bool processPermitsPlayback() {
+    return ProductFeedback::permitsPlayback(ActivationPolicy::shared().current(),
+                                            QCoreApplication::arguments(),
+                                            QProcessEnvironment::systemEnvironment());
+}
+
+// The queue's thread ends before the application object it started under.
+void releasePlayback() {
+    state().playback.reset();
+}
+
+} // namespace
+
+ProductFeedback::Host ProductFeedback::Host::production(std::shared_ptr<UserDefaults> defaults) {
+    return {std::move(defaults), &FeedbackPlaybackQueue::uptime, [] {
+                return std::make_unique<NativeFeedbackAudioBackend>(
+                    NativeFeedbackAudioBackend::shippedLocations());
+            }};
+}
+
+void ProductFeedback::install(Host host) {
+    assertOnMainThread();
+    state() = {};
+    state().host = std::move(host);
+}
+
+bool ProductFeedback::isSoundEnabled() {
+    const Host& current = host();
+    return !current.defaults ||
+           current.defaults->boolValue(QStringLiteral("feedbackSoundsEnabled")).value_or(true);
+}
+
+bool ProductFeedback::permitsPlayback(ActivationPolicy::Kind policy, const QStringList& arguments,
+                                      const QProcessEnvironment& environment) {
+    if (policy == ActivationPolicy::Kind::prohibited)
+        return false;
+    for (const QString& argument : arguments)
+        if (argument.startsWith(QLatin1String("--self-test")) || argument == "--design-review" ||
+            argument == "--sample" || argument == "--disable-feedback-sounds")
+            return false;
+    // Test harnesses mark their processes so.
+    if (environment.contains(QStringLiteral("XCTestConfigurationFilePath")) ||
+        environment.contains(QStringLiteral("XCTestBundlePath")))
+        return false;
+    return environment.value(QStringLiteral("XCODE_RUNNING_FOR_PREVIEWS")) != "1" &&
+           environment.value(QStringLiteral("VISTREL_DISABLE_SOUND")) != "1";
+}
+
+void ProductFeedback::prepare() {
+    assertOnMainThread();
+    State& current = state();
+    if (current.playback || !isSoundEnabled() || !processPermitsPlayback())
+        return;
+    current.playback = std::make_unique<FeedbackPlaybackQueue>(host().makeBackend, host().now);
+    current.playback->preload();
+}
+
+void ProductFeedback::raise(Event event) {
+    assertOnMainThread();
+    if (!isSoundEnabled() || !processPermitsPlayback())
+        return;
+    State& current = state();
+    const double now = host().now();
+    const auto last = current.lastRequests.find(event);
+    if (last != current.lastRequests.end() && now - last->second < throttleInterval)
+        return;
+    current.lastRequests[event] = now;
+    prepare();
+    ++current.submittedRequestCount;
+    if (current.playback)
+        current.playback->enqueue(request(event, now));
+}
+
+int ProductFeedback::submittedRequestCount() {
+    return state().submittedRequestCount;
+}
+
+FeedbackPlaybackQueue* ProductFeedback::playback() {
+    return state().playback.get();
+}
+
+} // namespace vistrel

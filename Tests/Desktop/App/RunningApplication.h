@@ -1,0 +1,162 @@
+#pragma once
+
+// The application as it launches through its production environment, on the private display,
+// with its library, output folder and settings in a folder of the test's own, driven with real
+// input (xdotool).
+
+#include "App/Capture/CaptureService.h"
+#include "App/Capture/Overlay/SelectionPanel.h"
+#include "App/Capture/Overlay/SelectionView.h"
+#include "App/Shell/AppDelegate.h"
+#include "App/Shell/CaptureServiceBridge.h"
+#include "App/Shell/ShotWorkspaceBridge.h"
+#include "App/Shot/ImagePanel.h"
+#include "App/Shot/ShotController.h"
+#include "App/Shot/ShotWorkspace.h"
+#include "Desktop/Support/DesktopProcess.h"
+#include "Desktop/Support/X11TestDisplay.h"
+
+#include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/ImageOutput/OutputFolderPreferences.h"
+#include "VistrelKit/Library/DocumentStore.h"
+#include "VistrelKit/Runtime/EventLoop.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace vistrel::testing {
+
+inline void xdotool(const QStringList& arguments) {
+    const auto result = DesktopProcess::run(QStringLiteral("xdotool"), arguments);
+    ASSERT_EQ(result.exitCode, 0) << arguments.join(' ').toStdString();
+}
+
+inline bool eventually(const std::function<bool()>& condition, int limitMs = 10'000) {
+    const QDeadlineTimer deadline(limitMs);
+    runUntil([&] { return condition() || deadline.hasExpired(); });
+    return condition();
+}
+
+inline bool samePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return false;
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < left.height(); ++y)
+        if (std::memcmp(left.constScanLine(y), right.constScanLine(y),
+                        std::size_t(left.width()) * 4))
+            return false;
+    return true;
+}
+
+inline QPoint globalCentre(const QWidget& widget) {
+    return widget.mapToGlobal(widget.rect().center());
+}
+
+inline void click(QPoint point) {
+    xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
+    xdotool({"click", "1"});
+}
+
+inline void drag(QPoint from, QPoint to) {
+    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", QString::number((from.x() + to.x()) / 2),
+             QString::number((from.y() + to.y()) / 2)});
+    xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
+    xdotool({"mouseup", "1"});
+}
+
+// What a person sees, kept beside the test's output for a look, once what changed last has
+// been drawn.
+inline void keepScreenshot(const QString& name, int settleMs = 300) {
+    const QDeadlineTimer settled(settleMs);
+    runUntil([&] { return settled.hasExpired(); });
+    QGuiApplication::sync();
+    const QString folder = qEnvironmentVariable("VISTREL_SCREENSHOTS", QDir::tempPath());
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name));
+}
+
+class RunningApplication : public ::testing::Test {
+protected:
+    RunningApplication() {
+        display.paintRoot(picture);
+        auto environment = AppDelegate::Environment::production(defaults);
+        environment.instanceSocket = {};
+        environment.showsTrayIcon = false;
+        environment.runAlert = [this](QMessageBox& alert) {
+            alerts.append(alert.text() + QStringLiteral(" | ") + alert.informativeText());
+            return 0;
+        };
+        environment.replyToTermination = [](bool) {};
+        const auto makeWorkspace = environment.makeWorkspace;
+        environment.makeWorkspace = [makeWorkspace, root = libraryRoot()](std::optional<QString>) {
+            return makeWorkspace(root);
+        };
+        delegate = std::make_unique<AppDelegate>(CommandLine({"vistrel"}), std::move(environment));
+        delegate->applicationDidFinishLaunching();
+        QDir(folder.path()).mkpath(QStringLiteral("Saved"));
+        (void)workspace().outputFolders().select(QUrl::fromLocalFile(savedFolder()));
+    }
+    ~RunningApplication() override {
+        delegate.reset();
+        QTimer wakeUp;
+        wakeUp.start(1);
+        for (int round = 0; round < 100; ++round)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    QString savedFolder() const { return QDir(folder.path()).filePath(QStringLiteral("Saved")); }
+    QString libraryRoot() const { return QDir(folder.path()).filePath(QStringLiteral("Library")); }
+    CaptureService& capture() const {
+        return static_cast<CaptureServiceBridge&>(delegate->capture()).service();
+    }
+    ShotWorkspace& workspace() const {
+        return static_cast<ShotWorkspaceBridge*>(delegate->workspace())->workspace();
+    }
+    SelectionView* keyOverlay() const {
+        for (SelectionPanel* panel : capture().overlays())
+            if (panel->isKeyWindow())
+                return panel->contentView();
+        return nullptr;
+    }
+    // The active shot once its window shows.
+    ShotController* shownShot() {
+        if (!eventually([&] {
+                return workspace().active() && workspace().active()->panel() &&
+                       workspace().active()->panel()->isVisible();
+            }))
+            return nullptr;
+        return workspace().active();
+    }
+
+    std::optional<RenderSnapshot> stored(const QUuid& id) {
+        const auto store = DocumentStore::make(libraryRoot());
+        if (!store)
+            return std::nullopt;
+        auto snapshot = runUntilComplete((*store)->loadSnapshot(id));
+        if (!snapshot)
+            return std::nullopt;
+        return std::move(snapshot).value();
+    }
+
+    QTemporaryDir folder;
+    TestDisplay display;
+    const QImage picture = knownPicture(1920, 1080, 5);
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    QStringList alerts;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+} // namespace vistrel::testing
