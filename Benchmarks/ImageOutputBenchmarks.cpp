@@ -22,7 +22,7 @@ namespace {
 const RenderSnapshot& largeShot() {
     static const RenderSnapshot shot = [] {
         const QImage image = benchmarks::realisticScreenshot(QSize(5120, 2880));
-        return RenderSnapshot(ImageAsset::fromImage(image, QUuid::createUuid()).value(),
+        return RenderSnapshot(ImageAsset::prepareCapture(image).value(),
                               ShotDocument::make(QUuid::createUuid(), "Shot", {5120, 2880}),
                               DocumentAssets::empty());
     }();

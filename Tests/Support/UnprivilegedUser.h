@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -32,6 +33,9 @@ private:
         m_switched = false;
         (void)setresuid(0, 0, 0);
         (void)setresgid(0, 0, 0);
+        // A change of ids makes the process undumpable, which stops the leak checker from
+        // inspecting it at exit.
+        (void)prctl(PR_SET_DUMPABLE, 1);
     }
 
     static constexpr uid_t nobody = 65534;

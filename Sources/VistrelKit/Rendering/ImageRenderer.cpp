@@ -64,6 +64,30 @@ std::vector<Annotation> annotationsToPrepare(const EditState& edits) {
     return annotations;
 }
 
+// An untouched capture renders as its source laid on a transparent bitmap. For premultiplied
+// pixels that draw is exact (source over nothing is the source), so the source itself is the
+// output: the same pixels without painting or copying any of them.
+std::optional<QImage> untouchedSource(const RenderSnapshot& snapshot) {
+    const ShotDocument& document = snapshot.document();
+    // A document that fails its checks is drawn the long way, which reports why.
+    if (document.content || document.edits != EditState{} || !checkSnapshot(snapshot))
+        return std::nullopt;
+    const RenderInterval interval;
+    checkCancellation();
+    auto full = snapshot.asset()->image();
+    if (!full || (full->format() != QImage::Format_ARGB32_Premultiplied &&
+                  full->format() != QImage::Format_RGBA8888_Premultiplied))
+        return std::nullopt;
+    const QColorSpace space = full->colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        return std::nullopt;
+    QImage output = *std::move(full);
+    if (!space.isValid())
+        output.setColorSpace(QColorSpace::SRgb);
+    checkCancellation();
+    return output;
+}
+
 struct Composition {
     const RenderSnapshot& snapshot;
     const OutputProjection& projection;
@@ -183,6 +207,8 @@ Result<QImage, RenderFailure> compose(const RenderSnapshot& snapshot,
 Result<QImage, RenderFailure> ImageRenderer::render(const RenderSnapshot& snapshot) {
     if (!sizesAgree(snapshot))
         return failure(ImageFailure::invalidSize);
+    if (std::optional<QImage> source = untouchedSource(snapshot))
+        return *std::move(source);
     return compose(snapshot, std::nullopt, std::nullopt);
 }
 

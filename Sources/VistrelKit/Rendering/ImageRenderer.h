@@ -10,7 +10,8 @@
 // content rectangle, casting the frame's one shadow) the canvas fill, the cropped source, the
 // annotations and the canvas border; quarter turns and flips come from the output projection.
 // A shot without edits renders as its source pixels exactly (unresampled, premultiplied sRGB).
-// Output images are ARGB32 premultiplied, tagged sRGB.
+// Output images are premultiplied, tagged sRGB: ARGB32, or the capture's own bitmap (RGBA bytes)
+// when an untouched capture is its own output.
 //
 // Stateless and synchronous: call it from background tasks, on any thread, any number at once.
 // A cancelled task stops it with CancellationError and no image. The bytes of an output come

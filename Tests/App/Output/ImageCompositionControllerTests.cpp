@@ -88,8 +88,21 @@ TEST_F(CompositionTests, ListsOfTheWrongLengthAreRefused) {
     EXPECT_FALSE(controller.setInputs({}, false));
     EXPECT_FALSE(controller.setInputs(std::vector(65, inputOf("a", 2, 2, 0xff000000)), false));
     controller.loadSnapshots({}, false);
-    EXPECT_EQ(errors.size(), 1u);
+    QImage pixel(2, 2, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::red);
+    const RenderSnapshot shot = RenderSnapshot::fromImage(
+        pixel, ShotDocument::make(QUuid::createUuid(), "Shot", {2, 2}), DocumentAssets::empty());
+    controller.loadSnapshots(std::vector(65, shot), false);
+    EXPECT_EQ(errors, std::vector(2, errorDescription(DocumentFailure::invalid)));
     EXPECT_FALSE(controller.isLoading());
+
+    // A file chosen onto 64 inputs would make 65: refused, and the 64 stay.
+    ASSERT_TRUE(controller.setInputs(std::vector(64, inputOf("a", 2, 2, 0xff000000)), false));
+    settle();
+    controller.loadFiles({QUrl::fromLocalFile(writeFile("one.png", pngOf(2, 2, 0xff445566)))});
+    settle();
+    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(controller.inputs().size(), 64u);
 }
 
 TEST_F(CompositionTests, IdenticalInputsShareOneAsset) {

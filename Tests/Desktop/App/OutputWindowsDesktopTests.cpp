@@ -157,9 +157,8 @@ TEST_F(OutputWindowsDesktopTests, CombineImagesGathersChosenFilesIntoOneStoredSh
     CompositionWindow* window = composition.window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    // The folder first, then both files in the order they should be stacked.
-    xdotool({"type", "--delay", "20", inputs + u'/'});
-    xdotool({"key", "Return"});
+    // The dialog opens on the folder; both files are typed in the order they should be stacked.
+    dialog->setDirectory(inputs);
     ASSERT_TRUE(eventually([&] { return dialog->directory().absolutePath() == inputs; }));
     xdotool({"type", "--delay", "20", QStringLiteral("\"red.png\" \"blue.png\"")});
     xdotool({"key", "Return"});

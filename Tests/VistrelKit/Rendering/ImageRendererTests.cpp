@@ -24,6 +24,34 @@ TEST(ImageRendererTests, AShotWithoutEditsIsItsSourcePixelsExactly) {
     EXPECT_EQ(image->colorSpace(), QColorSpace(QColorSpace::SRgb));
 }
 
+// An untouched shot is not painted; the result must be what painting gives, to the PNG byte,
+// translucent pixels included, in every source format the shortcut takes and in one it leaves.
+TEST(ImageRendererTests, AnUntouchedShotRendersAsPaintingItWould) {
+    QImage translucent = noiseSource(97, 61);
+    for (int x = 0; x < translucent.width(); ++x) {
+        translucent.setPixel(x, 7, qPremultiply(qRgba(200, 40, 90, x % 256)));
+        translucent.setPixel(x, 8, 0);
+    }
+    for (const QImage::Format format :
+         {QImage::Format_RGBA8888_Premultiplied, QImage::Format_ARGB32_Premultiplied,
+          QImage::Format_ARGB32, QImage::Format_RGB32}) {
+        SCOPED_TRACE(int(format));
+        const RenderSnapshot snapshot = snapshotOf(translucent.convertToFormat(format));
+        const auto rendered = ImageRenderer::render(snapshot);
+        // At an explicit size the renderer always paints.
+        const auto painted = ImageRenderer::render(snapshot, snapshot.document().pixelSize);
+        ASSERT_TRUE(rendered && painted);
+        const bool premultiplied = format == QImage::Format_RGBA8888_Premultiplied ||
+                                   format == QImage::Format_ARGB32_Premultiplied;
+        // Premultiplied sources are their own output, not even copied.
+        EXPECT_EQ(rendered->constBits() == snapshot.image()->constBits(), premultiplied);
+        EXPECT_EQ(rendered->format(), premultiplied ? format : QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(rendered->colorSpace(), QColorSpace(QColorSpace::SRgb));
+        EXPECT_EQ(pixelDifference(*rendered, *painted), "");
+        EXPECT_EQ(ImageAsset::pngData(*rendered).value(), ImageAsset::pngData(*painted).value());
+    }
+}
+
 TEST(ImageRendererTests, OutputSizesFollowTheProjectionAndTheLimit) {
     const struct {
         const char* name;
