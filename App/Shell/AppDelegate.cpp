@@ -246,6 +246,10 @@ void AppDelegate::wireWorkspace() {
         if (self)
             self->importImage(file, point, window);
     };
+    m_workspace->onCombineSnapshots = [self](std::vector<RenderSnapshot> snapshots) {
+        if (self && self->m_makeImageComposition)
+            self->compositionController().loadSnapshots(std::move(snapshots), true);
+    };
 }
 
 void AppDelegate::wireCapture() {

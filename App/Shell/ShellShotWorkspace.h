@@ -155,6 +155,7 @@ public:
     std::function<void(QString message)> onError;
     std::function<void(QString message)> onOutputFailure;
     std::function<void(QUrl file, QPointF point, QWidget* window)> onImageFileDrop;
+    std::function<void(std::vector<RenderSnapshot> snapshots)> onCombineSnapshots;
 };
 
 } // namespace vistrel

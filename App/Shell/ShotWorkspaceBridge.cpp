@@ -62,6 +62,10 @@ void ShotWorkspaceBridge::forwardReports() {
         if (onImageFileDrop)
             onImageFileDrop(file, ShotScreens::space().toQt(Point{point.x(), point.y()}), window);
     };
+    m_workspace->onCombineSnapshots = [this](std::vector<RenderSnapshot> snapshots) {
+        if (onCombineSnapshots)
+            onCombineSnapshots(std::move(snapshots));
+    };
 }
 
 TaskHandle<bool> ShotWorkspaceBridge::present(std::unique_ptr<DocumentSession> session,

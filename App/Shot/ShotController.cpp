@@ -586,7 +586,7 @@ QMenu* ShotController::saveMenu(QWidget* parent) {
     return menu;
 }
 
-QMenu* ShotController::contextMenu(QWidget* parent) {
+QMenu* ShotController::contextMenu(QWidget* parent, bool includingQuickActions) {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const PixelRect rendered = m_session->document().renderedBounds();
@@ -595,9 +595,16 @@ QMenu* ShotController::contextMenu(QWidget* parent) {
                         .arg(qint64(rendered.height)))
         ->setEnabled(false);
     menu->addSeparator();
-    connect(menu->addAction(L10n::toolCrop()), &QAction::triggered, this, [this] { edit(true); });
-    connect(menu->addAction(L10n::saveImageAs()), &QAction::triggered, this,
-            [this] { saveImage(true); });
+    if (includingQuickActions) {
+        connect(menu->addAction(L10n::toolCrop()), &QAction::triggered, this,
+                [this] { edit(true); });
+        connect(menu->addAction(L10n::saveImageAs()), &QAction::triggered, this,
+                [this] { saveImage(true); });
+        connect(menu->addAction(L10n::exportImage()), &QAction::triggered, this,
+                [this] { exportImage(); });
+    }
+    connect(menu->addAction(L10n::compositionMenu()), &QAction::triggered, this,
+            [this] { combineThisShot(); });
     menu->addSeparator();
     connect(menu->addAction(L10n::zoomInShortcut()), &QAction::triggered, this,
             [this] { resizeBy(1.2); });
@@ -621,10 +628,20 @@ QMenu* ShotController::contextMenu(QWidget* parent) {
                 }
             });
     menu->addSeparator();
-    QMenu* pins = referenceMenu(menu);
-    pins->setAttribute(Qt::WA_DeleteOnClose, false);
-    menu->addMenu(pins);
+    if (includingQuickActions) {
+        QMenu* pins = referenceMenu(menu);
+        pins->setAttribute(Qt::WA_DeleteOnClose, false);
+        menu->addMenu(pins);
+    }
     return menu;
+}
+
+void ShotController::combineThisShot() {
+    ShotWorkspace* workspace = m_workspace;
+    if (!workspace || !workspace->onCombineSnapshots)
+        return;
+    if (auto snapshot = composedSnapshot())
+        workspace->onCombineSnapshots({std::move(*snapshot)});
 }
 
 } // namespace vistrel

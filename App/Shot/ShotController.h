@@ -132,13 +132,15 @@ public:
     void finishExportDrag(bool accepted, bool ownWindow);
 
     // The context menu of the image and the toolbar's menus.
-    QMenu* contextMenu(QWidget* parent);
+    // The image view's menu has the quick actions; the toolbar's more menu leaves them out.
+    QMenu* contextMenu(QWidget* parent, bool includingQuickActions);
     QMenu* saveMenu(QWidget* parent);
     QMenu* referenceMenu(QWidget* parent);
 
     static QString placementKey(const QUuid& id);
 
 private:
+    void combineThisShot();
     struct PreviewRequest {
         RenderSnapshot snapshot;
         int dimension = 0;

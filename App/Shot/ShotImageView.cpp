@@ -413,7 +413,7 @@ void ShotImageView::showContextMenu(QPoint globalPosition) {
         workspace->activate(owner->id());
     }
     setFocus(Qt::OtherFocusReason);
-    owner->contextMenu(this)->popup(globalPosition);
+    owner->contextMenu(this, true)->popup(globalPosition);
 }
 
 void ShotImageView::refreshCursor() {

@@ -213,7 +213,7 @@ ShotToolbarView::ShotToolbarView(ShotController& owner, QWidget* parent)
     ShotToolbarButton* more = addButton(QStringLiteral("ellipsis"), L10n::uiAdvanced(), 18);
     connect(more, &QAbstractButton::clicked, this, [this, more] {
         if (m_owner) {
-            m_owner->contextMenu(more)->popup(more->mapToGlobal(QPoint(0, more->height())));
+            m_owner->contextMenu(more, false)->popup(more->mapToGlobal(QPoint(0, more->height())));
         }
     });
     ShotToolbarButton* close =

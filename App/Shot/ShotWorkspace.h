@@ -163,6 +163,8 @@ public:
     std::function<void(const QString&)> onOutputFailure;
     // A dropped image file: its URL, the drop point (screen points, y up) and the window.
     std::function<void(const QUrl&, QPointF, QWidget*)> onImageFileDrop;
+    // A shot asks for its image to be combined with others.
+    std::function<void(std::vector<RenderSnapshot>)> onCombineSnapshots;
 
 signals:
     void libraryDidChange();

@@ -13,9 +13,11 @@
 #include "VistrelKit/Diagnostics/PerformanceRecorder.h"
 #include "VistrelKit/ImageOutput/RenderCacheSource.h"
 #include "VistrelKit/Library/DocumentStore.h"
+#include "VistrelKit/Localisation/L10n.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -50,6 +52,59 @@ TEST(ShotWorkspace, AnUneditedCaptureShowsItsPixelsWithoutRenderingAndIsReadyOnc
     EXPECT_EQ(shot->imageView()->image().size(), QSize(300, 150));
     shot->requestPreview();
     EXPECT_EQ(shot->previewRenderCount(), 0);
+}
+
+QStringList menuTitles(const QMenu& menu) {
+    QStringList titles;
+    for (const QAction* action : menu.actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return titles;
+}
+
+TEST(ShotMenus, TheImageMenuHasTheQuickActionsAndTheMoreMenuLeavesThemOut) {
+    ShotFixture fixture;
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    const QString size = QStringLiteral("300 × 150 px · sRGB PNG");
+    const struct {
+        const char* name;
+        bool quick;
+        QStringList titles;
+    } cases[] = {
+        {"image view",
+         true,
+         {size, "-", L10n::toolCrop(), L10n::saveImageAs(), L10n::exportImage(),
+          L10n::compositionMenu(), "-", L10n::zoomInShortcut(), L10n::zoomOutShortcut(),
+          L10n::keepIndefinitely(), "-", L10n::pinOptions()}},
+        {"more button",
+         false,
+         {size, "-", L10n::compositionMenu(), "-", L10n::zoomInShortcut(), L10n::zoomOutShortcut(),
+          L10n::keepIndefinitely(), "-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QMenu> menu(shot->contextMenu(nullptr, c.quick));
+        EXPECT_EQ(menuTitles(*menu), c.titles);
+    }
+}
+
+TEST(ShotMenus, CombineHandsTheShotsComposedSnapshotToTheWorkspaceHook) {
+    ShotFixture fixture;
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    const auto combine = [&] {
+        const std::unique_ptr<QMenu> menu(shot->contextMenu(nullptr, false));
+        for (QAction* action : menu->actions())
+            if (action->text() == L10n::compositionMenu())
+                action->trigger();
+    };
+    combine(); // without a hook nothing happens
+    std::vector<std::vector<RenderSnapshot>> combined;
+    fixture.workspace->onCombineSnapshots = [&](std::vector<RenderSnapshot> snapshots) {
+        combined.push_back(std::move(snapshots));
+    };
+    combine();
+    ASSERT_EQ(combined.size(), 1u);
+    ASSERT_EQ(combined[0].size(), 1u);
+    EXPECT_EQ(combined[0][0].document().id, shot->id());
 }
 
 TEST(ShotWorkspace, EachStoreWriteRaisesOneLibraryChange) {
