@@ -8,65 +8,25 @@
 #include "App/Output/Composition/ImageCompositionController.h"
 #include "App/Output/Export/ExportWindow.h"
 #include "App/Output/PreviewImageView.h"
-#include "App/Shell/AppDelegate.h"
 #include "App/Shell/CompositionBridge.h"
-#include "App/Shell/ShotWorkspaceBridge.h"
-#include "App/Shot/ImagePanel.h"
-#include "App/Shot/ShotController.h"
-#include "App/Shot/ShotWorkspace.h"
-#include "Desktop/Support/DesktopProcess.h"
+#include "Desktop/App/RunningApplication.h"
 
-#include "VistrelKit/Foundation/UserDefaults.h"
-#include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Localisation/L10n.h"
-#include "VistrelKit/Runtime/EventLoop.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QScreen>
 #include <QTabBar>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace vistrel {
 namespace {
 
-void xdotool(const QStringList& arguments) {
-    const auto result = DesktopProcess::run(QStringLiteral("xdotool"), arguments);
-    ASSERT_EQ(result.exitCode, 0) << arguments.join(' ').toStdString();
-}
-
-bool eventually(const std::function<bool()>& condition, int limitMs = 15'000) {
-    const QDeadlineTimer deadline(limitMs);
-    runUntil([&] { return condition() || deadline.hasExpired(); });
-    return condition();
-}
-
-void click(QPoint global) {
-    xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
-    xdotool({"click", "1"});
-}
-
-void clickCentre(const QWidget& widget) {
-    click(widget.mapToGlobal(widget.rect().center()));
-}
-
-// What a person sees, kept beside the test's output for a look, once the windows have painted.
-void keepScreenshot(const QString& name) {
-    const QDeadlineTimer painted(300);
-    runUntil([&] { return painted.hasExpired(); });
-    const QString folder = qEnvironmentVariable("VISTREL_SCREENSHOTS", QDir::tempPath());
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name));
-}
+using namespace vistrel::testing;
 
 void writePicture(const QString& path, QSize size, QColor colour) {
     QImage image(size, QImage::Format_ARGB32);
@@ -74,47 +34,8 @@ void writePicture(const QString& path, QSize size, QColor colour) {
     ASSERT_TRUE(image.save(path));
 }
 
-// The application as it launches, with its library in a folder of the test's own.
-class OutputWindowsDesktopTests : public ::testing::Test {
+class OutputWindowsDesktopTests : public RunningApplication {
 protected:
-    OutputWindowsDesktopTests() {
-        auto environment = AppDelegate::Environment::production(defaults);
-        environment.instanceSocket = {};
-        environment.showsTrayIcon = false;
-        environment.runAlert = [this](QMessageBox& alert) {
-            alerts.append(alert.text() + QStringLiteral(" | ") + alert.informativeText());
-            return 0;
-        };
-        environment.replyToTermination = [](bool) {};
-        const auto makeWorkspace = environment.makeWorkspace;
-        environment.makeWorkspace = [makeWorkspace, root = libraryRoot()](std::optional<QString>) {
-            return makeWorkspace(root);
-        };
-        delegate = std::make_unique<AppDelegate>(CommandLine({"vistrel"}), std::move(environment));
-        delegate->applicationDidFinishLaunching();
-    }
-    ~OutputWindowsDesktopTests() override {
-        delegate.reset();
-        QTimer wakeUp;
-        wakeUp.start(1);
-        for (int round = 0; round < 100; ++round)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-
-    QString libraryRoot() const { return folder.filePath(QStringLiteral("Vistrel/Documents")); }
-    ShotWorkspace& workspace() const {
-        return static_cast<ShotWorkspaceBridge*>(delegate->workspace())->workspace();
-    }
-    std::optional<RenderSnapshot> stored(const QUuid& id) {
-        const auto store = DocumentStore::make(libraryRoot());
-        if (!store)
-            return std::nullopt;
-        auto snapshot = runUntilComplete((*store)->loadSnapshot(id));
-        if (!snapshot)
-            return std::nullopt;
-        return std::move(snapshot).value();
-    }
-
     // Chooses `name` in the status menu, or in its submenu `submenu` first.
     void chooseInStatusMenu(const QString& submenu, const QString& name) {
         QMenu& menu = *delegate->statusMenu();
@@ -133,11 +54,6 @@ protected:
         ASSERT_TRUE(command->isEnabled());
         click(more->mapToGlobal(more->actionGeometry(command).center()));
     }
-
-    QTemporaryDir folder;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    QStringList alerts;
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 TEST_F(OutputWindowsDesktopTests, CombineImagesGathersChosenFilesIntoOneStoredShot) {
@@ -173,7 +89,7 @@ TEST_F(OutputWindowsDesktopTests, CombineImagesGathersChosenFilesIntoOneStoredSh
     EXPECT_EQ(window->status->text(), L10n::compositionDimensions(320, 376, 2));
     keepScreenshot(QStringLiteral("OutputWindows-composition.png"));
 
-    clickCentre(*window->create);
+    click(globalCentre(*window->create));
     ASSERT_TRUE(eventually([&] {
         return workspace().active() && workspace().active()->panel() &&
                workspace().active()->panel()->isVisible();

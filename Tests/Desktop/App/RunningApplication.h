@@ -42,7 +42,8 @@ inline void xdotool(const QStringList& arguments) {
     ASSERT_EQ(result.exitCode, 0) << arguments.join(' ').toStdString();
 }
 
-inline bool eventually(const std::function<bool()>& condition, int limitMs = 10'000) {
+// Generous, for a busy machine: a bound on a wait, not a timing assumption.
+inline bool eventually(const std::function<bool()>& condition, int limitMs = 15'000) {
     const QDeadlineTimer deadline(limitMs);
     runUntil([&] { return condition() || deadline.hasExpired(); });
     return condition();
@@ -65,7 +66,7 @@ inline QPoint globalCentre(const QWidget& widget) {
 }
 
 inline void click(QPoint point) {
-    xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
+    xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())});
     xdotool({"click", "1"});
 }
 
