@@ -4,7 +4,7 @@
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Shot/ShotController.h"
 #include "App/Shot/ShotFrameView.h"
-#include "App/Shot/ShotLiftPresentation.h"
+#include "App/Kit/Motion/ShotLiftPresentation.h"
 #include "App/Shot/ShotScreens.h"
 #include "VistrelKit/Localisation/L10n.h"
 
