@@ -27,9 +27,6 @@ namespace {
 const QString styleKey = QStringLiteral("arrivalEffectStyle");
 const QString themeKey = QStringLiteral("beamTheme");
 const QString snapKey = QStringLiteral("captureArrivalSnap");
-const QString transformKey = QStringLiteral("transform");
-const QString opacityKey = QStringLiteral("opacity");
-const QString rotationKey = QStringLiteral("rotation");
 const QString flashName = QStringLiteral("captureArrivalFlash");
 const QString borderName = QStringLiteral("captureArrivalBorder");
 const QString sweepName = QStringLiteral("captureArrivalSweep");
@@ -103,7 +100,7 @@ CaptureArrivalEffect::sweepLayers(QSizeF bounds, const QColor& color) {
     // Clear for 295 degrees, then rising to the full colour by the full turn.
     beam->setConicStops(
         QGradientStops{{0, clear}, {295.0 / 360, clear}, {0.9999, color}, {1, clear}});
-    beam->setValue(opacityKey, 0);
+    beam->setValue(LayerKey::opacity, 0);
     PresentationLayer* sweep = &border->addSublayer(std::move(beam));
     return {std::move(border), sweep};
 }
@@ -192,10 +189,10 @@ void CaptureArrivalEffect::addSnap(bool reduceTransparency, bool contrast, doubl
     if (PresentationLayer* layer = imageLayer) {
         m_animatedImageLayer = layer;
         // Timed on the image layer's own clock, from this moment.
-        layer->addAnimation(snapKey,
-                            PresentationAnimation::basic(transformKey, 0.965, 1, layer->now(),
-                                                         CaptureArrivalState::snapDuration,
-                                                         LayerTiming::spring(1, 400, 20)));
+        layer->addAnimation(snapKey, PresentationAnimation::basic(LayerKey::transform, 0.965, 1,
+                                                                  layer->now(),
+                                                                  CaptureArrivalState::snapDuration,
+                                                                  LayerTiming::spring(1, 400, 20)));
     }
     if (reduceTransparency)
         return;
@@ -203,10 +200,10 @@ void CaptureArrivalEffect::addSnap(bool reduceTransparency, bool contrast, doubl
         m_view->root().addSublayer(std::make_unique<PresentationLayer>(flashName));
     flash.setFrame(QRectF(QPointF(), QSizeF(size())));
     flash.setBackground(Qt::white);
-    flash.setValue(opacityKey, 0);
+    flash.setValue(LayerKey::opacity, 0);
     flash.addAnimation(flashName,
-                       PresentationAnimation::basic(opacityKey, contrast ? 0.8 : 0.6, 0, start,
-                                                    flashDuration, LayerTiming::easeOut()));
+                       PresentationAnimation::basic(LayerKey::opacity, contrast ? 0.8 : 0.6, 0,
+                                                    start, flashDuration, LayerTiming::easeOut()));
 }
 
 void CaptureArrivalEffect::addSweep(const Presentation& presentation, double peak, double start) {
@@ -217,10 +214,10 @@ void CaptureArrivalEffect::addSweep(const Presentation& presentation, double pea
     // over the last 14 %.
     const double begin = start + CaptureArrivalState::sweepStart;
     std::vector<PresentationAnimation> sweep;
-    sweep.push_back(PresentationAnimation::basic(rotationKey, 0, 2 * std::numbers::pi, begin,
+    sweep.push_back(PresentationAnimation::basic(LayerKey::rotation, 0, 2 * std::numbers::pi, begin,
                                                  CaptureArrivalState::sweepDuration,
                                                  LayerTiming::easeOut()));
-    sweep.push_back({opacityKey,
+    sweep.push_back({LayerKey::opacity,
                      {0, 0.06, 0.86, 1},
                      {0, peak, peak, 0},
                      begin,

@@ -17,12 +17,6 @@ namespace {
 
 using Environment = FullscreenCaptureTransition::Environment;
 
-const QString opacityKey = QStringLiteral("opacity");
-const QString cornerRadiusKey = QStringLiteral("cornerRadius");
-const QString positionXKey = QStringLiteral("position.x");
-const QString positionYKey = QStringLiteral("position.y");
-const QString widthKey = QStringLiteral("bounds.width");
-const QString heightKey = QStringLiteral("bounds.height");
 // Samples of the shrink after its first, one every 7 ms.
 constexpr int sampleCount = 60;
 
@@ -66,10 +60,10 @@ void FullscreenCaptureTransition::flash(const Rect& display, Environment environ
     QWidget* panel = view->window();
     PresentationLayer& veil = view->root();
     veil.setBackground(Qt::white);
-    veil.setValue(opacityKey, 0);
+    veil.setValue(LayerKey::opacity, 0);
     // Up to 0.18 at 0.06 s and down again, linear between the two.
     veil.addAnimation(QStringLiteral("displayFlash"),
-                      {opacityKey,
+                      {LayerKey::opacity,
                        {0, 3.0 / 11, 1},
                        {0, 0.18, 0},
                        view->now(),
@@ -119,10 +113,10 @@ void FullscreenCaptureTransition::play(const QImage& image, const Rect& display,
     picture.setContents(image);
     picture.setMasksToBounds(true);
     picture.setFrame(local(landing.frame, display));
-    picture.setValue(cornerRadiusKey, landing.cornerRadius);
+    picture.setValue(LayerKey::cornerRadius, landing.cornerRadius);
     frame.configure(picture.frame(), dark, true, options.increaseContrast,
                     options.reduceTransparency, 2);
-    frame.setValue(opacityKey, landing.frameOpacity);
+    frame.setValue(LayerKey::opacity, landing.frameOpacity);
 
     // One begin time keeps the image and its decoration in step.
     const double begin = m_view->now();
@@ -140,18 +134,21 @@ void FullscreenCaptureTransition::play(const QImage& image, const Rect& display,
     };
     const auto width = [](const FullscreenCaptureState& s) { return s.frame.width(); };
     const auto height = [](const FullscreenCaptureState& s) { return s.frame.height(); };
-    frame.addAnimationGroup(QStringLiteral("fullscreenFrame.position"),
-                            {track(positionXKey, centreX), track(positionYKey, centreY)});
+    frame.addAnimationGroup(
+        QStringLiteral("fullscreenFrame.position"),
+        {track(LayerKey::positionX, centreX), track(LayerKey::positionY, centreY)});
     frame.addAnimationGroup(QStringLiteral("fullscreenFrame.bounds"),
-                            {track(widthKey, width), track(heightKey, height)});
-    frame.addAnimation(
-        QStringLiteral("fullscreenFrame.opacity"),
-        track(opacityKey, [](const FullscreenCaptureState& s) { return double(s.frameOpacity); }));
+                            {track(LayerKey::width, width), track(LayerKey::height, height)});
+    frame.addAnimation(QStringLiteral("fullscreenFrame.opacity"),
+                       track(LayerKey::opacity, [](const FullscreenCaptureState& s) {
+                           return double(s.frameOpacity);
+                       }));
     picture.addAnimationGroup(
         QStringLiteral("fullscreenShrink"),
-        {track(positionXKey, centreX), track(positionYKey, centreY), track(widthKey, width),
-         track(heightKey, height),
-         track(cornerRadiusKey, [](const FullscreenCaptureState& s) { return s.cornerRadius; })},
+        {track(LayerKey::positionX, centreX), track(LayerKey::positionY, centreY),
+         track(LayerKey::width, width), track(LayerKey::height, height),
+         track(LayerKey::cornerRadius,
+               [](const FullscreenCaptureState& s) { return s.cornerRadius; })},
         [this] { finish(); });
 
     m_panel->show();

@@ -12,15 +12,6 @@ namespace vistrel {
 
 namespace {
 
-const QString opacityKey = QStringLiteral("opacity");
-const QString transformKey = QStringLiteral("transform");
-const QString rotationKey = QStringLiteral("rotation");
-const QString cornerRadiusKey = QStringLiteral("cornerRadius");
-const QString positionXKey = QStringLiteral("position.x");
-const QString positionYKey = QStringLiteral("position.y");
-const QString widthKey = QStringLiteral("bounds.width");
-const QString heightKey = QStringLiteral("bounds.height");
-
 const QElapsedTimer& processClock() {
     static const QElapsedTimer clock = [] {
         QElapsedTimer started;
@@ -31,8 +22,8 @@ const QElapsedTimer& processClock() {
 }
 
 double defaultValue(const QString& keyPath) {
-    const bool whole =
-        keyPath == opacityKey || keyPath == transformKey || keyPath == QStringLiteral("strokeEnd");
+    const bool whole = keyPath == LayerKey::opacity || keyPath == LayerKey::transform ||
+                       keyPath == LayerKey::strokeEnd;
     return whole ? 1 : 0;
 }
 
@@ -164,22 +155,24 @@ double PresentationLayer::presentedValue(const QString& keyPath, double time) co
 }
 
 QRectF PresentationLayer::frame() const {
-    return frameOf(value(positionXKey), value(positionYKey), value(widthKey), value(heightKey));
+    return frameOf(value(LayerKey::positionX), value(LayerKey::positionY), value(LayerKey::width),
+                   value(LayerKey::height));
 }
 
 void PresentationLayer::setFrame(const QRectF& frame) {
-    m_values[positionXKey] = frame.center().x();
-    m_values[positionYKey] = frame.center().y();
-    m_values[widthKey] = frame.width();
-    m_values[heightKey] = frame.height();
+    m_values[LayerKey::positionX] = frame.center().x();
+    m_values[LayerKey::positionY] = frame.center().y();
+    m_values[LayerKey::width] = frame.width();
+    m_values[LayerKey::height] = frame.height();
     presentationChanged();
 }
 
 PresentationLayer::Presented PresentationLayer::presented(double time) const {
-    return {frameOf(presentedValue(positionXKey, time), presentedValue(positionYKey, time),
-                    presentedValue(widthKey, time), presentedValue(heightKey, time)),
-            presentedValue(opacityKey, time), presentedValue(transformKey, time),
-            presentedValue(rotationKey, time), presentedValue(cornerRadiusKey, time)};
+    return {frameOf(presentedValue(LayerKey::positionX, time),
+                    presentedValue(LayerKey::positionY, time),
+                    presentedValue(LayerKey::width, time), presentedValue(LayerKey::height, time)),
+            presentedValue(LayerKey::opacity, time), presentedValue(LayerKey::transform, time),
+            presentedValue(LayerKey::rotation, time), presentedValue(LayerKey::cornerRadius, time)};
 }
 
 void PresentationLayer::setBackground(const QColor& color) {

@@ -22,6 +22,19 @@ class QVariantAnimation;
 
 namespace vistrel {
 
+// The key paths of the values a layer draws with.
+namespace LayerKey {
+inline const QString opacity = QStringLiteral("opacity");
+inline const QString transform = QStringLiteral("transform");
+inline const QString rotation = QStringLiteral("rotation");
+inline const QString cornerRadius = QStringLiteral("cornerRadius");
+inline const QString strokeEnd = QStringLiteral("strokeEnd");
+inline const QString positionX = QStringLiteral("position.x");
+inline const QString positionY = QStringLiteral("position.y");
+inline const QString width = QStringLiteral("bounds.width");
+inline const QString height = QStringLiteral("bounds.height");
+} // namespace LayerKey
+
 // One animation of a layer's value: keyframes over a duration from an absolute begin time on
 // the layer's clock. It plays over the model value without changing it; outside its run the
 // model value shows, and once it has run it is removed.

@@ -14,11 +14,8 @@ namespace vistrel {
 
 namespace {
 
-const QString opacityKey = QStringLiteral("opacity");
-const QString strokeEndKey = QStringLiteral("strokeEnd");
 const QString shadowRadiusKey = QStringLiteral("shadowRadius");
 const QString shadowOpacityKey = QStringLiteral("shadowOpacity");
-const QString transformKey = QStringLiteral("transform");
 const QString arrivalKey = QStringLiteral("frameArrival");
 
 // The resting look of a shadow: radius, offset (y up: below the image) and opacity by
@@ -143,34 +140,34 @@ void ShotFrameLayer::animateArrival(std::string_view style, bool reduceMotion, d
                                      start,   duration, LayerTiming::linear()};
     };
     std::vector<PresentationAnimation> ring;
-    ring.push_back(keyframes(strokeEndKey, strokeEnds));
-    ring.push_back(keyframes(opacityKey, ringOpacities));
+    ring.push_back(keyframes(LayerKey::strokeEnd, strokeEnds));
+    ring.push_back(keyframes(LayerKey::opacity, ringOpacities));
     m_ring.addAnimationGroup(arrivalKey, std::move(ring));
     for (PresentationLayer* layer : {&m_keyline, &m_keyShadow, &m_contactShadow}) {
-        layer->addAnimation(arrivalKey, keyframes(opacityKey, frameOpacities));
+        layer->addAnimation(arrivalKey, keyframes(LayerKey::opacity, frameOpacities));
     }
 }
 
 void ShotFrameLayer::finishArrival() {
     for (PresentationLayer* layer : parts()) {
         layer->removeAllAnimations();
-        layer->setValue(opacityKey, 1);
+        layer->setValue(LayerKey::opacity, 1);
     }
-    m_ring.setValue(strokeEndKey, 1);
+    m_ring.setValue(LayerKey::strokeEnd, 1);
 }
 
 void ShotFrameLayer::apply(const CaptureArrivalState& state) {
-    m_ring.setValue(strokeEndKey, m_shape.outline.strokeEnd(state.ringProgress));
-    m_ring.setValue(opacityKey, state.ringOpacity);
+    m_ring.setValue(LayerKey::strokeEnd, m_shape.outline.strokeEnd(state.ringProgress));
+    m_ring.setValue(LayerKey::opacity, state.ringOpacity);
     for (PresentationLayer* layer : {&m_keyline, &m_keyShadow, &m_contactShadow}) {
-        layer->setValue(opacityKey, state.frameOpacity);
+        layer->setValue(LayerKey::opacity, state.frameOpacity);
     }
 }
 
 void ShotFrameLayer::setLifted(bool lifted, bool animated, bool reduceMotion) {
     m_lifted = lifted;
     const bool animate = animated && !reduceMotion;
-    ShotLiftPresentation::set(*this, transformKey, lifted && !reduceMotion ? liftScale : 1.0,
+    ShotLiftPresentation::set(*this, LayerKey::transform, lifted && !reduceMotion ? liftScale : 1.0,
                               animate);
     PresentationLayer* const shadows[] = {&m_keyShadow, &m_contactShadow};
     for (std::size_t i = 0; i < std::min(std::size(shadows), m_restingShadows.size()); ++i) {
@@ -202,17 +199,17 @@ void ShotFrameLayer::draw(QPainter& painter, const Presented& shown, double time
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     };
-    stroke(shape.keyline, m_keylineColor, 0.5, m_keyline.presentedValue(opacityKey, time));
-    stroke(shape.outline.partialPath(m_ring.presentedValue(strokeEndKey, time)), m_ringColor, 1,
-           m_ring.presentedValue(opacityKey, time));
+    stroke(shape.keyline, m_keylineColor, 0.5, m_keyline.presentedValue(LayerKey::opacity, time));
+    stroke(shape.outline.partialPath(m_ring.presentedValue(LayerKey::strokeEnd, time)), m_ringColor,
+           1, m_ring.presentedValue(LayerKey::opacity, time));
 }
 
 // A shadow of another size than the configured one stretches the configured blur.
 void ShotFrameLayer::drawShadow(QPainter& painter, const Shape& shape,
                                 const PresentationLayer& shadow, double offsetY,
                                 double time) const {
-    const double opacity =
-        shadow.presentedValue(opacityKey, time) * shadow.presentedValue(shadowOpacityKey, time);
+    const double opacity = shadow.presentedValue(LayerKey::opacity, time) *
+                           shadow.presentedValue(shadowOpacityKey, time);
     if (opacity <= 0) {
         return;
     }
