@@ -258,6 +258,11 @@ PresentationLayer::Presented PresentationLayer::presented(double time) const {
             presentedValue(LayerKey::rotation, time), presentedValue(LayerKey::cornerRadius, time)};
 }
 
+void PresentationLayer::setHidden(bool hidden) {
+    m_hidden = hidden;
+    presentationChanged();
+}
+
 void PresentationLayer::setBackground(const QColor& color) {
     m_background = color;
     presentationChanged();
@@ -405,6 +410,8 @@ void PresentationLayer::presentationChanged() {
 }
 
 void PresentationLayer::paint(QPainter& painter, double time) const {
+    if (m_hidden)
+        return;
     const Presented shown = presented(time);
     if (shown.opacity <= 0)
         return;

@@ -125,6 +125,10 @@ public:
     void setFrame(const QRectF& frame);
     Presented presented(double time) const;
 
+    // A hidden layer and the layers below it are not drawn; their values still animate.
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+
     QColor background() const { return m_background; }
     void setBackground(const QColor& color);
     // Stretched to the bounds.
@@ -201,6 +205,7 @@ private:
     QColor m_background = Qt::transparent;
     QImage m_contents;
     bool m_masksToBounds = false;
+    bool m_hidden = false;
     std::unique_ptr<PresentationLayer> m_mask;
     std::optional<QGradientStops> m_conicStops;
     QPointer<QVariantAnimation> m_frames;

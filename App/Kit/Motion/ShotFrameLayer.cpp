@@ -75,7 +75,10 @@ ShotFrameLayer::ShotFrameLayer(QObject* parent)
 }
 
 PresentationLayer& ShotFrameLayer::part(const QString& name) {
-    return addSublayer(std::make_unique<PresentationLayer>(name));
+    auto& added = addSublayer(std::make_unique<PresentationLayer>(name));
+    // The frame draws its parts itself, in their order.
+    added.setHidden(true);
+    return added;
 }
 
 std::vector<PresentationLayer*> ShotFrameLayer::parts() {

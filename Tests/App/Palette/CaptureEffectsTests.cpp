@@ -208,6 +208,8 @@ TEST(FullscreenCaptureTransitionTests, TheShrinkLandsInTheCompactFrame) {
     EXPECT_NEAR(inX.y(), 660, 1e-9);
     EXPECT_NEAR(inX.width(), 345.6, 1e-9);
     EXPECT_NEAR(inX.height(), 216, 1e-9);
+    EXPECT_EQ(picture->presented(now).cornerRadius, 6);
+    EXPECT_EQ(picture->superlayer()->find(QStringLiteral("shotFrame"))->presented(now).opacity, 1);
     EXPECT_EQ(landed, 0);
     transition.view()->tick();
     EXPECT_EQ(landed, 1);
@@ -356,6 +358,37 @@ TEST(FullscreenCaptureTransitionTests, WithoutACompositorOrMotionItLandsAtOnce) 
                         Rect(50, 10, 40, 40), false, [&] { ++landed; });
         EXPECT_EQ(landed, 1);
         EXPECT_EQ(transition.panel(), nullptr);
+    }
+    environment.setOptions({});
+}
+
+TEST(FullscreenCaptureTransitionTests, AChangedAccessibilityOptionLandsTheShrinkAtOnce) {
+    auto& environment = ChromeEnvironment::shared();
+    int landed = 0;
+    FullscreenCaptureTransition transition(
+        {.clock = [] { return 0.0; }, .compositing = [] { return true; }});
+    transition.play(QImage(10, 10, QImage::Format_RGB32), Rect(0, 0, 100, 100),
+                    Rect(50, 10, 40, 40), false, [&] { ++landed; });
+    ASSERT_NE(transition.panel(), nullptr);
+    environment.setOptions({.increaseContrast = true});
+    EXPECT_EQ(landed, 1);
+    EXPECT_TRUE(transition.panel() == nullptr || !transition.panel()->isVisible());
+    transition.finish();
+    EXPECT_EQ(landed, 1);
+    environment.setOptions({});
+}
+
+TEST(FullscreenCaptureTransitionTests, ReducedTransparencyDropsTheFlashButNotTheShrink) {
+    auto& environment = ChromeEnvironment::shared();
+    environment.setOptions({.reduceTransparency = true});
+    const int before = int(QApplication::topLevelWidgets().size());
+    FullscreenCaptureTransition::flash(Rect(0, 0, 800, 600), {.compositing = [] { return true; }});
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
+    {
+        Shrink shrink;
+        ASSERT_NE(shrink.frame, nullptr);
+        // The dark ring as reduced transparency draws it.
+        EXPECT_NEAR(shrink.frame->ringColor().alphaF(), 0.6, 0.004);
     }
     environment.setOptions({});
 }
