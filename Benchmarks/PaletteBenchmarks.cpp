@@ -65,7 +65,8 @@ void imageMemcpy(benchmark::State& state) {
 }
 BENCHMARK(imageMemcpy)->Unit(benchmark::kMillisecond);
 
-// One frame of the shrink halfway: the panel's tree painted into a display-sized buffer.
+// One frame of the shrink, the panel's tree painted into a display-sized buffer: halfway
+// (argument 200, in ms), and near the end (350), where the frame and both shadows fade in.
 void shrinkFrame(benchmark::State& state) {
     double now = 0;
     FullscreenCaptureTransition transition(
@@ -78,7 +79,7 @@ void shrinkFrame(benchmark::State& state) {
         return;
     }
     QImage frame(2560, 1440, QImage::Format_ARGB32_Premultiplied);
-    now = 0.2;
+    now = double(state.range(0)) / 1000;
     for (auto _ : state) {
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
@@ -88,7 +89,7 @@ void shrinkFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(shrinkFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(shrinkFrame)->Arg(200)->Arg(350)->Unit(benchmark::kMillisecond);
 
 // Runs `sample` per iteration and reports the allocations it made per call (0 expected).
 template <class Sample>

@@ -11,6 +11,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <iterator>
+
 namespace vistrel {
 
 namespace {
@@ -48,6 +51,102 @@ PresentationLayerView* viewOver(const Rect& display, const PresentationLayer::Cl
 QRectF local(const Rect& rect, const Rect& display) {
     return QRectF(rect.minX() - display.minX(), rect.minY() - display.minY(), rect.width(),
                   rect.height());
+}
+
+QString decorationKey(const QString& keyPath) {
+    return QStringLiteral("fullscreenFrame.") + keyPath;
+}
+
+// The samples of the shrink as keyframe animations of its layers, all from one begin time so
+// that the image, its decoration and both shadows move in step.
+class ShrinkTracks {
+public:
+    ShrinkTracks(std::vector<FullscreenCaptureState> samples, const Rect& display, double begin)
+        : m_samples(std::move(samples))
+        , m_display(display)
+        , m_begin(begin) {
+        for (const FullscreenCaptureState& sample : m_samples)
+            m_shapes.emplace_back(QSizeF(sample.frame.width(), sample.frame.height()));
+    }
+
+    template <class ValueOf>
+    PresentationAnimation values(const QString& keyPath, const ValueOf& valueOf) const {
+        std::vector<double> values;
+        for (const FullscreenCaptureState& sample : m_samples)
+            values.push_back(double(valueOf(sample)));
+        return PresentationAnimation::sampled(keyPath, std::move(values), m_begin,
+                                              FullscreenCaptureTransition::shrinkDuration);
+    }
+
+    // A path of the decoration round each sample's image.
+    template <class PathOf>
+    PresentationAnimation paths(const QString& keyPath, const PathOf& pathOf) const {
+        std::vector<QPainterPath> paths;
+        for (const ShotFrameLayer::Shape& shape : m_shapes)
+            paths.push_back(pathOf(shape));
+        return PresentationAnimation::sampledPaths(keyPath, std::move(paths), m_begin,
+                                                   FullscreenCaptureTransition::shrinkDuration);
+    }
+
+    // The image's centre in the panel.
+    std::vector<PresentationAnimation> position() const {
+        return {values(LayerKey::positionX,
+                       [&](const auto& s) { return local(s.frame, m_display).center().x(); }),
+                values(LayerKey::positionY,
+                       [&](const auto& s) { return local(s.frame, m_display).center().y(); })};
+    }
+    // The image's size, grown by `margin` on every side.
+    std::vector<PresentationAnimation> bounds(double margin = 0) const {
+        return {
+            values(LayerKey::width, [=](const auto& s) { return s.frame.width() + 2 * margin; }),
+            values(LayerKey::height, [=](const auto& s) { return s.frame.height() + 2 * margin; })};
+    }
+    // The image's centre in the decoration's own space.
+    std::vector<PresentationAnimation> centre() const {
+        return {values(LayerKey::positionX, [](const auto& s) { return s.frame.width() / 2; }),
+                values(LayerKey::positionY, [](const auto& s) { return s.frame.height() / 2; })};
+    }
+
+private:
+    std::vector<FullscreenCaptureState> m_samples;
+    std::vector<ShotFrameLayer::Shape> m_shapes;
+    Rect m_display;
+    double m_begin;
+};
+
+const QString positionKey = QStringLiteral("position");
+const QString boundsKey = QStringLiteral("bounds");
+
+// The frame decoration follows the image: the frame's place and opacity, the paths of ring and
+// keyline, and each shadow with its mask, which keeps the image's hole and its reach.
+void followImage(ShotFrameLayer& frame, const ShrinkTracks& tracks) {
+    using Shape = ShotFrameLayer::Shape;
+    frame.addAnimationGroup(decorationKey(positionKey), tracks.position());
+    frame.addAnimationGroup(decorationKey(boundsKey), tracks.bounds());
+    frame.addAnimation(decorationKey(LayerKey::opacity),
+                       tracks.values(LayerKey::opacity, [](const FullscreenCaptureState& s) {
+                           return s.frameOpacity;
+                       }));
+    frame.ring().addAnimation(
+        decorationKey(LayerKey::path),
+        tracks.paths(LayerKey::path, [](const Shape& shape) { return shape.outline.path; }));
+    frame.keyline().addAnimation(
+        decorationKey(LayerKey::path),
+        tracks.paths(LayerKey::path, [](const Shape& shape) { return shape.keyline; }));
+    for (PresentationLayer* shadow : {&frame.keyShadow(), &frame.contactShadow()}) {
+        shadow->addAnimation(
+            decorationKey(LayerKey::shadowPath),
+            tracks.paths(LayerKey::shadowPath, [](const Shape& shape) { return shape.shadow; }));
+        shadow->addAnimationGroup(decorationKey(boundsKey), tracks.bounds());
+        shadow->addAnimationGroup(decorationKey(positionKey), tracks.centre());
+        PresentationLayer& mask = *shadow->maskLayer();
+        mask.addAnimationGroup(decorationKey(boundsKey),
+                               tracks.bounds(ShotFrameLayer::shadowReach));
+        mask.addAnimationGroup(decorationKey(positionKey), tracks.centre());
+        mask.addAnimation(
+            decorationKey(LayerKey::path),
+            tracks.paths(LayerKey::path, [](const Shape& shape) { return shape.shadowMask; }));
+    }
 }
 
 } // namespace
@@ -104,10 +203,10 @@ void FullscreenCaptureTransition::play(const QImage& image, const Rect& display,
     for (int i = 0; i <= sampleCount; ++i)
         samples.push_back(FullscreenCaptureState::state(i * shrinkDuration / sampleCount, display,
                                                         compact, dark, false, false));
-    const FullscreenCaptureState& landing = samples.back();
+    const FullscreenCaptureState landing = samples.back();
 
     PresentationLayer& root = m_view->root();
-    // The image lies above its own decoration, which keeps to its ring and keyline.
+    // The image lies above its own decoration.
     auto& frame = root.addSublayer(std::make_unique<ShotFrameLayer>());
     auto& picture = root.addSublayer(std::make_unique<PresentationLayer>(QStringLiteral("image")));
     picture.setContents(image);
@@ -117,39 +216,17 @@ void FullscreenCaptureTransition::play(const QImage& image, const Rect& display,
     frame.configure(picture.frame(), dark, true, options.increaseContrast,
                     options.reduceTransparency, 2);
     frame.setValue(LayerKey::opacity, landing.frameOpacity);
+    // The shrink only plays where a compositor shows translucent pixels.
+    frame.setDrawsShadows(true);
 
-    // One begin time keeps the image and its decoration in step.
-    const double begin = m_view->now();
-    const auto track = [&](const QString& keyPath, const auto& valueOf) {
-        std::vector<double> values;
-        for (const FullscreenCaptureState& sample : samples)
-            values.push_back(valueOf(sample));
-        return PresentationAnimation::sampled(keyPath, std::move(values), begin, shrinkDuration);
-    };
-    const auto centreX = [&](const FullscreenCaptureState& s) {
-        return local(s.frame, display).center().x();
-    };
-    const auto centreY = [&](const FullscreenCaptureState& s) {
-        return local(s.frame, display).center().y();
-    };
-    const auto width = [](const FullscreenCaptureState& s) { return s.frame.width(); };
-    const auto height = [](const FullscreenCaptureState& s) { return s.frame.height(); };
-    frame.addAnimationGroup(
-        QStringLiteral("fullscreenFrame.position"),
-        {track(LayerKey::positionX, centreX), track(LayerKey::positionY, centreY)});
-    frame.addAnimationGroup(QStringLiteral("fullscreenFrame.bounds"),
-                            {track(LayerKey::width, width), track(LayerKey::height, height)});
-    frame.addAnimation(QStringLiteral("fullscreenFrame.opacity"),
-                       track(LayerKey::opacity, [](const FullscreenCaptureState& s) {
-                           return double(s.frameOpacity);
-                       }));
-    picture.addAnimationGroup(
-        QStringLiteral("fullscreenShrink"),
-        {track(LayerKey::positionX, centreX), track(LayerKey::positionY, centreY),
-         track(LayerKey::width, width), track(LayerKey::height, height),
-         track(LayerKey::cornerRadius,
-               [](const FullscreenCaptureState& s) { return s.cornerRadius; })},
-        [this] { finish(); });
+    const ShrinkTracks tracks(std::move(samples), display, m_view->now());
+    followImage(frame, tracks);
+    std::vector<PresentationAnimation> shrink = tracks.position();
+    std::ranges::move(tracks.bounds(), std::back_inserter(shrink));
+    shrink.push_back(tracks.values(LayerKey::cornerRadius,
+                                   [](const FullscreenCaptureState& s) { return s.cornerRadius; }));
+    picture.addAnimationGroup(QStringLiteral("fullscreenShrink"), std::move(shrink),
+                              [this] { finish(); });
 
     m_panel->show();
     m_accessibility = Chrome::observeAccessibilityChanges(m_panel, [this] { finish(); });
@@ -163,6 +240,10 @@ void FullscreenCaptureTransition::finish() {
     // X has no transaction across windows: the shot window shows first, then the panel goes.
     if (const std::function<void()> landed = std::exchange(m_completion, nullptr))
         landed();
+    // Nothing of the shrink may run on while the panel waits to go: its completion would
+    // outlive this transition.
+    if (m_view)
+        m_view->root().removeAnimationsOfTree();
     if (m_panel) {
         m_panel->hide();
         m_panel->deleteLater();

@@ -31,6 +31,61 @@ QRectF frameOf(double x, double y, double width, double height) {
     return QRectF(x - width / 2, y - height / 2, width, height);
 }
 
+// Where `time` falls among the animation's `count` keyframes: the keyframe at or before it, and
+// the share of the way on to the next one (0 exactly at a keyframe and past the last).
+std::pair<std::size_t, double> keyframeAt(const PresentationAnimation& animation, std::size_t count,
+                                          double time) {
+    const std::vector<double>& keyTimes = animation.keyTimes;
+    const double elapsed = std::clamp(time - animation.beginTime, 0.0, animation.duration);
+    const double progress = animation.timing.progress(elapsed, animation.duration);
+    const auto next = std::upper_bound(keyTimes.begin(), keyTimes.end(), progress);
+    if (next == keyTimes.begin()) {
+        return {0, 0};
+    }
+    const std::size_t index = std::size_t(next - keyTimes.begin());
+    if (next == keyTimes.end() || index >= count) {
+        return {count - 1, 0};
+    }
+    const double span = keyTimes[index] - keyTimes[index - 1];
+    return {index - 1, span > 0 ? (progress - keyTimes[index - 1]) / span : 1};
+}
+
+// Every point of `from` moved `share` of the way to its counterpart in `to`. Paths built unlike
+// each other have no counterparts: `from` holds until the next keyframe.
+QPainterPath between(const QPainterPath& from, const QPainterPath& to, double share) {
+    const int count = from.elementCount();
+    if (to.elementCount() != count)
+        return from;
+    for (int i = 0; i < count; ++i)
+        if (from.elementAt(i).type != to.elementAt(i).type)
+            return from;
+    const auto point = [&](int i) {
+        const QPainterPath::Element a = from.elementAt(i);
+        const QPainterPath::Element b = to.elementAt(i);
+        return QPointF(a.x + (b.x - a.x) * share, a.y + (b.y - a.y) * share);
+    };
+    // Built afresh: a copy moved in place would keep its source's cached bounds.
+    QPainterPath path;
+    path.setFillRule(from.fillRule());
+    for (int i = 0; i < count; ++i) {
+        switch (from.elementAt(i).type) {
+        case QPainterPath::MoveToElement:
+            path.moveTo(point(i));
+            break;
+        case QPainterPath::LineToElement:
+            path.lineTo(point(i));
+            break;
+        case QPainterPath::CurveToElement:
+            path.cubicTo(point(i), point(i + 1), point(i + 2));
+            i += 2;
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    return path;
+}
+
 } // namespace
 
 PresentationAnimation PresentationAnimation::basic(const QString& keyPath, double from, double to,
@@ -50,23 +105,30 @@ PresentationAnimation PresentationAnimation::sampled(const QString& keyPath,
             duration, LayerTiming::linear()};
 }
 
+PresentationAnimation PresentationAnimation::sampledPaths(const QString& keyPath,
+                                                          std::vector<QPainterPath> paths,
+                                                          double beginTime, double duration) {
+    PresentationAnimation animation =
+        sampled(keyPath, std::vector<double>(paths.size()), beginTime, duration);
+    animation.values.clear();
+    animation.paths = std::move(paths);
+    return animation;
+}
+
 double PresentationAnimation::valueAt(double time) const {
     if (values.empty()) {
         return 0;
     }
-    const double elapsed = std::clamp(time - beginTime, 0.0, duration);
-    const double progress = timing.progress(elapsed, duration);
-    const auto next = std::upper_bound(keyTimes.begin(), keyTimes.end(), progress);
-    if (next == keyTimes.begin()) {
-        return values.front();
+    const auto [index, share] = keyframeAt(*this, values.size(), time);
+    return share > 0 ? values[index] + (values[index + 1] - values[index]) * share : values[index];
+}
+
+QPainterPath PresentationAnimation::pathAt(double time) const {
+    if (paths.empty()) {
+        return {};
     }
-    if (next == keyTimes.end()) {
-        return values.back();
-    }
-    const std::size_t index = std::size_t(next - keyTimes.begin());
-    const double span = keyTimes[index] - keyTimes[index - 1];
-    const double share = span > 0 ? (progress - keyTimes[index - 1]) / span : 1;
-    return values[index - 1] + (values[index] - values[index - 1]) * share;
+    const auto [index, share] = keyframeAt(*this, paths.size(), time);
+    return share > 0 ? between(paths[index], paths[index + 1], share) : paths[index];
 }
 
 double PresentationLayer::Running::endTime() const {
@@ -91,6 +153,8 @@ double PresentationLayer::mediaTime() {
 void PresentationLayer::setClock(Clock clock) {
     for (const auto& sublayer : m_sublayers)
         sublayer->setClock(clock);
+    if (m_mask)
+        m_mask->setClock(clock);
     m_clock = std::move(clock);
 }
 
@@ -148,10 +212,29 @@ double PresentationLayer::presentedValue(const QString& keyPath, double time) co
     double presented = value(keyPath);
     for (const auto& [key, running] : m_animations)
         for (const PresentationAnimation& animation : running.animations)
-            if (animation.keyPath == keyPath && time >= animation.beginTime &&
-                time < animation.endTime())
+            if (animation.keyPath == keyPath && !animation.animatesPath() &&
+                time >= animation.beginTime && time < animation.endTime())
                 presented = animation.valueAt(time);
     return presented;
+}
+
+QPainterPath PresentationLayer::path(const QString& keyPath) const {
+    const auto found = m_paths.find(keyPath);
+    return found == m_paths.end() ? QPainterPath() : found->second;
+}
+
+void PresentationLayer::setPath(const QString& keyPath, QPainterPath path) {
+    m_paths[keyPath] = std::move(path);
+    presentationChanged();
+}
+
+QPainterPath PresentationLayer::presentedPath(const QString& keyPath, double time) const {
+    for (const auto& [key, running] : m_animations)
+        for (const PresentationAnimation& animation : running.animations)
+            if (animation.keyPath == keyPath && animation.animatesPath() &&
+                time >= animation.beginTime && time < animation.endTime())
+                return animation.pathAt(time);
+    return path(keyPath);
 }
 
 QRectF PresentationLayer::frame() const {
@@ -175,6 +258,11 @@ PresentationLayer::Presented PresentationLayer::presented(double time) const {
             presentedValue(LayerKey::rotation, time), presentedValue(LayerKey::cornerRadius, time)};
 }
 
+void PresentationLayer::setHidden(bool hidden) {
+    m_hidden = hidden;
+    presentationChanged();
+}
+
 void PresentationLayer::setBackground(const QColor& color) {
     m_background = color;
     presentationChanged();
@@ -190,9 +278,29 @@ void PresentationLayer::setMasksToBounds(bool masks) {
     presentationChanged();
 }
 
-void PresentationLayer::setMask(std::optional<QPainterPath> mask) {
+void PresentationLayer::setMaskLayer(std::unique_ptr<PresentationLayer> mask) {
+    if (mask) {
+        // Not a sublayer, but its changes reach the tree's root through this layer.
+        mask->m_superlayer = this;
+        mask->setClock(m_clock);
+    }
     m_mask = std::move(mask);
+    if (m_mask && m_mask->isAnimating())
+        root().startFrames();
     presentationChanged();
+}
+
+void PresentationLayer::setMask(const QPainterPath& mask) {
+    auto layer = std::make_unique<PresentationLayer>(name() + QStringLiteral(".mask"));
+    layer->setPath(LayerKey::path, mask);
+    setMaskLayer(std::move(layer));
+}
+
+std::optional<QPainterPath> PresentationLayer::presentedMask(double time) const {
+    if (!m_mask)
+        return std::nullopt;
+    return m_mask->presentedPath(LayerKey::path, time)
+        .translated(m_mask->presented(time).frame.topLeft());
 }
 
 void PresentationLayer::setConicStops(std::optional<QGradientStops> stops) {
@@ -232,6 +340,14 @@ void PresentationLayer::removeAllAnimations() {
         removeAnimation(m_animations.begin()->first);
 }
 
+void PresentationLayer::removeAnimationsOfTree() {
+    removeAllAnimations();
+    if (m_mask)
+        m_mask->removeAnimationsOfTree();
+    for (const auto& sublayer : m_sublayers)
+        sublayer->removeAnimationsOfTree();
+}
+
 const PresentationAnimation* PresentationLayer::animation(const QString& key) const {
     const auto found = m_animations.find(key);
     return found == m_animations.end() || found->second.animations.empty()
@@ -240,7 +356,7 @@ const PresentationAnimation* PresentationLayer::animation(const QString& key) co
 }
 
 bool PresentationLayer::isAnimating() const {
-    return !m_animations.empty() ||
+    return !m_animations.empty() || (m_mask && m_mask->isAnimating()) ||
            std::any_of(m_sublayers.begin(), m_sublayers.end(),
                        [](const auto& layer) { return layer->isAnimating(); });
 }
@@ -260,6 +376,11 @@ void PresentationLayer::startFrames() {
 }
 
 void PresentationLayer::tick() {
+    // A tree whose animations were all removed takes no more frames, nor reads its clock.
+    if (m_frames && !isAnimating()) {
+        m_frames->stop();
+        return;
+    }
     const QPointer<PresentationLayer> self(this);
     endAnimations(now());
     // A completion may have taken the tree down.
@@ -277,6 +398,8 @@ void PresentationLayer::endAnimations(double time) {
             ended.push_back(key);
     for (const QString& key : ended)
         removeAnimation(key);
+    if (m_mask)
+        m_mask->endAnimations(time);
     // A completion may change the sublayers.
     for (std::size_t index = 0; index < m_sublayers.size(); ++index)
         m_sublayers[index]->endAnimations(time);
@@ -287,6 +410,8 @@ void PresentationLayer::presentationChanged() {
 }
 
 void PresentationLayer::paint(QPainter& painter, double time) const {
+    if (m_hidden)
+        return;
     const Presented shown = presented(time);
     if (shown.opacity <= 0)
         return;
@@ -296,8 +421,8 @@ void PresentationLayer::paint(QPainter& painter, double time) const {
     painter.rotate(shown.rotation * 180 / std::numbers::pi);
     painter.scale(shown.scale, shown.scale);
     painter.translate(-shown.frame.width() / 2, -shown.frame.height() / 2);
-    if (m_mask) {
-        painter.setClipPath(*m_mask, Qt::IntersectClip);
+    if (const std::optional<QPainterPath> mask = presentedMask(time)) {
+        painter.setClipPath(*mask, Qt::IntersectClip);
     } else if (m_masksToBounds) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(QPointF(), shown.frame.size()), shown.cornerRadius,

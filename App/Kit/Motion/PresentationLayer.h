@@ -33,11 +33,15 @@ inline const QString positionX = QStringLiteral("position.x");
 inline const QString positionY = QStringLiteral("position.y");
 inline const QString width = QStringLiteral("bounds.width");
 inline const QString height = QStringLiteral("bounds.height");
+inline const QString path = QStringLiteral("path");
+inline const QString shadowPath = QStringLiteral("shadowPath");
 } // namespace LayerKey
 
 // One animation of a layer's value: keyframes over a duration from an absolute begin time on
 // the layer's clock. It plays over the model value without changing it; outside its run the
-// model value shows, and once it has run it is removed.
+// model value shows, and once it has run it is removed. A path-valued key path ("path",
+// "shadowPath") animates `paths` instead of `values`: each point of the path moves linearly
+// between keyframes built alike.
 struct PresentationAnimation {
     QString keyPath;
     std::vector<double> keyTimes; // 0 to 1, ascending
@@ -45,13 +49,19 @@ struct PresentationAnimation {
     double beginTime = 0;
     double duration = 0;
     LayerTiming timing; // applied to the run's progress before the keyframes
+    std::vector<QPainterPath> paths;
 
     static PresentationAnimation basic(const QString& keyPath, double from, double to,
                                        double beginTime, double duration, LayerTiming timing);
     // Values evenly spaced over the duration, linear between them.
     static PresentationAnimation sampled(const QString& keyPath, std::vector<double> values,
                                          double beginTime, double duration);
+    static PresentationAnimation sampledPaths(const QString& keyPath,
+                                              std::vector<QPainterPath> paths, double beginTime,
+                                              double duration);
     double valueAt(double time) const;
+    QPainterPath pathAt(double time) const;
+    bool animatesPath() const { return !paths.empty(); }
     double endTime() const { return beginTime + duration; }
 };
 
@@ -106,9 +116,18 @@ public:
     double presentedValue(const QString& keyPath) const;
     double presentedValue(const QString& keyPath, double time) const;
 
+    // A path-valued key path without a model value holds the empty path.
+    QPainterPath path(const QString& keyPath) const;
+    void setPath(const QString& keyPath, QPainterPath path);
+    QPainterPath presentedPath(const QString& keyPath, double time) const;
+
     QRectF frame() const;
     void setFrame(const QRectF& frame);
     Presented presented(double time) const;
+
+    // A hidden layer and the layers below it are not drawn; their values still animate.
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
 
     QColor background() const { return m_background; }
     void setBackground(const QColor& color);
@@ -117,8 +136,15 @@ public:
     void setContents(const QImage& image);
     // Cuts what the layer draws, its sublayers too, to its rounded bounds.
     void setMasksToBounds(bool masks);
-    // Only what lies inside this path (own space) shows, of the layer and its sublayers.
-    void setMask(std::optional<QPainterPath> mask);
+    // Only what lies inside the mask layer's "path" (its own space, placed by its frame in this
+    // layer's space, with the path's fill rule) shows, of the layer and its sublayers. The mask
+    // is not drawn; it runs on this layer's clock and its values animate like a sublayer's.
+    void setMaskLayer(std::unique_ptr<PresentationLayer> mask);
+    PresentationLayer* maskLayer() const { return m_mask.get(); }
+    // A mask layer of this path, in this layer's own space.
+    void setMask(const QPainterPath& mask);
+    // What the mask lets show at `time`, in this layer's own space.
+    std::optional<QPainterPath> presentedMask(double time) const;
     // A conic gradient round the bounds' centre, starting downward.
     const std::optional<QGradientStops>& conicStops() const { return m_conicStops; }
     void setConicStops(std::optional<QGradientStops> stops);
@@ -132,6 +158,8 @@ public:
                            std::function<void()> completion = {});
     void removeAnimation(const QString& key);
     void removeAllAnimations();
+    // The same for this layer and every layer below it, masks included.
+    void removeAnimationsOfTree();
     bool hasAnimation(const QString& key) const { return m_animations.contains(key); }
     // The animation under `key`, the first of a group.
     const PresentationAnimation* animation(const QString& key) const;
@@ -172,11 +200,13 @@ private:
     PresentationLayer* m_superlayer = nullptr;
     std::vector<std::unique_ptr<PresentationLayer>> m_sublayers;
     std::map<QString, double> m_values;
+    std::map<QString, QPainterPath> m_paths;
     std::map<QString, Running> m_animations;
     QColor m_background = Qt::transparent;
     QImage m_contents;
     bool m_masksToBounds = false;
-    std::optional<QPainterPath> m_mask;
+    bool m_hidden = false;
+    std::unique_ptr<PresentationLayer> m_mask;
     std::optional<QGradientStops> m_conicStops;
     QPointer<QVariantAnimation> m_frames;
 };

@@ -57,11 +57,12 @@ double keylineAlpha(bool dark, bool contrast) {
 ShotFrameLayer::Shape::Shape(QSizeF size)
     : outline(QRectF(QPointF(), size))
     , keyline(roundedRect(outline.imageBounds.adjusted(-1.25, -1.25, 1.25, 1.25), 7.25))
-    , shadow(roundedRect(outline.imageBounds.adjusted(-1, -1, 1, 1), 7)) {
+    , shadow(roundedRect(outline.imageBounds.adjusted(-1, -1, 1, 1), 7))
+    , maskFrame(
+          outline.imageBounds.adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach)) {
     shadowMask.setFillRule(Qt::OddEvenFill);
-    shadowMask.addRect(
-        outline.imageBounds.adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach));
-    shadowMask.addPath(shadow);
+    shadowMask.addRect(QRectF(QPointF(), maskFrame.size()));
+    shadowMask.addPath(shadow.translated(shadowReach, shadowReach));
 }
 
 ShotFrameLayer::ShotFrameLayer(QObject* parent)
@@ -74,7 +75,10 @@ ShotFrameLayer::ShotFrameLayer(QObject* parent)
 }
 
 PresentationLayer& ShotFrameLayer::part(const QString& name) {
-    return addSublayer(std::make_unique<PresentationLayer>(name));
+    auto& added = addSublayer(std::make_unique<PresentationLayer>(name));
+    // The frame draws its parts itself, in their order.
+    added.setHidden(true);
+    return added;
 }
 
 std::vector<PresentationLayer*> ShotFrameLayer::parts() {
@@ -93,12 +97,21 @@ void ShotFrameLayer::configure(const QRectF& imageBounds, bool dark, bool active
     m_ringColor =
         QColor::fromRgbF(1, 1, 1, float(ringAlpha(dark, active, contrast, reduceTransparency)));
     m_keylineColor = QColor::fromRgbF(0, 0, 0, float(keylineAlpha(dark, contrast)));
+    m_ring.setPath(LayerKey::path, m_shape.outline.path);
+    m_keyline.setPath(LayerKey::path, m_shape.keyline);
     m_restingShadows.clear();
     const std::pair<PresentationLayer*, ShadowStyle> shadows[] = {
         {&m_keyShadow, keyShadowStyle}, {&m_contactShadow, contactShadowStyle}};
     for (const auto& [layer, style] : shadows) {
         const float opacity = dark ? style.darkOpacity : style.lightOpacity;
         m_restingShadows.push_back({style.radius, opacity});
+        layer->setFrame(QRectF(QPointF(), imageBounds.size()));
+        layer->setPath(LayerKey::shadowPath, m_shape.shadow);
+        if (!layer->maskLayer()) {
+            layer->setMaskLayer(std::make_unique<PresentationLayer>(layer->name() + ".mask"));
+        }
+        layer->maskLayer()->setFrame(m_shape.maskFrame);
+        layer->maskLayer()->setPath(LayerKey::path, m_shape.shadowMask);
         layer->setValue(shadowRadiusKey, style.radius * (m_lifted ? liftedShadowRadius : 1.0));
         layer->setValue(shadowOpacityKey, double(opacity) * (m_lifted ? liftedShadowOpacity : 1.0));
     }
@@ -184,14 +197,9 @@ void ShotFrameLayer::draw(QPainter& painter, const Presented& shown, double time
     if (shown.frame.isEmpty()) {
         return;
     }
-    // A frame that moves (the full-screen shrink) outlines the size it has at each moment.
-    const std::optional<Shape> moved = shown.frame.size() != m_shape.outline.imageBounds.size()
-                                           ? std::optional<Shape>(std::in_place, shown.frame.size())
-                                           : std::nullopt;
-    const Shape& shape = moved ? *moved : m_shape;
     if (m_drawsShadows) {
-        drawShadow(painter, shape, m_keyShadow, keyShadowStyle.offsetY, time);
-        drawShadow(painter, shape, m_contactShadow, contactShadowStyle.offsetY, time);
+        drawShadow(painter, m_keyShadow, keyShadowStyle.offsetY, time);
+        drawShadow(painter, m_contactShadow, contactShadowStyle.offsetY, time);
     }
     const auto stroke = [&](const QPainterPath& path, QColor color, double width, double opacity) {
         color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
@@ -199,14 +207,18 @@ void ShotFrameLayer::draw(QPainter& painter, const Presented& shown, double time
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     };
-    stroke(shape.keyline, m_keylineColor, 0.5, m_keyline.presentedValue(LayerKey::opacity, time));
-    stroke(shape.outline.partialPath(m_ring.presentedValue(LayerKey::strokeEnd, time)), m_ringColor,
-           1, m_ring.presentedValue(LayerKey::opacity, time));
+    stroke(m_keyline.presentedPath(LayerKey::path, time), m_keylineColor, 0.5,
+           m_keyline.presentedValue(LayerKey::opacity, time));
+    // Only the arrival draws part of the ring, round the resting outline.
+    const double strokeEnd = m_ring.presentedValue(LayerKey::strokeEnd, time);
+    stroke(strokeEnd < 1 ? m_shape.outline.partialPath(strokeEnd)
+                         : m_ring.presentedPath(LayerKey::path, time),
+           m_ringColor, 1, m_ring.presentedValue(LayerKey::opacity, time));
 }
 
-// A shadow of another size than the configured one stretches the configured blur.
-void ShotFrameLayer::drawShadow(QPainter& painter, const Shape& shape,
-                                const PresentationLayer& shadow, double offsetY,
+// The blur of the configured shadow shape, stretched to the shadow path's presented bounds,
+// keeps its soft edge while a shrinking frame changes its size.
+void ShotFrameLayer::drawShadow(QPainter& painter, const PresentationLayer& shadow, double offsetY,
                                 double time) const {
     const double opacity = shadow.presentedValue(LayerKey::opacity, time) *
                            shadow.presentedValue(shadowOpacityKey, time);
@@ -214,11 +226,16 @@ void ShotFrameLayer::drawShadow(QPainter& painter, const Shape& shape,
         return;
     }
     const QImage& blurred = blurredShadow(shadow.presentedValue(shadowRadiusKey, time));
-    const QRectF bounds = shape.shadow.boundingRect();
+    const QRectF bounds = shadow.presentedPath(LayerKey::shadowPath, time).boundingRect();
     const double margin =
         (blurred.width() / blurred.devicePixelRatio() - m_shape.shadow.boundingRect().width()) / 2;
     painter.save();
-    painter.setClipPath(shape.shadowMask, Qt::IntersectClip);
+    // Into the shadow layer's space, where its path and mask lie; the mask stays with the image
+    // while the shadow falls below it.
+    painter.translate(shadow.presented(time).frame.topLeft());
+    if (const std::optional<QPainterPath> mask = shadow.presentedMask(time)) {
+        painter.setClipPath(*mask, Qt::IntersectClip);
+    }
     painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
     const QRectF target = bounds.adjusted(-margin, -margin, margin, margin).translated(0, offsetY);
     painter.drawImage(target, blurred);

@@ -23,9 +23,10 @@ struct CaptureArrivalState;
 // effect and grows its shadows while the shot is lifted by a press.
 //
 // A layer of its tree over the image's rectangle (its frame, y up in the superlayer's space),
-// with one named sublayer for each part, whose values ("opacity", "strokeEnd", "shadowRadius",
-// "shadowOpacity") animate; the frame itself draws the parts, along the outline of its
-// presented bounds, so that they follow a frame that moves.
+// with one named sublayer for each part, whose values animate: "opacity", "strokeEnd" and
+// "path" of the ring and keyline; "opacity", "shadowRadius", "shadowOpacity", "shadowPath" and
+// the frame of the shadows, each masked by a layer of its own. The frame itself draws the parts
+// as they are presented, so that they follow a frame that moves.
 class ShotFrameLayer : public PresentationLayer {
     Q_OBJECT
 
@@ -41,6 +42,20 @@ public:
     static constexpr double liftedShadowOpacity = 1.4;
     // How far outside the image the shadows may show.
     static constexpr double shadowReach = 54;
+
+    // The paths of the parts round an image of one size: the ring's outline and the keyline in
+    // the frame's own space; the shadow in a shadow layer's, which covers the frame's bounds;
+    // the shadow's mask in the mask layer's own, which reaches `shadowReach` beyond them, with
+    // a hole (even-odd) where the image lies.
+    struct Shape {
+        ShotFrameOutline outline;
+        QPainterPath keyline;
+        QPainterPath shadow;
+        QRectF maskFrame;
+        QPainterPath shadowMask;
+
+        explicit Shape(QSizeF size);
+    };
 
     explicit ShotFrameLayer(QObject* parent = nullptr);
 
@@ -77,20 +92,10 @@ protected:
     void draw(QPainter& painter, const Presented& shown, double time) const override;
 
 private:
-    // The paths of the parts round an image of one size, in the frame's own space.
-    struct Shape {
-        ShotFrameOutline outline;
-        QPainterPath keyline;
-        QPainterPath shadow;
-        QPainterPath shadowMask;
-
-        explicit Shape(QSizeF size);
-    };
-
     PresentationLayer& part(const QString& name);
     std::vector<PresentationLayer*> parts();
-    void drawShadow(QPainter& painter, const Shape& shape, const PresentationLayer& shadow,
-                    double offsetY, double time) const;
+    void drawShadow(QPainter& painter, const PresentationLayer& shadow, double offsetY,
+                    double time) const;
     const QImage& blurredShadow(double radius) const;
 
     PresentationLayer& m_keyShadow;

@@ -118,6 +118,61 @@ QImage drawn(PresentationLayerView& view) {
     return canvas;
 }
 
+QPainterPath roundedBox(const QRectF& box) {
+    QPainterPath path;
+    path.addRoundedRect(box, 5, 5);
+    return path;
+}
+
+TEST(PresentationLayer, APathMovesPointByPointBetweenKeyframesAndStepsBetweenUnlikePaths) {
+    Tree tree;
+    const QString path = QStringLiteral("path");
+    tree.child->setPath(path, roundedBox({0, 0, 10, 10}));
+    tree.child->addAnimation(
+        path, PresentationAnimation::sampledPaths(
+                  path, {roundedBox({0, 0, 100, 60}), roundedBox({0, 0, 20, 20})}, tree.now, 1));
+    EXPECT_EQ(tree.child->presentedPath(path, tree.now).boundingRect(), QRectF(0, 0, 100, 60));
+    EXPECT_EQ(tree.child->presentedPath(path, tree.now + 0.25).boundingRect(),
+              QRectF(0, 0, 80, 50));
+    // A path animation leaves the numbers alone, and its end shows the model path.
+    EXPECT_EQ(tree.child->presentedValue(path, tree.now + 0.25), 0);
+    EXPECT_EQ(tree.child->presentedPath(path, tree.now + 1).boundingRect(), QRectF(0, 0, 10, 10));
+
+    QPainterPath square;
+    square.addRect(0, 0, 30, 30);
+    tree.child->addAnimation(path, PresentationAnimation::sampledPaths(
+                                       path, {square, roundedBox({0, 0, 60, 60})}, tree.now, 1));
+    EXPECT_EQ(tree.child->presentedPath(path, tree.now + 0.9).boundingRect(),
+              square.boundingRect());
+}
+
+TEST(PresentationLayer, AMaskLayerMovesWithItsOwnAnimationsOnTheTreesClock) {
+    Tree tree;
+    QPainterPath hole;
+    hole.setFillRule(Qt::OddEvenFill);
+    hole.addRect(0, 0, 40, 40);
+    hole.addRect(10, 10, 20, 20);
+    auto mask = std::make_unique<PresentationLayer>(QStringLiteral("mask"));
+    mask->setFrame(QRectF(-10, -10, 40, 40));
+    mask->setPath(QStringLiteral("path"), hole);
+    PresentationLayer& placed = *mask;
+    tree.child->setMaskLayer(std::move(mask));
+    EXPECT_TRUE(tree.child->presentedMask(tree.now)->contains(QPointF(-5, -5)));
+    EXPECT_FALSE(tree.child->presentedMask(tree.now)->contains(QPointF(10, 10))); // the hole
+
+    placed.addAnimation(QStringLiteral("move"),
+                        PresentationAnimation::basic(QStringLiteral("position.x"), 10, 110,
+                                                     tree.now, 1, LayerTiming::linear()));
+    EXPECT_TRUE(tree.root.isAnimating());
+    tree.now += 0.5;
+    EXPECT_FALSE(tree.child->presentedMask(tree.now)->contains(QPointF(-5, -5)));
+    EXPECT_FALSE(tree.child->presentedMask(tree.now)->contains(QPointF(60, 10)));
+    EXPECT_TRUE(tree.child->presentedMask(tree.now)->contains(QPointF(45, 10)));
+    tree.now += 0.5;
+    tree.root.tick();
+    EXPECT_FALSE(placed.isAnimating());
+}
+
 TEST(PresentationLayerView, SublayersLieInTheirSuperlayersYUpSpaceUnderItsMask) {
     PresentationLayerView view;
     view.resize(100, 100);
