@@ -55,10 +55,11 @@ bool EditorCanvas::commitDrawingDraft() {
     if (m_tool == EditorTool::select) {
         setSelectedID(committed.id);
         adoptStyle(committed);
-        notifyTool();
     } else {
         setSelectedID(std::nullopt);
     }
+    // The document changed: undo, the objects list and the context follow it.
+    notifyTool();
     update();
     return true;
 }

@@ -191,6 +191,33 @@ TEST_F(EditorControllerTests, OpensCentredOnTheOutputAndZoomingKeepsTheMiddle) {
     }
 }
 
+TEST_F(EditorControllerTests, AShapeDrawnByHandEnablesUndoAndTheObjectsList) {
+    FakeOwner& owner = makeOwner({640, 360});
+    auto controller = editor(owner);
+    EditorCanvas& canvas = controller->canvas();
+    canvas.setTool(EditorTool::rectangle);
+    EXPECT_FALSE(controller->toolBar().undoButton()->isEnabled());
+
+    const auto send = [&canvas](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, canvas.mapToGlobal(at), button, buttons, {});
+        QApplication::sendEvent(&canvas, &event);
+    };
+    const QPoint centre = canvas.rect().center();
+    send(QEvent::MouseButtonPress, centre - QPoint(40, 30), Qt::LeftButton);
+    send(QEvent::MouseMove, centre, Qt::LeftButton);
+    send(QEvent::MouseMove, centre + QPoint(40, 30), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre + QPoint(40, 30), Qt::NoButton);
+    ASSERT_EQ(owner.session()->document().edits.annotations.size(), 1u);
+    EXPECT_TRUE(controller->toolBar().undoButton()->isEnabled());
+    EXPECT_TRUE(controller->toolBar().objectsButton()->isEnabled());
+
+    controller->toolBar().undoButton()->click();
+    EXPECT_TRUE(owner.session()->document().edits.annotations.empty());
+    EXPECT_FALSE(controller->toolBar().undoButton()->isEnabled());
+    EXPECT_TRUE(controller->toolBar().redoButton()->isEnabled());
+}
+
 TEST_F(EditorControllerTests, StatusShowsTheRenderedSize) {
     FakeOwner& owner = makeOwner({1280, 720});
     auto controller = editor(owner);
