@@ -2,7 +2,7 @@
 // 2560x1440 capture beside a memcpy of the image's bytes (60 Hz leaves 16.7 ms a frame), and the
 // state functions sampled per frame, which must not allocate.
 
-#include "App/Palette/EffectLayerView.h"
+#include "App/Kit/Motion/PresentationLayerView.h"
 #include "App/Palette/FullscreenCaptureTransition.h"
 #include "VistrelKit/Palette/CaptureArrivalState.h"
 #include "VistrelKit/Palette/FullscreenCaptureState.h"
@@ -72,7 +72,7 @@ void shrinkFrame(benchmark::State& state) {
         {.clock = [&] { return now; }, .compositing = [] { return true; }});
     const Rect compact = FullscreenCaptureState::compactFrame(display, 16.0 / 9.0);
     transition.play(capturedDisplay(), display, compact, true, [] {});
-    EffectLayerView* view = transition.view();
+    PresentationLayerView* view = transition.view();
     if (!view) {
         state.SkipWithError("the shrink did not start");
         return;

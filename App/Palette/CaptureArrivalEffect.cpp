@@ -2,16 +2,16 @@
 
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
-#include "App/Kit/Motion/PresentationLayer.h"
-#include "App/Palette/EffectLayerView.h"
-#include "App/Palette/FrameDecoration.h"
+#include "App/Kit/Motion/PresentationLayerView.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Palette/CaptureArrivalState.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 #include "VistrelKit/Runtime/SystemClock.h"
+#include "VistrelKit/Shot/ShotFrameOutline.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainterPathStroker>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
@@ -27,10 +27,11 @@ namespace {
 const QString styleKey = QStringLiteral("arrivalEffectStyle");
 const QString themeKey = QStringLiteral("beamTheme");
 const QString snapKey = QStringLiteral("captureArrivalSnap");
-const QString transformKey = QStringLiteral("transform");
 const QString flashName = QStringLiteral("captureArrivalFlash");
 const QString borderName = QStringLiteral("captureArrivalBorder");
 const QString sweepName = QStringLiteral("captureArrivalSweep");
+constexpr double flashDuration = 0.26;
+constexpr double beamLife = 1.08;
 
 Clock& continuousClock() {
     static ContinuousClock clock;
@@ -57,7 +58,7 @@ CaptureArrivalEffect::CaptureArrivalEffect(QWidget* parent, Clock* clock, UserDe
     : QWidget(parent)
     , m_clock(clock ? *clock : continuousClock())
     , m_preferences(preferences ? *preferences : standardDefaults())
-    , m_view(new EffectLayerView([this] { return now(); }, this)) {
+    , m_view(new PresentationLayerView([this] { return now(); }, this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     Chrome::observeAccessibilityChanges(this, [this] { stop(); });
@@ -82,24 +83,25 @@ QColor CaptureArrivalEffect::beamColor(bool dark, const QString& theme) {
     return dark ? QColor::fromRgbF(0.0, 0.96, 0.63) : QColor::fromRgbF(0.0, 0.78, 0.48);
 }
 
-std::pair<std::unique_ptr<EffectLayer>, EffectLayer*>
+std::pair<std::unique_ptr<PresentationLayer>, PresentationLayer*>
 CaptureArrivalEffect::sweepLayers(QSizeF bounds, const QColor& color) {
-    auto border = std::make_unique<EffectLayer>(borderName);
-    border->frame = QRectF(QPointF(), bounds);
+    auto border = std::make_unique<PresentationLayer>(borderName);
+    border->setFrame(QRectF(QPointF(), bounds));
     // Only the one-point outline of the shot frame shows the beam.
-    border->strokeMask = FrameDecoration::outline(bounds);
-    border->strokeMaskWidth = 1;
+    QPainterPathStroker outline;
+    outline.setWidth(1);
+    border->setMask(outline.createStroke(ShotFrameOutline(QRectF(QPointF(), bounds)).path));
     const double diagonal = std::hypot(bounds.width(), bounds.height()) + 6;
-    auto beam = std::make_unique<EffectLayer>(sweepName);
-    beam->frame = QRectF(bounds.width() / 2 - diagonal / 2, bounds.height() / 2 - diagonal / 2,
-                         diagonal, diagonal);
+    auto beam = std::make_unique<PresentationLayer>(sweepName);
+    beam->setFrame(QRectF(bounds.width() / 2 - diagonal / 2, bounds.height() / 2 - diagonal / 2,
+                          diagonal, diagonal));
     QColor clear = color;
     clear.setAlpha(0);
     // Clear for 295 degrees, then rising to the full colour by the full turn.
-    beam->conicStops =
-        QGradientStops{{0, clear}, {295.0 / 360, clear}, {0.9999, color}, {1, clear}};
-    beam->opacity = 0;
-    EffectLayer* sweep = &border->addSublayer(std::move(beam));
+    beam->setConicStops(
+        QGradientStops{{0, clear}, {295.0 / 360, clear}, {0.9999, color}, {1, clear}});
+    beam->setValue(LayerKey::opacity, 0);
+    PresentationLayer* sweep = &border->addSublayer(std::move(beam));
     return {std::move(border), sweep};
 }
 
@@ -153,7 +155,6 @@ void CaptureArrivalEffect::play(bool previewReady, bool onScreen, bool reduceMot
         frameArrival(presentation.style.toStdString());
     if (presentation.style != QStringLiteral("snap"))
         addSweep(presentation, peak, start);
-    m_view->animationsChanged();
     m_completion = m_tasks.spawn(
         complete(start + CaptureArrivalState::hold(presentation.style.toStdString())));
 }
@@ -188,42 +189,41 @@ void CaptureArrivalEffect::addSnap(bool reduceTransparency, bool contrast, doubl
     if (PresentationLayer* layer = imageLayer) {
         m_animatedImageLayer = layer;
         // Timed on the image layer's own clock, from this moment.
-        layer->addAnimation(snapKey,
-                            PresentationAnimation::basic(transformKey, 0.965, 1, layer->now(),
-                                                         CaptureArrivalState::snapDuration,
-                                                         LayerTiming::spring(1, 400, 20)));
+        layer->addAnimation(snapKey, PresentationAnimation::basic(LayerKey::transform, 0.965, 1,
+                                                                  layer->now(),
+                                                                  CaptureArrivalState::snapDuration,
+                                                                  LayerTiming::spring(1, 400, 20)));
     }
     if (reduceTransparency)
         return;
-    auto flash = std::make_unique<EffectLayer>(flashName);
-    flash->frame = QRectF(QPointF(), QSizeF(size()));
-    flash->background = Qt::white;
-    flash->opacity = 0;
-    const double from = contrast ? 0.8 : 0.6;
-    flash->addAnimation(
-        flashName,
-        {.begin = start, .duration = 0.26, .apply = [from](EffectLayer& layer, double elapsed) {
-             layer.opacity = from * (1 - CaptureArrivalState::easeOut(elapsed / 0.26));
-         }});
-    m_view->root().addSublayer(std::move(flash));
+    PresentationLayer& flash =
+        m_view->root().addSublayer(std::make_unique<PresentationLayer>(flashName));
+    flash.setFrame(QRectF(QPointF(), QSizeF(size())));
+    flash.setBackground(Qt::white);
+    flash.setValue(LayerKey::opacity, 0);
+    flash.addAnimation(flashName,
+                       PresentationAnimation::basic(LayerKey::opacity, contrast ? 0.8 : 0.6, 0,
+                                                    start, flashDuration, LayerTiming::easeOut()));
 }
 
 void CaptureArrivalEffect::addSweep(const Presentation& presentation, double peak, double start) {
     auto [border, beam] =
         sweepLayers(QSizeF(size()), beamColor(presentation.dark, presentation.theme));
-    const double window = 1.08;
-    beam->addAnimation(sweepName, {.begin = start + CaptureArrivalState::sweepStart,
-                                   .duration = window,
-                                   .apply = [peak, window](EffectLayer& layer, double elapsed) {
-                                       const double turn = CaptureArrivalState::easeOut(
-                                           elapsed / CaptureArrivalState::sweepDuration);
-                                       layer.rotation = 2 * std::numbers::pi * turn;
-                                       const double k = elapsed / window;
-                                       layer.opacity = k < 0.06   ? peak * k / 0.06
-                                                       : k < 0.86 ? peak
-                                                                  : peak * (1 - k) / 0.14;
-                                   }});
     m_view->root().addSublayer(std::move(border));
+    // The beam turns once, easing out, and fades in over the first 6 % of its life and out
+    // over the last 14 %.
+    const double begin = start + CaptureArrivalState::sweepStart;
+    std::vector<PresentationAnimation> sweep;
+    sweep.push_back(PresentationAnimation::basic(LayerKey::rotation, 0, 2 * std::numbers::pi, begin,
+                                                 CaptureArrivalState::sweepDuration,
+                                                 LayerTiming::easeOut()));
+    sweep.push_back({LayerKey::opacity,
+                     {0, 0.06, 0.86, 1},
+                     {0, peak, peak, 0},
+                     begin,
+                     beamLife,
+                     LayerTiming::linear()});
+    beam->addAnimationGroup(sweepName, std::move(sweep));
 }
 
 void CaptureArrivalEffect::stop() {
@@ -264,7 +264,7 @@ void CaptureArrivalEffect::resizeEvent(QResizeEvent* event) {
         stop();
     QWidget::resizeEvent(event);
     m_view->setGeometry(rect());
-    m_view->root().frame = QRectF(rect());
+    m_view->root().setFrame(QRectF(rect()));
 }
 
 void CaptureArrivalEffect::hideEvent(QHideEvent* event) {

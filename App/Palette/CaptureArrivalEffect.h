@@ -21,9 +21,8 @@ namespace vistrel {
 
 class Clock;
 
-class EffectLayer;
-class EffectLayerView;
 class PresentationLayer;
+class PresentationLayerView;
 class UserDefaults;
 
 // Greets a new shot once: the image springs from 96.5 % to full size, a white flash over it
@@ -57,8 +56,8 @@ public:
 
     static QColor beamColor(bool dark, const QString& theme);
     // The border (masked to the frame's outline) and the beam inside it, without animations.
-    static std::pair<std::unique_ptr<EffectLayer>, EffectLayer*> sweepLayers(QSizeF bounds,
-                                                                             const QColor& color);
+    static std::pair<std::unique_ptr<PresentationLayer>, PresentationLayer*>
+    sweepLayers(QSizeF bounds, const QColor& color);
 
     // The layer of the shot image: its "transform" (a scale about its centre) springs.
     QPointer<PresentationLayer> imageLayer;
@@ -74,7 +73,7 @@ public:
 
     bool isRunning() const { return m_isRunning; }
     CaptureArrivalEligibility& eligibility() { return m_eligibility; }
-    EffectLayerView* layers() const { return m_view; }
+    PresentationLayerView* layers() const { return m_view; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -97,7 +96,7 @@ private:
     CaptureArrivalEligibility m_eligibility;
     std::optional<TaskHandle<void>> m_eligibilityExpiry;
     bool m_isRunning = false;
-    EffectLayerView* m_view;
+    PresentationLayerView* m_view;
     QPointer<PresentationLayer> m_animatedImageLayer;
     std::optional<TaskHandle<void>> m_completion;
     std::optional<Presentation> m_presentation;

@@ -2,8 +2,8 @@
 
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Motion/ShotFrameLayer.h"
 #include "App/Palette/EffectWindows.h"
-#include "App/Palette/FrameDecoration.h"
 #include "Platform/Desktop/CompositingManager.h"
 #include "VistrelKit/Foundation/ScreenSpace.h"
 #include "VistrelKit/Palette/FullscreenCaptureState.h"
@@ -17,9 +17,12 @@ namespace {
 
 using Environment = FullscreenCaptureTransition::Environment;
 
+// Samples of the shrink after its first, one every 7 ms.
+constexpr int sampleCount = 60;
+
 Environment resolved(Environment environment) {
     if (!environment.clock)
-        environment.clock = EffectLayerView::systemClock();
+        environment.clock = &PresentationLayer::mediaTime;
     if (!environment.compositing)
         environment.compositing = CompositingManager::isRunning;
     return environment;
@@ -31,13 +34,13 @@ ScreenSpace screenSpace() {
 }
 
 // An informing window over the display with an effect view filling it.
-EffectLayerView* viewOver(const Rect& display, const EffectLayerView::EffectClock& clock) {
+PresentationLayerView* viewOver(const Rect& display, const PresentationLayer::Clock& clock) {
     QWidget* panel = EffectWindows::informing();
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setGeometry(screenSpace().toQt(display).toRect());
-    auto* view = new EffectLayerView(clock, panel);
+    auto* view = new PresentationLayerView(clock, panel);
     view->setGeometry(panel->rect());
-    view->root().frame = QRectF(0, 0, panel->width(), panel->height());
+    view->root().setFrame(QRectF(0, 0, panel->width(), panel->height()));
     return view;
 }
 
@@ -53,33 +56,28 @@ void FullscreenCaptureTransition::flash(const Rect& display, Environment environ
     environment = resolved(std::move(environment));
     if (ChromeEnvironment::shared().options().reduceTransparency || !environment.compositing())
         return;
-    EffectLayerView* view = viewOver(display, environment.clock);
+    PresentationLayerView* view = viewOver(display, environment.clock);
     QWidget* panel = view->window();
-    EffectLayer& veil = view->root();
-    veil.background = Qt::white;
-    veil.opacity = 0;
+    PresentationLayer& veil = view->root();
+    veil.setBackground(Qt::white);
+    veil.setValue(LayerKey::opacity, 0);
     // Up to 0.18 at 0.06 s and down again, linear between the two.
     veil.addAnimation(QStringLiteral("displayFlash"),
-                      {.begin = view->now(),
-                       .duration = flashDuration,
-                       .apply =
-                           [](EffectLayer& layer, double elapsed) {
-                               const double peak = flashDuration * 3 / 11;
-                               layer.opacity = elapsed < peak ? 0.18 * elapsed / peak
-                                                              : 0.18 * (flashDuration - elapsed) /
-                                                                    (flashDuration - peak);
-                           },
-                       .completion =
-                           [panel = QPointer<QWidget>(panel)] {
-                               if (panel) {
-                                   panel->hide();
-                                   panel->deleteLater();
-                               }
-                           }});
+                      {LayerKey::opacity,
+                       {0, 3.0 / 11, 1},
+                       {0, 0.18, 0},
+                       view->now(),
+                       flashDuration,
+                       LayerTiming::linear()},
+                      [panel = QPointer<QWidget>(panel)] {
+                          if (panel) {
+                              panel->hide();
+                              panel->deleteLater();
+                          }
+                      });
     panel->show();
     // Above a shrink that plays at the same time.
     panel->raise();
-    view->animationsChanged();
 }
 
 FullscreenCaptureTransition::FullscreenCaptureTransition(Environment environment)
@@ -101,57 +99,60 @@ void FullscreenCaptureTransition::play(const QImage& image, const Rect& display,
     }
     m_view = viewOver(display, m_environment.clock);
     m_panel = m_view->window();
-    const auto sample = [display, compact, dark](double t) {
-        return FullscreenCaptureState::state(t, display, compact, dark, false, false);
-    };
-    const FullscreenCaptureState landing = sample(shrinkDuration);
+    // All motion is sampled before anything moves; the layers play the samples.
+    std::vector<FullscreenCaptureState> samples;
+    for (int i = 0; i <= sampleCount; ++i)
+        samples.push_back(FullscreenCaptureState::state(i * shrinkDuration / sampleCount, display,
+                                                        compact, dark, false, false));
+    const FullscreenCaptureState& landing = samples.back();
 
-    auto frame = FrameDecoration::make(dark, options.increaseContrast);
-    frame->frame = local(landing.frame, display);
-    frame->opacity = landing.frameOpacity;
-    FrameDecoration::layOut(*frame, frame->frame.size());
-    auto picture = std::make_unique<EffectLayer>(QStringLiteral("image"));
-    picture->contents = image;
-    picture->masksToBounds = true;
-    picture->frame = frame->frame;
-    picture->cornerRadius = landing.cornerRadius;
+    PresentationLayer& root = m_view->root();
+    // The image lies above its own decoration, which keeps to its ring and keyline.
+    auto& frame = root.addSublayer(std::make_unique<ShotFrameLayer>());
+    auto& picture = root.addSublayer(std::make_unique<PresentationLayer>(QStringLiteral("image")));
+    picture.setContents(image);
+    picture.setMasksToBounds(true);
+    picture.setFrame(local(landing.frame, display));
+    picture.setValue(LayerKey::cornerRadius, landing.cornerRadius);
+    frame.configure(picture.frame(), dark, true, options.increaseContrast,
+                    options.reduceTransparency, 2);
+    frame.setValue(LayerKey::opacity, landing.frameOpacity);
 
-    // Every layer samples the same state at the same moment: image, decoration and its paths
-    // move in step.
-    const double now = m_view->now();
-    const auto moving = [&](std::function<void(EffectLayer&, const FullscreenCaptureState&)> set,
-                            std::function<void()> completion = {}) {
-        return EffectLayer::Animation{
-            .begin = now,
-            .duration = shrinkDuration,
-            .apply = [sample, set](EffectLayer& layer,
-                                   double elapsed) { set(layer, sample(elapsed)); },
-            .completion = std::move(completion)};
+    // One begin time keeps the image and its decoration in step.
+    const double begin = m_view->now();
+    const auto track = [&](const QString& keyPath, const auto& valueOf) {
+        std::vector<double> values;
+        for (const FullscreenCaptureState& sample : samples)
+            values.push_back(valueOf(sample));
+        return PresentationAnimation::sampled(keyPath, std::move(values), begin, shrinkDuration);
     };
-    for (const auto& part : frame->sublayers())
-        part->addAnimation(QStringLiteral("fullscreenFrame.path"),
-                           moving([](EffectLayer& layer, const FullscreenCaptureState& state) {
-                               FrameDecoration::layOutPart(
-                                   layer, QSizeF(state.frame.width(), state.frame.height()));
-                           }));
-    frame->addAnimation(QStringLiteral("fullscreenFrame"),
-                        moving([display](EffectLayer& layer, const FullscreenCaptureState& state) {
-                            layer.frame = local(state.frame, display);
-                            layer.opacity = state.frameOpacity;
-                        }));
-    picture->addAnimation(QStringLiteral("fullscreenShrink"),
-                          moving(
-                              [display](EffectLayer& layer, const FullscreenCaptureState& state) {
-                                  layer.frame = local(state.frame, display);
-                                  layer.cornerRadius = state.cornerRadius;
-                              },
-                              [this] { finish(); }));
-    m_view->root().addSublayer(std::move(frame));
-    m_view->root().addSublayer(std::move(picture));
+    const auto centreX = [&](const FullscreenCaptureState& s) {
+        return local(s.frame, display).center().x();
+    };
+    const auto centreY = [&](const FullscreenCaptureState& s) {
+        return local(s.frame, display).center().y();
+    };
+    const auto width = [](const FullscreenCaptureState& s) { return s.frame.width(); };
+    const auto height = [](const FullscreenCaptureState& s) { return s.frame.height(); };
+    frame.addAnimationGroup(
+        QStringLiteral("fullscreenFrame.position"),
+        {track(LayerKey::positionX, centreX), track(LayerKey::positionY, centreY)});
+    frame.addAnimationGroup(QStringLiteral("fullscreenFrame.bounds"),
+                            {track(LayerKey::width, width), track(LayerKey::height, height)});
+    frame.addAnimation(QStringLiteral("fullscreenFrame.opacity"),
+                       track(LayerKey::opacity, [](const FullscreenCaptureState& s) {
+                           return double(s.frameOpacity);
+                       }));
+    picture.addAnimationGroup(
+        QStringLiteral("fullscreenShrink"),
+        {track(LayerKey::positionX, centreX), track(LayerKey::positionY, centreY),
+         track(LayerKey::width, width), track(LayerKey::height, height),
+         track(LayerKey::cornerRadius,
+               [](const FullscreenCaptureState& s) { return s.cornerRadius; })},
+        [this] { finish(); });
 
     m_panel->show();
     m_accessibility = Chrome::observeAccessibilityChanges(m_panel, [this] { finish(); });
-    m_view->animationsChanged();
 }
 
 void FullscreenCaptureTransition::finish() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Palette/EffectLayerView.h"
+#include "App/Kit/Motion/PresentationLayerView.h"
 #include "VistrelKit/Foundation/Rect.h"
 
 #include <QImage>
@@ -21,7 +21,8 @@ public:
     static constexpr double shrinkDuration = 0.42;
 
     struct Environment {
-        EffectLayerView::EffectClock clock;
+        // Production: the layers' media time.
+        PresentationLayer::Clock clock;
         // Production: whether a compositing manager runs.
         std::function<bool()> compositing;
     };
@@ -41,12 +42,12 @@ public:
     void finish();
 
     QWidget* panel() const { return m_panel; }
-    EffectLayerView* view() const { return m_view; }
+    PresentationLayerView* view() const { return m_view; }
 
 private:
     Environment m_environment;
     QPointer<QWidget> m_panel;
-    QPointer<EffectLayerView> m_view;
+    QPointer<PresentationLayerView> m_view;
     std::function<void()> m_completion;
     bool m_finished = false;
     QMetaObject::Connection m_accessibility;

@@ -4,15 +4,12 @@
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QWindow>
 
 namespace vistrel {
 
 ShotFrameView::ShotFrameView(QWidget* parent)
-    : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&m_decoration, &PresentationLayer::changed, this, qOverload<>(&QWidget::update));
+    : PresentationLayerView(std::make_unique<ShotFrameLayer>(), parent) {
     Chrome::observeAccessibilityChanges(this, [this] { refresh(); });
     connect(&ChromeEnvironment::shared(), &ChromeEnvironment::appearanceChanged, this,
             &ShotFrameView::refresh);
@@ -29,8 +26,7 @@ void ShotFrameView::setActive(bool active) {
 }
 
 void ShotFrameView::setDrawsShadows(bool draws) {
-    m_drawsShadows = draws;
-    update();
+    decoration().setDrawsShadows(draws);
 }
 
 void ShotFrameView::refresh() {
@@ -38,15 +34,23 @@ void ShotFrameView::refresh() {
     const AccessibilityDisplayOptions options = environment.options();
     const QWindow* window = this->window() ? this->window()->windowHandle() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 2.0;
-    m_decoration.configure(m_imageBounds, environment.isDark(), m_active, options.increaseContrast,
+    // The layers' space is y up.
+    const QRectF bounds(m_imageBounds.x(), height() - m_imageBounds.bottom(), m_imageBounds.width(),
+                        m_imageBounds.height());
+    decoration().configure(bounds, environment.isDark(), m_active, options.increaseContrast,
                            options.reduceTransparency, scale);
+}
+
+void ShotFrameView::resizeEvent(QResizeEvent* event) {
+    PresentationLayerView::resizeEvent(event);
+    refresh();
 }
 
 void ShotFrameView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ScreenChangeInternal) {
         refresh();
     }
-    QWidget::changeEvent(event);
+    PresentationLayerView::changeEvent(event);
 }
 
 bool ShotFrameView::hasTransparentCorners(const QImage& image) {
@@ -62,11 +66,6 @@ bool ShotFrameView::hasTransparentCorners(const QImage& image) {
         }
     }
     return true;
-}
-
-void ShotFrameView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    m_decoration.paint(painter, m_drawsShadows);
 }
 
 } // namespace vistrel

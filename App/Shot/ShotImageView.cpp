@@ -2,9 +2,9 @@
 
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Motion/ShotLiftPresentation.h"
 #include "App/Shot/ShotController.h"
 #include "App/Shot/ShotFrameView.h"
-#include "App/Shot/ShotLiftPresentation.h"
 #include "App/Shot/ShotScreens.h"
 #include "VistrelKit/Localisation/L10n.h"
 
@@ -18,12 +18,6 @@
 
 namespace vistrel {
 
-namespace {
-
-const QString transformKey = QStringLiteral("transform");
-
-} // namespace
-
 ShotImageView::ShotImageView(ShotController& owner, QWidget* parent)
     : ImageFileDropView(parent)
     , m_owner(&owner) {
@@ -35,7 +29,7 @@ ShotImageView::ShotImageView(ShotController& owner, QWidget* parent)
     m_holdTimer.setSingleShot(true);
     m_holdTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_holdTimer, &QTimer::timeout, this, &ShotImageView::holdTimerFired);
-    m_liftLayer.setValue(transformKey, 1);
+    m_liftLayer.setValue(LayerKey::transform, 1);
     connect(&m_liftLayer, &PresentationLayer::changed, this, &ShotImageView::applyPresentation);
 }
 
@@ -61,7 +55,7 @@ void ShotImageView::setRestingGeometry(const QRect& geometry) {
 }
 
 double ShotImageView::presentedScale() const {
-    return m_liftLayer.presentedValue(transformKey);
+    return m_liftLayer.presentedValue(LayerKey::transform);
 }
 
 void ShotImageView::applyPresentation() {
@@ -331,7 +325,7 @@ void ShotImageView::cancelDragPreparation() {
 void ShotImageView::setLifted(bool lifted, bool animated, std::optional<bool> reduceMotion) {
     const bool reduce = reduceMotion.value_or(ChromeEnvironment::shared().options().reduceMotion);
     const bool animate = animated && !reduce;
-    ShotLiftPresentation::set(m_liftLayer, transformKey,
+    ShotLiftPresentation::set(m_liftLayer, LayerKey::transform,
                               lifted && !reduce ? ShotFrameLayer::liftScale : 1.0, animate);
     if (ShotController* owner = m_owner) {
         owner->frameView()->decoration().setLifted(lifted, animate, reduce);

@@ -1,14 +1,16 @@
 #include "App/Kit/Motion/PresentationLayer.h"
 
+#include <QConicalGradient>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <numbers>
 
 namespace vistrel {
 
 namespace {
-
-constexpr int frameInterval = 16; // ms
 
 const QElapsedTimer& processClock() {
     static const QElapsedTimer clock = [] {
@@ -19,12 +21,33 @@ const QElapsedTimer& processClock() {
     return clock;
 }
 
+double defaultValue(const QString& keyPath) {
+    const bool whole = keyPath == LayerKey::opacity || keyPath == LayerKey::transform ||
+                       keyPath == LayerKey::strokeEnd;
+    return whole ? 1 : 0;
+}
+
+QRectF frameOf(double x, double y, double width, double height) {
+    return QRectF(x - width / 2, y - height / 2, width, height);
+}
+
 } // namespace
 
 PresentationAnimation PresentationAnimation::basic(const QString& keyPath, double from, double to,
                                                    double beginTime, double duration,
                                                    LayerTiming timing) {
     return {keyPath, {0, 1}, {from, to}, beginTime, duration, timing};
+}
+
+PresentationAnimation PresentationAnimation::sampled(const QString& keyPath,
+                                                     std::vector<double> values, double beginTime,
+                                                     double duration) {
+    std::vector<double> keyTimes;
+    const std::size_t last = values.size() > 1 ? values.size() - 1 : 1;
+    for (std::size_t index = 0; index < values.size(); ++index)
+        keyTimes.push_back(double(index) / double(last));
+    return {keyPath,  std::move(keyTimes),  std::move(values), beginTime,
+            duration, LayerTiming::linear()};
 }
 
 double PresentationAnimation::valueAt(double time) const {
@@ -46,30 +69,75 @@ double PresentationAnimation::valueAt(double time) const {
     return values[index - 1] + (values[index] - values[index - 1]) * share;
 }
 
-PresentationLayer::PresentationLayer(QObject* parent)
+double PresentationLayer::Running::endTime() const {
+    double end = 0;
+    for (const PresentationAnimation& animation : animations)
+        end = std::max(end, animation.endTime());
+    return end;
+}
+
+PresentationLayer::PresentationLayer(const QString& name, QObject* parent)
     : QObject(parent)
     , m_clock(&PresentationLayer::mediaTime) {
-    m_frames.setInterval(frameInterval);
-    m_frames.setTimerType(Qt::PreciseTimer);
-    connect(&m_frames, &QTimer::timeout, this, &PresentationLayer::tick);
+    setObjectName(name);
 }
+
+PresentationLayer::~PresentationLayer() = default;
 
 double PresentationLayer::mediaTime() {
     return double(processClock().nsecsElapsed()) / 1e9;
 }
 
 void PresentationLayer::setClock(Clock clock) {
+    for (const auto& sublayer : m_sublayers)
+        sublayer->setClock(clock);
     m_clock = std::move(clock);
+}
+
+void PresentationLayer::adopt(std::unique_ptr<PresentationLayer> layer) {
+    layer->m_superlayer = this;
+    layer->setClock(m_clock);
+    // The tree's root gives the frames from now on.
+    if (layer->m_frames)
+        layer->m_frames->stop();
+    const bool animating = layer->isAnimating();
+    m_sublayers.push_back(std::move(layer));
+    if (animating)
+        root().startFrames();
+    presentationChanged();
+}
+
+void PresentationLayer::removeSublayers() {
+    if (m_sublayers.empty())
+        return;
+    m_sublayers.clear();
+    presentationChanged();
+}
+
+PresentationLayer* PresentationLayer::find(const QString& layerName) {
+    if (name() == layerName)
+        return this;
+    for (const auto& sublayer : m_sublayers)
+        if (PresentationLayer* found = sublayer->find(layerName))
+            return found;
+    return nullptr;
+}
+
+PresentationLayer& PresentationLayer::root() {
+    PresentationLayer* layer = this;
+    while (layer->m_superlayer)
+        layer = layer->m_superlayer;
+    return *layer;
 }
 
 double PresentationLayer::value(const QString& keyPath) const {
     const auto found = m_values.find(keyPath);
-    return found == m_values.end() ? 0 : found->second;
+    return found == m_values.end() ? defaultValue(keyPath) : found->second;
 }
 
 void PresentationLayer::setValue(const QString& keyPath, double value) {
     m_values[keyPath] = value;
-    emit changed();
+    presentationChanged();
 }
 
 double PresentationLayer::presentedValue(const QString& keyPath) const {
@@ -78,50 +146,194 @@ double PresentationLayer::presentedValue(const QString& keyPath) const {
 
 double PresentationLayer::presentedValue(const QString& keyPath, double time) const {
     double presented = value(keyPath);
-    for (const auto& [name, animation] : m_animations) {
-        if (animation.keyPath == keyPath && time >= animation.beginTime &&
-            time < animation.beginTime + animation.duration) {
-            presented = animation.valueAt(time);
-        }
-    }
+    for (const auto& [key, running] : m_animations)
+        for (const PresentationAnimation& animation : running.animations)
+            if (animation.keyPath == keyPath && time >= animation.beginTime &&
+                time < animation.endTime())
+                presented = animation.valueAt(time);
     return presented;
 }
 
-void PresentationLayer::addAnimation(const QString& name, PresentationAnimation animation) {
-    m_animations.insert_or_assign(name, std::move(animation));
-    if (!m_frames.isActive()) {
-        m_frames.start();
-    }
-    emit changed();
+QRectF PresentationLayer::frame() const {
+    return frameOf(value(LayerKey::positionX), value(LayerKey::positionY), value(LayerKey::width),
+                   value(LayerKey::height));
 }
 
-void PresentationLayer::removeAnimation(const QString& name) {
-    if (m_animations.erase(name) > 0) {
-        emit changed();
-    }
+void PresentationLayer::setFrame(const QRectF& frame) {
+    m_values[LayerKey::positionX] = frame.center().x();
+    m_values[LayerKey::positionY] = frame.center().y();
+    m_values[LayerKey::width] = frame.width();
+    m_values[LayerKey::height] = frame.height();
+    presentationChanged();
+}
+
+PresentationLayer::Presented PresentationLayer::presented(double time) const {
+    return {frameOf(presentedValue(LayerKey::positionX, time),
+                    presentedValue(LayerKey::positionY, time),
+                    presentedValue(LayerKey::width, time), presentedValue(LayerKey::height, time)),
+            presentedValue(LayerKey::opacity, time), presentedValue(LayerKey::transform, time),
+            presentedValue(LayerKey::rotation, time), presentedValue(LayerKey::cornerRadius, time)};
+}
+
+void PresentationLayer::setBackground(const QColor& color) {
+    m_background = color;
+    presentationChanged();
+}
+
+void PresentationLayer::setContents(const QImage& image) {
+    m_contents = image;
+    presentationChanged();
+}
+
+void PresentationLayer::setMasksToBounds(bool masks) {
+    m_masksToBounds = masks;
+    presentationChanged();
+}
+
+void PresentationLayer::setMask(std::optional<QPainterPath> mask) {
+    m_mask = std::move(mask);
+    presentationChanged();
+}
+
+void PresentationLayer::setConicStops(std::optional<QGradientStops> stops) {
+    m_conicStops = std::move(stops);
+    presentationChanged();
+}
+
+void PresentationLayer::addAnimation(const QString& key, PresentationAnimation animation,
+                                     std::function<void()> completion) {
+    std::vector<PresentationAnimation> single;
+    single.push_back(std::move(animation));
+    addAnimationGroup(key, std::move(single), std::move(completion));
+}
+
+void PresentationLayer::addAnimationGroup(const QString& key,
+                                          std::vector<PresentationAnimation> animations,
+                                          std::function<void()> completion) {
+    removeAnimation(key);
+    m_animations.emplace(key, Running{std::move(animations), std::move(completion)});
+    root().startFrames();
+    presentationChanged();
+}
+
+void PresentationLayer::removeAnimation(const QString& key) {
+    const auto running = m_animations.find(key);
+    if (running == m_animations.end())
+        return;
+    const std::function<void()> completion = std::move(running->second.completion);
+    m_animations.erase(running);
+    presentationChanged();
+    if (completion)
+        completion();
 }
 
 void PresentationLayer::removeAllAnimations() {
-    if (!m_animations.empty()) {
-        m_animations.clear();
-        emit changed();
-    }
+    while (!m_animations.empty())
+        removeAnimation(m_animations.begin()->first);
 }
 
-const PresentationAnimation* PresentationLayer::animation(const QString& name) const {
-    const auto found = m_animations.find(name);
-    return found == m_animations.end() ? nullptr : &found->second;
+const PresentationAnimation* PresentationLayer::animation(const QString& key) const {
+    const auto found = m_animations.find(key);
+    return found == m_animations.end() || found->second.animations.empty()
+               ? nullptr
+               : &found->second.animations.front();
+}
+
+bool PresentationLayer::isAnimating() const {
+    return !m_animations.empty() ||
+           std::any_of(m_sublayers.begin(), m_sublayers.end(),
+                       [](const auto& layer) { return layer->isAnimating(); });
+}
+
+void PresentationLayer::startFrames() {
+    if (m_frames)
+        return;
+    // A looping driver only for its frames, on Qt's animation timer: the values come from the
+    // layers' clock.
+    m_frames = new QVariantAnimation(this);
+    m_frames->setStartValue(0.0);
+    m_frames->setEndValue(1.0);
+    m_frames->setDuration(1000);
+    m_frames->setLoopCount(-1);
+    connect(m_frames, &QVariantAnimation::valueChanged, this, &PresentationLayer::tick);
+    m_frames->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PresentationLayer::tick() {
-    const double time = now();
-    std::erase_if(m_animations, [time](const auto& entry) {
-        return time >= entry.second.beginTime + entry.second.duration;
-    });
-    if (m_animations.empty()) {
-        m_frames.stop();
+    const QPointer<PresentationLayer> self(this);
+    endAnimations(now());
+    // A completion may have taken the tree down.
+    if (!self)
+        return;
+    if (m_frames && !isAnimating())
+        m_frames->stop();
+    presentationChanged();
+}
+
+void PresentationLayer::endAnimations(double time) {
+    std::vector<QString> ended;
+    for (const auto& [key, running] : m_animations)
+        if (time >= running.endTime())
+            ended.push_back(key);
+    for (const QString& key : ended)
+        removeAnimation(key);
+    // A completion may change the sublayers.
+    for (std::size_t index = 0; index < m_sublayers.size(); ++index)
+        m_sublayers[index]->endAnimations(time);
+}
+
+void PresentationLayer::presentationChanged() {
+    emit root().changed();
+}
+
+void PresentationLayer::paint(QPainter& painter, double time) const {
+    const Presented shown = presented(time);
+    if (shown.opacity <= 0)
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * std::min(1.0, shown.opacity));
+    painter.translate(shown.frame.center());
+    painter.rotate(shown.rotation * 180 / std::numbers::pi);
+    painter.scale(shown.scale, shown.scale);
+    painter.translate(-shown.frame.width() / 2, -shown.frame.height() / 2);
+    if (m_mask) {
+        painter.setClipPath(*m_mask, Qt::IntersectClip);
+    } else if (m_masksToBounds) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(), shown.frame.size()), shown.cornerRadius,
+                             shown.cornerRadius);
+        painter.setClipPath(shape, Qt::IntersectClip);
     }
-    emit changed();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    draw(painter, shown, time);
+    for (const auto& sublayer : m_sublayers)
+        sublayer->paint(painter, time);
+    painter.restore();
+}
+
+void PresentationLayer::draw(QPainter& painter, const Presented& shown, double) const {
+    const QRectF bounds(QPointF(), shown.frame.size());
+    if (m_background.alpha() > 0) {
+        QPainterPath shape;
+        shape.addRoundedRect(bounds, shown.cornerRadius, shown.cornerRadius);
+        painter.fillPath(shape, m_background);
+    }
+    if (!m_contents.isNull()) {
+        // Images are y-down: flip them back inside the y-up space.
+        painter.save();
+        painter.translate(0, bounds.height());
+        painter.scale(1, -1);
+        painter.drawImage(bounds, m_contents);
+        painter.restore();
+    }
+    if (m_conicStops) {
+        // Qt's angles run counter-clockwise from the positive x axis; the gradient starts
+        // downward.
+        QConicalGradient gradient(bounds.center(), -90);
+        gradient.setStops(*m_conicStops);
+        painter.fillRect(bounds, gradient);
+    }
 }
 
 } // namespace vistrel

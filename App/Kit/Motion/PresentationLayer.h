@@ -2,15 +2,38 @@
 
 #include "App/Kit/Motion/LayerAnimation.h"
 
+#include <QColor>
+#include <QGradientStops>
+#include <QImage>
 #include <QObject>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRectF>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
+class QPainter;
+class QVariantAnimation;
+
 namespace vistrel {
+
+// The key paths of the values a layer draws with.
+namespace LayerKey {
+inline const QString opacity = QStringLiteral("opacity");
+inline const QString transform = QStringLiteral("transform");
+inline const QString rotation = QStringLiteral("rotation");
+inline const QString cornerRadius = QStringLiteral("cornerRadius");
+inline const QString strokeEnd = QStringLiteral("strokeEnd");
+inline const QString positionX = QStringLiteral("position.x");
+inline const QString positionY = QStringLiteral("position.y");
+inline const QString width = QStringLiteral("bounds.width");
+inline const QString height = QStringLiteral("bounds.height");
+} // namespace LayerKey
 
 // One animation of a layer's value: keyframes over a duration from an absolute begin time on
 // the layer's clock. It plays over the model value without changing it; outside its run the
@@ -25,52 +48,137 @@ struct PresentationAnimation {
 
     static PresentationAnimation basic(const QString& keyPath, double from, double to,
                                        double beginTime, double duration, LayerTiming timing);
+    // Values evenly spaced over the duration, linear between them.
+    static PresentationAnimation sampled(const QString& keyPath, std::vector<double> values,
+                                         double beginTime, double duration);
     double valueAt(double time) const;
+    double endTime() const { return beginTime + duration; }
 };
 
-// A layer as a compositor keeps it, for views that draw it themselves: model values by key
-// path and explicit animations by name, presented at the layer's clock (seconds, monotonic).
-// The key "transform" holds a uniform scale about the layer's centre.
+// A layer as a compositor keeps it, in a tree of named layers that a view draws: model values
+// by key path, explicit animations by key that play over them, presented at the layer's clock
+// (seconds, monotonic). Geometry is y-up in the superlayer's space: "position.x" and
+// "position.y" hold the centre, "bounds.width" and "bounds.height" the size; "transform" is a
+// uniform scale and "rotation" an angle (radians, counter-clockwise) about the centre.
 class PresentationLayer : public QObject {
     Q_OBJECT
 
 public:
     using Clock = std::function<double()>;
 
-    explicit PresentationLayer(QObject* parent = nullptr);
-    ~PresentationLayer() override = default;
+    // The layer's values as presented at one moment.
+    struct Presented {
+        QRectF frame;
+        double opacity = 1;
+        double scale = 1;
+        double rotation = 0;
+        double cornerRadius = 0;
+    };
+
+    explicit PresentationLayer(const QString& name = {}, QObject* parent = nullptr);
+    ~PresentationLayer() override;
 
     // The monotonic media time in seconds that layers count in unless given a clock.
     static double mediaTime();
-    // Sets the clock of this layer and of the layers it holds (tests pass a manual one).
-    virtual void setClock(Clock clock);
+    // Sets the clock of this layer and of the layers below it (tests pass a manual one).
+    void setClock(Clock clock);
     double now() const { return m_clock(); }
 
+    QString name() const { return objectName(); }
+    PresentationLayer* superlayer() const { return m_superlayer; }
+    // Takes the layer in above the others, on this layer's clock.
+    template <class Layer>
+    Layer& addSublayer(std::unique_ptr<Layer> layer) {
+        Layer& added = *layer;
+        adopt(std::move(layer));
+        return added;
+    }
+    void removeSublayers();
+    const std::vector<std::unique_ptr<PresentationLayer>>& sublayers() const { return m_sublayers; }
+    // This layer or the first below it of that name.
+    PresentationLayer* find(const QString& layerName);
+
+    // A key path without a model value holds its default: 1 for "opacity", "transform" and
+    // "strokeEnd", else 0.
     double value(const QString& keyPath) const;
     void setValue(const QString& keyPath, double value);
     // The value on screen now: a running animation's, else the model's.
     double presentedValue(const QString& keyPath) const;
     double presentedValue(const QString& keyPath, double time) const;
 
-    // Replaces an animation of the same name.
-    void addAnimation(const QString& name, PresentationAnimation animation);
-    void removeAnimation(const QString& name);
+    QRectF frame() const;
+    void setFrame(const QRectF& frame);
+    Presented presented(double time) const;
+
+    QColor background() const { return m_background; }
+    void setBackground(const QColor& color);
+    // Stretched to the bounds.
+    const QImage& contents() const { return m_contents; }
+    void setContents(const QImage& image);
+    // Cuts what the layer draws, its sublayers too, to its rounded bounds.
+    void setMasksToBounds(bool masks);
+    // Only what lies inside this path (own space) shows, of the layer and its sublayers.
+    void setMask(std::optional<QPainterPath> mask);
+    // A conic gradient round the bounds' centre, starting downward.
+    const std::optional<QGradientStops>& conicStops() const { return m_conicStops; }
+    void setConicStops(std::optional<QGradientStops> stops);
+
+    // Replaces an animation of the same key, whose completion runs. A completion runs once,
+    // when its animation has ended or is removed.
+    void addAnimation(const QString& key, PresentationAnimation animation,
+                      std::function<void()> completion = {});
+    // Animations that play and end together under one key.
+    void addAnimationGroup(const QString& key, std::vector<PresentationAnimation> animations,
+                           std::function<void()> completion = {});
+    void removeAnimation(const QString& key);
     void removeAllAnimations();
-    bool hasAnimation(const QString& name) const { return m_animations.contains(name); }
-    const PresentationAnimation* animation(const QString& name) const;
-    bool isAnimating() const { return !m_animations.empty(); }
+    bool hasAnimation(const QString& key) const { return m_animations.contains(key); }
+    // The animation under `key`, the first of a group.
+    const PresentationAnimation* animation(const QString& key) const;
+    // Whether this layer or one below it runs an animation.
+    bool isAnimating() const;
 
-signals:
-    // The presentation changed: a value was set or an animation advanced.
-    void changed();
-
-private:
+    // One frame now, as the animation timer gives it: the tree's animations that are over end.
     void tick();
 
+    // The tree as presented at `time`, in a painter whose space is the superlayer's, y up.
+    void paint(QPainter& painter, double time) const;
+
+signals:
+    // The presentation changed: a value was set or an animation advanced. The tree's root
+    // emits it for every layer below it.
+    void changed();
+
+protected:
+    // Draws the layer's own content under its sublayers, in its own space: the bounds from
+    // the origin, y up.
+    virtual void draw(QPainter& painter, const Presented& shown, double time) const;
+    // Emits `changed` of the tree's root.
+    void presentationChanged();
+
+private:
+    struct Running {
+        std::vector<PresentationAnimation> animations;
+        std::function<void()> completion;
+        double endTime() const;
+    };
+
+    void adopt(std::unique_ptr<PresentationLayer> layer);
+    PresentationLayer& root();
+    void startFrames();
+    void endAnimations(double time);
+
     Clock m_clock;
+    PresentationLayer* m_superlayer = nullptr;
+    std::vector<std::unique_ptr<PresentationLayer>> m_sublayers;
     std::map<QString, double> m_values;
-    std::map<QString, PresentationAnimation> m_animations;
-    QTimer m_frames;
+    std::map<QString, Running> m_animations;
+    QColor m_background = Qt::transparent;
+    QImage m_contents;
+    bool m_masksToBounds = false;
+    std::optional<QPainterPath> m_mask;
+    std::optional<QGradientStops> m_conicStops;
+    QPointer<QVariantAnimation> m_frames;
 };
 
 } // namespace vistrel

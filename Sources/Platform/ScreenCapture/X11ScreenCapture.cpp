@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -368,14 +369,25 @@ struct X11ScreenCapture::Connection {
         return drawableImage(root, QRect(region.topLeft(), region.size()), false);
     }
 
+    // X leaves the pad byte of a 24-bit pixel undefined (the server's own fills, such as a
+    // solid root background, leave it 0), while Qt reads an RGB32 pixel's top byte as its
+    // alpha when it converts the image: those pixels would turn transparent black.
     static void copyRows(QImage& image, const uchar* source, int stride) {
-        if (image.bytesPerLine() == stride) {
-            std::memcpy(image.bits(), source, std::size_t(stride) * image.height());
-            return;
+        const bool opaque = image.format() == QImage::Format_RGB32;
+        for (int row = 0; row < image.height(); ++row) {
+            const uchar* from = source + std::size_t(row) * stride;
+            uchar* to = image.scanLine(row);
+            if (!opaque) {
+                std::memcpy(to, from, std::size_t(image.width()) * 4);
+                continue;
+            }
+            for (int column = 0; column < image.width(); ++column) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, from + std::size_t(column) * 4, 4);
+                pixel |= 0xff000000u;
+                std::memcpy(to + std::size_t(column) * 4, &pixel, 4);
+            }
         }
-        for (int row = 0; row < image.height(); ++row)
-            std::memcpy(image.scanLine(row), source + std::size_t(row) * stride,
-                        std::size_t(image.width()) * 4);
     }
 
     QImage drawableImage(xcb_drawable_t drawable, const QRect& region, bool keepAlpha) const {

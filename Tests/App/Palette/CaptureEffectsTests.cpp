@@ -1,6 +1,6 @@
 #include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Motion/PresentationLayerView.h"
 #include "App/Palette/CaptureArrivalEffect.h"
-#include "App/Palette/EffectLayerView.h"
 #include "App/Palette/FullscreenCaptureTransition.h"
 #include "VistrelKit/Foundation/ScreenSpace.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
@@ -55,7 +55,9 @@ struct ArrivingShot {
             QApplication::processEvents();
     }
 
-    const EffectLayer* layer(const QString& name) { return effect->layers()->root().find(name); }
+    const PresentationLayer* layer(const QString& name) {
+        return effect->layers()->root().find(name);
+    }
 
     // The effect at this moment, over a stand-in of the shot image.
     void still(const QString& name) {
@@ -173,10 +175,10 @@ TEST(CaptureArrivalEffectTests, StillsInMintAndCoral) {
         shot.effect->beginCapturePresentation();
         shot.effect->play(true, true, false, false);
         shot.advance(700ms);
-        const EffectLayer* beam = shot.layer(QStringLiteral("captureArrivalSweep"));
+        const PresentationLayer* beam = shot.layer(QStringLiteral("captureArrivalSweep"));
         ASSERT_NE(beam, nullptr);
         EXPECT_NEAR(beam->presented(seconds(shot.clock)).opacity, 0.88, 1e-6);
-        EXPECT_EQ(beam->conicStops->at(2).second, CaptureArrivalEffect::beamColor(false, theme));
+        EXPECT_EQ(beam->conicStops()->at(2).second, CaptureArrivalEffect::beamColor(false, theme));
         shot.still(QStringLiteral("arrival-") + theme);
     }
     EXPECT_EQ(CaptureArrivalEffect::beamColor(true, QStringLiteral("unknown")),
@@ -194,7 +196,7 @@ TEST(FullscreenCaptureTransitionTests, TheShrinkLandsInTheCompactFrame) {
     image.fill(QColor(70, 120, 200));
     transition.play(image, display, compact, true, [&] { ++landed; });
     ASSERT_NE(transition.panel(), nullptr);
-    EffectLayer* picture = transition.view()->root().find(QStringLiteral("image"));
+    PresentationLayer* picture = transition.view()->root().find(QStringLiteral("image"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->presented(now).frame, QRectF(0, 0, 1440, 900));
     now += FullscreenCaptureTransition::shrinkDuration;
@@ -231,7 +233,7 @@ TEST(FullscreenCaptureTransitionTests, EachDisplayGetsItsOwnFlash) {
     const auto flashes = [] {
         int shown = 0;
         for (QWidget* window : QApplication::topLevelWidgets())
-            shown += window->isVisible() && window->findChild<EffectLayerView*>() ? 1 : 0;
+            shown += window->isVisible() && window->findChild<PresentationLayerView*>() ? 1 : 0;
         return shown;
     };
     const int before = flashes();

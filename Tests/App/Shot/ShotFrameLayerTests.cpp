@@ -1,5 +1,5 @@
 #include "App/Kit/Chrome/ChromeEnvironment.h"
-#include "App/Shot/ShotFrameLayer.h"
+#include "App/Kit/Motion/ShotFrameLayer.h"
 #include "App/Shot/ShotFrameView.h"
 #include "VistrelKit/Palette/CaptureArrivalState.h"
 
@@ -156,12 +156,16 @@ TEST(ShotFrameLayer, AStillOfTheArrivalSetsTheRingAndFrame) {
 
 TEST(ShotFrameLayer, ShadowsDrawOnlyOutsideTheImageAndBelowIt) {
     ShotFrameLayer layer;
-    layer.configure({60, 60, 200, 100}, false, true, false, false, 1);
+    layer.setDrawsShadows(true);
+    // The image at (60, 60) of the canvas, in the layers' y-up space.
+    layer.configure({60, 80, 200, 100}, false, true, false, false, 1);
     QImage canvas(320, 240, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
-        layer.paint(painter, true);
+        painter.translate(0, canvas.height());
+        painter.scale(1, -1);
+        layer.paint(painter, layer.now());
     }
     EXPECT_EQ(qAlpha(canvas.pixel(160, 110)), 0);                             // inside the image
     EXPECT_GT(qAlpha(canvas.pixel(160, 172)), qAlpha(canvas.pixel(160, 48))); // falls below

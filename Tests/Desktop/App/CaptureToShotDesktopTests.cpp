@@ -53,6 +53,19 @@ TEST_F(CaptureToShotDesktopTests, TheChordAndADragGiveAShotWindowOverTheRegionAn
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
+TEST_F(CaptureToShotDesktopTests, APlainDesktopBackgroundIsStoredOpaque) {
+    const QRgb background = qRgb(0x5b, 0x7f, 0xa8);
+    display.fillRoot(background);
+    ShotController* shot = captureRegionByHand(300, 200, 500, 360);
+    ASSERT_NE(shot, nullptr) << alerts.join('\n').toStdString();
+    QImage expected(200, 160, QImage::Format_RGB32);
+    expected.fill(background);
+
+    const QUuid id = shot->id();
+    ASSERT_TRUE(eventually([&] { return stored(id).has_value(); }));
+    EXPECT_TRUE(samePixels(*stored(id)->asset()->image(), expected));
+}
+
 TEST_F(CaptureToShotDesktopTests, AMarkedUpShotIsCopiedAndSavedWithItsMarkup) {
     ShotController* shot = captureRegionByHand(200, 200, 520, 440);
     ASSERT_NE(shot, nullptr) << alerts.join('\n').toStdString();

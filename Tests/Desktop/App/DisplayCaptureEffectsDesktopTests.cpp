@@ -2,7 +2,7 @@
 // into three monitors, as xrandr does it, gets one flash on each, and every display shot shrinks
 // into its window.
 
-#include "App/Palette/EffectLayerView.h"
+#include "App/Kit/Motion/PresentationLayerView.h"
 #include "App/Palette/FullscreenCaptureTransition.h"
 #include "App/Shot/ShotCapturePresentation.h"
 #include "Desktop/App/RunningApplication.h"
@@ -64,9 +64,8 @@ public:
 
 // A flash is a veil of white over a whole display.
 bool isFlash(const QWidget* window) {
-    const auto* view = window->findChild<EffectLayerView*>();
-    return view && window->isVisible() &&
-           const_cast<EffectLayerView*>(view)->root().background == QColor(Qt::white);
+    const auto* view = window->findChild<PresentationLayerView*>();
+    return view && window->isVisible() && view->root().background() == QColor(Qt::white);
 }
 
 class DisplayCaptureEffectsDesktopTests : public RunningApplication {

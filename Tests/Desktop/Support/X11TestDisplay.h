@@ -50,6 +50,15 @@ public:
         sync();
     }
 
+    // Fills the root window with one colour the way a desktop's plain background does: the
+    // server fills it, leaving the pad byte of each 24-bit pixel 0.
+    void fillRoot(QRgb color) {
+        const std::uint32_t pixel = color & 0xffffffu;
+        xcb_change_window_attributes(m_xcb, root(), XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(m_xcb, 0, root(), 0, 0, 0, 0);
+        sync();
+    }
+
     // A mapped top-level window showing `image`, titled and owned by this process.
     xcb_window_t showWindow(const QRect& geometry, const QImage& image, const QByteArray& title) {
         const xcb_window_t window = xcb_generate_id(m_xcb);

@@ -62,6 +62,31 @@ TEST(X11ScreenCaptureTests, DisplayImageHasTheDisplaysPixelSizeAndExactlyItsPixe
     EXPECT_EQ(captured.convertToFormat(QImage::Format_RGB32), picture);
 }
 
+// An RGB32 image promises 0xffRRGGBB words; Qt's conversions and our encoder rely on it.
+QRgb storedWord(const QImage& image, int x, int y) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+}
+
+TEST(X11ScreenCaptureTests, PixelsTheServerFilledComeOutOpaque) {
+    TestDisplay display;
+    const QRgb background = qRgb(0x5b, 0x7f, 0xa8);
+    display.fillRoot(background);
+
+    X11ScreenCapture capture;
+    const std::vector<ScreenDisplay> displays = capture.displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(storedWord(capture.grabDisplayNow(displays[0]), 10, 10), background);
+
+    ShareableContent content = runUntilComplete(capture.shareableContent());
+    ASSERT_EQ(content.displays.size(), 1u);
+    StreamConfiguration configuration;
+    configuration.width = 1920;
+    configuration.height = 1080;
+    const QImage captured = runUntilComplete(
+        capture.captureImage(ContentFilter::display(content.displays[0]), configuration));
+    EXPECT_EQ(storedWord(captured, 1900, 10), background);
+}
+
 TEST(X11ScreenCaptureTests, SplitMonitorsAreTwoDisplaysWithStableIdsAndTheirOwnPixels) {
     TestDisplay display;
     const QImage picture = knownPicture(1920, 1080, 7);

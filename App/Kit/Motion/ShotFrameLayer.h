@@ -22,10 +22,10 @@ struct CaptureArrivalState;
 // the shot's activity, contrast and transparency settings; it plays the ring of the arrival
 // effect and grows its shadows while the shot is lifted by a press.
 //
-// The layer is laid out in its own coordinates (origin at zero, y up) over the image's
-// rectangle in its parent's coordinates, and paints itself into the parent (y down). Sublayer
-// values ("opacity", "strokeEnd", "shadowRadius", "shadowOpacity") and the frame's own
-// "transform" (a scale about its centre) animate through PresentationLayer.
+// A layer of its tree over the image's rectangle (its frame, y up in the superlayer's space),
+// with one named sublayer for each part, whose values ("opacity", "strokeEnd", "shadowRadius",
+// "shadowOpacity") animate; the frame itself draws the parts, along the outline of its
+// presented bounds, so that they follow a frame that moves.
 class ShotFrameLayer : public PresentationLayer {
     Q_OBJECT
 
@@ -53,12 +53,9 @@ public:
     // The frame as it looks at one moment of the arrival (still renderings).
     void apply(const CaptureArrivalState& state);
     void setLifted(bool lifted, bool animated, bool reduceMotion);
-
-    // Draws the presented frame in the parent's coordinates; shadows only where the window
-    // can show translucent pixels.
-    void paint(QPainter& painter, bool withShadows) const;
-
-    void setClock(Clock clock) override;
+    // Shadows only where the window can show translucent pixels.
+    void setDrawsShadows(bool draws);
+    bool drawsShadows() const { return m_drawsShadows; }
 
     PresentationLayer& ring() { return m_ring; }
     PresentationLayer& keyline() { return m_keyline; }
@@ -69,32 +66,43 @@ public:
     const PresentationLayer& keyShadow() const { return m_keyShadow; }
     const PresentationLayer& contactShadow() const { return m_contactShadow; }
 
-    QRectF frame() const { return m_frame; }
-    const ShotFrameOutline& outline() const { return m_outline; }
+    const ShotFrameOutline& outline() const { return m_shape.outline; }
     bool isLifted() const { return m_lifted; }
     const std::vector<Shadow>& restingShadows() const { return m_restingShadows; }
     QColor ringColor() const { return m_ringColor; }
     QColor keylineColor() const { return m_keylineColor; }
     double contentsScale() const { return m_scale; }
 
+protected:
+    void draw(QPainter& painter, const Presented& shown, double time) const override;
+
 private:
-    std::vector<PresentationLayer*> sublayers();
-    void paintShadow(QPainter& painter, const PresentationLayer& shadow, double offsetY) const;
+    // The paths of the parts round an image of one size, in the frame's own space.
+    struct Shape {
+        ShotFrameOutline outline;
+        QPainterPath keyline;
+        QPainterPath shadow;
+        QPainterPath shadowMask;
+
+        explicit Shape(QSizeF size);
+    };
+
+    PresentationLayer& part(const QString& name);
+    std::vector<PresentationLayer*> parts();
+    void drawShadow(QPainter& painter, const Shape& shape, const PresentationLayer& shadow,
+                    double offsetY, double time) const;
     const QImage& blurredShadow(double radius) const;
 
-    PresentationLayer m_keyShadow;
-    PresentationLayer m_contactShadow;
-    PresentationLayer m_keyline;
-    PresentationLayer m_ring;
-    QRectF m_frame;
-    ShotFrameOutline m_outline;
+    PresentationLayer& m_keyShadow;
+    PresentationLayer& m_contactShadow;
+    PresentationLayer& m_keyline;
+    PresentationLayer& m_ring;
+    Shape m_shape;
     bool m_lifted = false;
+    bool m_drawsShadows = false;
     std::vector<Shadow> m_restingShadows;
     QColor m_ringColor = Qt::white;
     QColor m_keylineColor = Qt::black;
-    QPainterPath m_keylinePath;
-    QPainterPath m_shadowShape;
-    QPainterPath m_shadowMask;
     double m_scale = 2;
     mutable std::map<int, QImage> m_blurredShadows; // by blur radius in quarter points
 };

@@ -1,4 +1,4 @@
-#include "App/Shot/ShotLiftPresentation.h"
+#include "App/Kit/Motion/ShotLiftPresentation.h"
 
 #include "App/Kit/Motion/PresentationLayer.h"
 

@@ -1,6 +1,6 @@
-#include "App/Shot/ShotFrameLayer.h"
+#include "App/Kit/Motion/ShotFrameLayer.h"
 
-#include "App/Shot/ShotLiftPresentation.h"
+#include "App/Kit/Motion/ShotLiftPresentation.h"
 #include "VistrelKit/Palette/CaptureArrivalState.h"
 #include "VistrelKit/Rendering/GaussianBlur.h"
 
@@ -8,16 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vistrel {
 
 namespace {
 
-const QString opacityKey = QStringLiteral("opacity");
-const QString strokeEndKey = QStringLiteral("strokeEnd");
 const QString shadowRadiusKey = QStringLiteral("shadowRadius");
 const QString shadowOpacityKey = QStringLiteral("shadowOpacity");
-const QString transformKey = QStringLiteral("transform");
 const QString arrivalKey = QStringLiteral("frameArrival");
 
 // The resting look of a shadow: radius, offset (y up: below the image) and opacity by
@@ -56,41 +54,40 @@ double keylineAlpha(bool dark, bool contrast) {
 
 } // namespace
 
+ShotFrameLayer::Shape::Shape(QSizeF size)
+    : outline(QRectF(QPointF(), size))
+    , keyline(roundedRect(outline.imageBounds.adjusted(-1.25, -1.25, 1.25, 1.25), 7.25))
+    , shadow(roundedRect(outline.imageBounds.adjusted(-1, -1, 1, 1), 7)) {
+    shadowMask.setFillRule(Qt::OddEvenFill);
+    shadowMask.addRect(
+        outline.imageBounds.adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach));
+    shadowMask.addPath(shadow);
+}
+
 ShotFrameLayer::ShotFrameLayer(QObject* parent)
-    : PresentationLayer(parent)
-    , m_outline(QRectF()) {
-    setValue(transformKey, 1);
-    m_ring.setValue(strokeEndKey, 1);
-    for (PresentationLayer* layer : sublayers()) {
-        layer->setValue(opacityKey, 1);
-        connect(layer, &PresentationLayer::changed, this, &PresentationLayer::changed);
-    }
+    : PresentationLayer(QStringLiteral("shotFrame"), parent)
+    , m_keyShadow(part(QStringLiteral("keyShadow")))
+    , m_contactShadow(part(QStringLiteral("contactShadow")))
+    , m_keyline(part(QStringLiteral("keyline")))
+    , m_ring(part(QStringLiteral("ring")))
+    , m_shape(QSizeF()) {
 }
 
-std::vector<PresentationLayer*> ShotFrameLayer::sublayers() {
+PresentationLayer& ShotFrameLayer::part(const QString& name) {
+    return addSublayer(std::make_unique<PresentationLayer>(name));
+}
+
+std::vector<PresentationLayer*> ShotFrameLayer::parts() {
     return {&m_keyShadow, &m_contactShadow, &m_keyline, &m_ring};
-}
-
-void ShotFrameLayer::setClock(Clock clock) {
-    for (PresentationLayer* layer : sublayers()) {
-        layer->setClock(clock);
-    }
-    PresentationLayer::setClock(std::move(clock));
 }
 
 void ShotFrameLayer::configure(const QRectF& imageBounds, bool dark, bool active, bool contrast,
                                bool reduceTransparency, double scale) {
-    m_frame = imageBounds;
+    setFrame(imageBounds);
     m_scale = scale;
-    const QRectF bounds(0, 0, imageBounds.width(), imageBounds.height());
-    if (m_outline.imageBounds != bounds || m_outline.path.isEmpty()) {
-        m_outline = ShotFrameOutline(bounds);
-        m_keylinePath = roundedRect(bounds.adjusted(-1.25, -1.25, 1.25, 1.25), 7.25);
-        m_shadowShape = roundedRect(bounds.adjusted(-1, -1, 1, 1), 7);
-        m_shadowMask = QPainterPath();
-        m_shadowMask.setFillRule(Qt::OddEvenFill);
-        m_shadowMask.addRect(bounds.adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach));
-        m_shadowMask.addPath(m_shadowShape);
+    if (m_shape.outline.imageBounds.size() != imageBounds.size() ||
+        m_shape.outline.path.isEmpty()) {
+        m_shape = Shape(imageBounds.size());
         m_blurredShadows.clear();
     }
     m_ringColor =
@@ -105,7 +102,12 @@ void ShotFrameLayer::configure(const QRectF& imageBounds, bool dark, bool active
         layer->setValue(shadowRadiusKey, style.radius * (m_lifted ? liftedShadowRadius : 1.0));
         layer->setValue(shadowOpacityKey, double(opacity) * (m_lifted ? liftedShadowOpacity : 1.0));
     }
-    emit changed();
+    presentationChanged();
+}
+
+void ShotFrameLayer::setDrawsShadows(bool draws) {
+    m_drawsShadows = draws;
+    presentationChanged();
 }
 
 void ShotFrameLayer::animateArrival(std::string_view style, bool reduceMotion, double start) {
@@ -129,7 +131,7 @@ void ShotFrameLayer::animateArrival(std::string_view style, bool reduceMotion, d
         const CaptureArrivalState state =
             CaptureArrivalState::state(t, style, false, false, false, false);
         keyTimes.push_back(t / duration);
-        strokeEnds.push_back(m_outline.strokeEnd(state.ringProgress));
+        strokeEnds.push_back(m_shape.outline.strokeEnd(state.ringProgress));
         ringOpacities.push_back(state.ringOpacity);
         frameOpacities.push_back(state.frameOpacity);
     }
@@ -137,34 +139,35 @@ void ShotFrameLayer::animateArrival(std::string_view style, bool reduceMotion, d
         return PresentationAnimation{keyPath, keyTimes, values,
                                      start,   duration, LayerTiming::linear()};
     };
-    m_ring.addAnimation(arrivalKey, keyframes(strokeEndKey, strokeEnds));
-    m_ring.addAnimation(arrivalKey + QStringLiteral(".opacity"),
-                        keyframes(opacityKey, ringOpacities));
+    std::vector<PresentationAnimation> ring;
+    ring.push_back(keyframes(LayerKey::strokeEnd, strokeEnds));
+    ring.push_back(keyframes(LayerKey::opacity, ringOpacities));
+    m_ring.addAnimationGroup(arrivalKey, std::move(ring));
     for (PresentationLayer* layer : {&m_keyline, &m_keyShadow, &m_contactShadow}) {
-        layer->addAnimation(arrivalKey, keyframes(opacityKey, frameOpacities));
+        layer->addAnimation(arrivalKey, keyframes(LayerKey::opacity, frameOpacities));
     }
 }
 
 void ShotFrameLayer::finishArrival() {
-    for (PresentationLayer* layer : sublayers()) {
+    for (PresentationLayer* layer : parts()) {
         layer->removeAllAnimations();
-        layer->setValue(opacityKey, 1);
+        layer->setValue(LayerKey::opacity, 1);
     }
-    m_ring.setValue(strokeEndKey, 1);
+    m_ring.setValue(LayerKey::strokeEnd, 1);
 }
 
 void ShotFrameLayer::apply(const CaptureArrivalState& state) {
-    m_ring.setValue(strokeEndKey, m_outline.strokeEnd(state.ringProgress));
-    m_ring.setValue(opacityKey, state.ringOpacity);
+    m_ring.setValue(LayerKey::strokeEnd, m_shape.outline.strokeEnd(state.ringProgress));
+    m_ring.setValue(LayerKey::opacity, state.ringOpacity);
     for (PresentationLayer* layer : {&m_keyline, &m_keyShadow, &m_contactShadow}) {
-        layer->setValue(opacityKey, state.frameOpacity);
+        layer->setValue(LayerKey::opacity, state.frameOpacity);
     }
 }
 
 void ShotFrameLayer::setLifted(bool lifted, bool animated, bool reduceMotion) {
     m_lifted = lifted;
     const bool animate = animated && !reduceMotion;
-    ShotLiftPresentation::set(*this, transformKey, lifted && !reduceMotion ? liftScale : 1.0,
+    ShotLiftPresentation::set(*this, LayerKey::transform, lifted && !reduceMotion ? liftScale : 1.0,
                               animate);
     PresentationLayer* const shadows[] = {&m_keyShadow, &m_contactShadow};
     for (std::size_t i = 0; i < std::min(std::size(shadows), m_restingShadows.size()); ++i) {
@@ -177,21 +180,18 @@ void ShotFrameLayer::setLifted(bool lifted, bool animated, bool reduceMotion) {
     }
 }
 
-void ShotFrameLayer::paint(QPainter& painter, bool withShadows) const {
-    if (m_frame.isEmpty()) {
+void ShotFrameLayer::draw(QPainter& painter, const Presented& shown, double time) const {
+    if (shown.frame.isEmpty()) {
         return;
     }
-    const double time = now();
-    const double scale = presentedValue(transformKey, time);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Into the layer's own coordinates: origin at the image's bottom left, y up.
-    painter.translate(m_frame.center());
-    painter.scale(scale, -scale);
-    painter.translate(-m_frame.width() / 2, -m_frame.height() / 2);
-    if (withShadows) {
-        paintShadow(painter, m_keyShadow, keyShadowStyle.offsetY);
-        paintShadow(painter, m_contactShadow, contactShadowStyle.offsetY);
+    // A frame that moves (the full-screen shrink) outlines the size it has at each moment.
+    const std::optional<Shape> moved = shown.frame.size() != m_shape.outline.imageBounds.size()
+                                           ? std::optional<Shape>(std::in_place, shown.frame.size())
+                                           : std::nullopt;
+    const Shape& shape = moved ? *moved : m_shape;
+    if (m_drawsShadows) {
+        drawShadow(painter, shape, m_keyShadow, keyShadowStyle.offsetY, time);
+        drawShadow(painter, shape, m_contactShadow, contactShadowStyle.offsetY, time);
     }
     const auto stroke = [&](const QPainterPath& path, QColor color, double width, double opacity) {
         color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
@@ -199,28 +199,28 @@ void ShotFrameLayer::paint(QPainter& painter, bool withShadows) const {
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     };
-    stroke(m_keylinePath, m_keylineColor, 0.5, m_keyline.presentedValue(opacityKey, time));
-    stroke(m_outline.partialPath(m_ring.presentedValue(strokeEndKey, time)), m_ringColor, 1,
-           m_ring.presentedValue(opacityKey, time));
-    painter.restore();
+    stroke(shape.keyline, m_keylineColor, 0.5, m_keyline.presentedValue(LayerKey::opacity, time));
+    stroke(shape.outline.partialPath(m_ring.presentedValue(LayerKey::strokeEnd, time)), m_ringColor,
+           1, m_ring.presentedValue(LayerKey::opacity, time));
 }
 
-void ShotFrameLayer::paintShadow(QPainter& painter, const PresentationLayer& shadow,
-                                 double offsetY) const {
-    const double time = now();
-    const double opacity =
-        shadow.presentedValue(opacityKey, time) * shadow.presentedValue(shadowOpacityKey, time);
+// A shadow of another size than the configured one stretches the configured blur.
+void ShotFrameLayer::drawShadow(QPainter& painter, const Shape& shape,
+                                const PresentationLayer& shadow, double offsetY,
+                                double time) const {
+    const double opacity = shadow.presentedValue(LayerKey::opacity, time) *
+                           shadow.presentedValue(shadowOpacityKey, time);
     if (opacity <= 0) {
         return;
     }
     const QImage& blurred = blurredShadow(shadow.presentedValue(shadowRadiusKey, time));
-    const QRectF shape = m_shadowShape.boundingRect();
-    const double margin = (blurred.width() / blurred.devicePixelRatio() - shape.width()) / 2;
+    const QRectF bounds = shape.shadow.boundingRect();
+    const double margin =
+        (blurred.width() / blurred.devicePixelRatio() - m_shape.shadow.boundingRect().width()) / 2;
     painter.save();
-    painter.setClipPath(m_shadowMask, Qt::IntersectClip);
+    painter.setClipPath(shape.shadowMask, Qt::IntersectClip);
     painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF target = shape.adjusted(-margin, -margin, margin, margin).translated(0, offsetY);
+    const QRectF target = bounds.adjusted(-margin, -margin, margin, margin).translated(0, offsetY);
     painter.drawImage(target, blurred);
     painter.restore();
 }
@@ -237,7 +237,7 @@ const QImage& ShotFrameLayer::blurredShadow(double radius) const {
     // at a reduced resolution, which their softness hides.
     const double sigma = quarterPoints / 8.0;
     const double resolution = std::min(1.0, 2.0 / std::max(sigma, 1e-6)) * std::min(m_scale, 2.0);
-    const QRectF shape = m_shadowShape.boundingRect();
+    const QRectF shape = m_shape.shadow.boundingRect();
     const double margin = std::ceil(3 * sigma + 1);
     const QSize pixels(int(std::ceil((shape.width() + 2 * margin) * resolution)),
                        int(std::ceil((shape.height() + 2 * margin) * resolution)));
@@ -248,7 +248,7 @@ const QImage& ShotFrameLayer::blurredShadow(double radius) const {
         shapePainter.setRenderHint(QPainter::Antialiasing);
         shapePainter.scale(resolution, resolution);
         shapePainter.translate(margin - shape.left(), margin - shape.top());
-        shapePainter.fillPath(m_shadowShape, Qt::black);
+        shapePainter.fillPath(m_shape.shadow, Qt::black);
     }
     GaussianBlur::blurChannel(alpha, sigma * resolution);
     QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
