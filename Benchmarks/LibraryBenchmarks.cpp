@@ -3,6 +3,7 @@
 // the manifests' bytes, a checkpoint beside two atomic writes of its manifest.
 
 #include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Library/LocalSearchIndex.h"
 #include "VistrelKit/Runtime/EventLoop.h"

@@ -1,5 +1,6 @@
 #include "App/Shortcuts/ShortcutRecovery.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
 
 #include <QCoreApplication>

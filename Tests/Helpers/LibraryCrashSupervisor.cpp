@@ -8,6 +8,7 @@
 // kills it with SIGKILL and forks a reader over the library. Exit status 0 when every round
 // read back, 1 with the reason on standard error otherwise.
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 

@@ -1,5 +1,6 @@
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/RangeCheck.h"
 #include "VistrelKit/Values/UnicodeText.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "VistrelKit/Foundation/JsonFwd.h"
+#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/InkColor.h"
 #include "VistrelKit/Values/JsonCoding.h"
-#include "VistrelKit/Foundation/Json.h"
-#include "VistrelKit/Runtime/Result.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "VistrelKit/Foundation/JsonFwd.h"
+#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/InkColor.h"
-#include "VistrelKit/Foundation/Json.h"
-#include "VistrelKit/Runtime/Result.h"
 
 namespace vistrel {
 

@@ -1,6 +1,7 @@
 #include "VistrelKit/Capture/CaptureRegionPreset.h"
 
 #include "VistrelKit/Document/ImageAsset.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "VistrelKit/Capture/WindowCaptureOptions.h"
 
+#include "VistrelKit/Foundation/Json.h"
+
 namespace vistrel {
 
 Result<WindowCaptureOptions, DocumentFailure> WindowCaptureOptions::validated() const {

@@ -1,5 +1,6 @@
 #include "VistrelKit/Document/Annotation.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/UnicodeText.h"
 
 #include <algorithm>

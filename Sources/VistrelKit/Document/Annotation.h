@@ -9,7 +9,7 @@
 
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
 #include "VistrelKit/Annotations/AnnotationImage.h"
-#include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Values/DocumentAssetReference.h"
 #include "VistrelKit/Values/InkColor.h"
 #include "VistrelKit/Values/JsonCoding.h"

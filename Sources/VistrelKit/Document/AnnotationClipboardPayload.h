@@ -1,10 +1,10 @@
 #pragma once
 
 #include "VistrelKit/Document/Annotation.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
+#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentAssets.h"
 #include "VistrelKit/Values/DocumentFailure.h"
-#include "VistrelKit/Foundation/Json.h"
-#include "VistrelKit/Runtime/Result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

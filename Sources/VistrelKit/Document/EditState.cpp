@@ -1,9 +1,10 @@
 #include "VistrelKit/Document/EditState.h"
 
-#include "VistrelKit/Values/RangeCheck.h"
-#include "VistrelKit/Values/UnicodeText.h"
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Output/MarkupGeometry.h"
 #include "VistrelKit/Output/OutputProjection.h"
+#include "VistrelKit/Values/RangeCheck.h"
+#include "VistrelKit/Values/UnicodeText.h"
 
 #include <QHash>
 #include <QSet>

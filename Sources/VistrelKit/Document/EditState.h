@@ -2,13 +2,13 @@
 
 #include "VistrelKit/Annotations/CanvasStyle.h"
 #include "VistrelKit/Document/Annotation.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
+#include "VistrelKit/Output/OutputStyle.h"
+#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentAssetReference.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/ImageFailure.h"
 #include "VistrelKit/Values/PixelGeometry.h"
-#include "VistrelKit/Foundation/Json.h"
-#include "VistrelKit/Output/OutputStyle.h"
-#include "VistrelKit/Runtime/Result.h"
 
 #include <optional>
 #include <variant>

@@ -1,6 +1,7 @@
 #include "VistrelKit/Document/ShotDocument.h"
 
 #include "VistrelKit/Document/ImageAsset.h"
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Output/OutputProjection.h"
 
 #include <algorithm>

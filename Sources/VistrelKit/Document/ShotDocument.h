@@ -1,10 +1,10 @@
 #pragma once
 
 #include "VistrelKit/Document/EditState.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
+#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/JsonCoding.h"
 #include "VistrelKit/Values/PixelGeometry.h"
-#include "VistrelKit/Foundation/Json.h"
-#include "VistrelKit/Runtime/Result.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "VistrelKit/Document/Annotation.h"
 #include "VistrelKit/Document/EditState.h"
 #include "VistrelKit/Editing/AnnotationCommands.h"
-#include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentAssets.h"
 #include "VistrelKit/Values/DocumentFailure.h"

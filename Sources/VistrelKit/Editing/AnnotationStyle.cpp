@@ -1,6 +1,7 @@
 #include "VistrelKit/Editing/AnnotationStyle.h"
 
 #include "VistrelKit/Document/AnnotationGeometry.h"
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Output/MarkupGeometry.h"
 #include "VistrelKit/Rendering/TextAnnotationLayout.h"
 

@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Document/PresetFolder.h"
 #include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/UnicodeText.h"
 
 #include <QSet>

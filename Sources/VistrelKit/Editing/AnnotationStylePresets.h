@@ -12,7 +12,7 @@
 
 #include "VistrelKit/Editing/AnnotationStyle.h"
 #include "VistrelKit/Foundation/FileError.h"
-#include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Runtime/SerialExecutor.h"
 #include "VistrelKit/Runtime/Task.h"

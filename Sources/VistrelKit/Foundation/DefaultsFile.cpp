@@ -1,6 +1,7 @@
 #include "VistrelKit/Foundation/DefaultsFile.h"
 
 #include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include <QFile>
 

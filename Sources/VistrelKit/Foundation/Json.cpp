@@ -1,4 +1,5 @@
 #include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Foundation/JsonReaders.inl"
 
 #include <QTimeZone>
 
@@ -168,5 +169,21 @@ std::optional<QByteArray> decodeBase64(std::string_view text) {
         return std::nullopt;
     return decoded;
 }
+
+// The strict readers, for both kinds of value; everywhere else sees only their declarations.
+#define VISTREL_JSON_READERS(J)                                                                    \
+    template const J& requiredField(const J&, std::string_view);                                   \
+    template const J* optionalField(const J&, std::string_view);                                   \
+    template double readDouble(const J&);                                                          \
+    template std::int64_t readInt64(const J&);                                                     \
+    template std::uint64_t readUInt64(const J&);                                                   \
+    template bool readBool(const J&);                                                              \
+    template std::string readString(const J&);                                                     \
+    template QUuid readUuid(const J&);                                                             \
+    template QDateTime readDate(const J&);                                                         \
+    template QByteArray readBase64(const J&);
+VISTREL_JSON_READERS(Json)
+VISTREL_JSON_READERS(OrderedJson)
+#undef VISTREL_JSON_READERS
 
 } // namespace vistrel

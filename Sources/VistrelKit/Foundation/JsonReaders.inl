@@ -1,4 +1,4 @@
-// Strict field readers of Json.h; included at its end.
+// The strict field readers declared in JsonFwd.h; Json.cpp compiles them for both kinds of value.
 #pragma once
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "VistrelKit/Foundation/UserDefaultsValue.h"
 
+#include "VistrelKit/Foundation/Json.h"
+
 #include <algorithm>
 
 namespace vistrel {

@@ -1,5 +1,6 @@
 #include "VistrelKit/ImageOutput/ImageCompositionConfiguration.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/RangeCheck.h"
 
 namespace vistrel {

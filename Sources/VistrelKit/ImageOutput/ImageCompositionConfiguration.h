@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/InkColor.h"

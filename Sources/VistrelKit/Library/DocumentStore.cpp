@@ -3,6 +3,7 @@
 #include "VistrelKit/Document/DecodedImageCache.h"
 #include "VistrelKit/Document/DocumentAssetFiles.h"
 #include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Library/LibraryFiles.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 #include "VistrelKit/Runtime/SystemClock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VistrelKit/Foundation/FileError.h"
-#include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Library/LibraryFailures.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/ImageFailure.h"

@@ -1,5 +1,6 @@
 // The store's stored text, search records and project import.
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Library/DocumentStore.h"
 
 #include "VistrelKit/Foundation/FileIO.h"

@@ -1,5 +1,6 @@
 #include "VistrelKit/Output/OutputStyle.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/RangeCheck.h"
 
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
+#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentAssetReference.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/InkColor.h"
 #include "VistrelKit/Values/JsonCoding.h"
-#include "VistrelKit/Foundation/Json.h"
-#include "VistrelKit/Runtime/Result.h"
 
 #include <array>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "VistrelKit/Palette/CapturePalette.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 namespace vistrel {

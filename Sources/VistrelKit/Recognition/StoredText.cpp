@@ -1,5 +1,7 @@
 #include "VistrelKit/Recognition/StoredText.h"
 
+#include "VistrelKit/Foundation/Json.h"
+
 #include <QCryptographicHash>
 
 namespace vistrel {

@@ -2,7 +2,7 @@
 
 #include "VistrelKit/Document/RenderSnapshot.h"
 #include "VistrelKit/Document/ShotDocument.h"
-#include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/ImageFailure.h"

@@ -1,5 +1,7 @@
 #include "VistrelKit/Recording/RecordingConfiguration.h"
 
+#include "VistrelKit/Foundation/Json.h"
+
 namespace vistrel {
 
 std::optional<RecordingConfiguration::Resolution>

@@ -3,6 +3,7 @@
 #include "VistrelKit/Document/DocumentAssetFiles.h"
 #include "VistrelKit/Document/PresetFolder.h"
 #include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/UnicodeText.h"
 
 #include <QSet>

@@ -13,7 +13,7 @@
 // every operation until it is repaired or removed, and a missing one is an empty store.
 
 #include "VistrelKit/Foundation/FileError.h"
-#include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Output/OutputStyle.h"
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Runtime/SerialExecutor.h"

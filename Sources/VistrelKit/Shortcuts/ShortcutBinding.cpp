@@ -1,5 +1,7 @@
 #include "VistrelKit/Shortcuts/ShortcutBinding.h"
 
+#include "VistrelKit/Foundation/Json.h"
+
 namespace vistrel {
 
 Json encodeJson(const ShortcutBinding& binding) {

@@ -1,5 +1,6 @@
 #include "VistrelKit/Shortcuts/ShortcutChord.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Keyboard/KeyModifiers.h"
 #include "VistrelKit/Keyboard/KeyPosition.h"
 

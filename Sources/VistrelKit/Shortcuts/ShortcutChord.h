@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Foundation/JsonFwd.h"
 
 #include <QKeySequence>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "VistrelKit/Shortcuts/ShortcutObservationHistory.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/JsonCoding.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "VistrelKit/Shortcuts/ShortcutProfile.h"
 
+#include "VistrelKit/Foundation/Json.h"
+
 #include <unordered_set>
 
 namespace vistrel {

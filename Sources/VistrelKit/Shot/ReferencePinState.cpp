@@ -1,5 +1,7 @@
 #include "VistrelKit/Shot/ReferencePinState.h"
 
+#include "VistrelKit/Foundation/Json.h"
+
 #include <cmath>
 
 namespace vistrel {

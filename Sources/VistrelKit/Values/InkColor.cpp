@@ -1,5 +1,6 @@
 #include "VistrelKit/Values/InkColor.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/RangeCheck.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "VistrelKit/Values/LibraryTags.h"
 
 #include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/BoundedLibraryFile.h"
 #include "VistrelKit/Values/UnicodeText.h"
 

@@ -1,5 +1,7 @@
 #include "VistrelKit/Values/PixelGeometry.h"
 
+#include "VistrelKit/Foundation/Json.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,4 +1,5 @@
 #include "VistrelKit/Annotations/AnnotationAppearance.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "VistrelKit/Annotations/AnnotationImage.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include "VistrelKit/Document/DocumentFixtures.h"
 

@@ -1,4 +1,5 @@
 #include "VistrelKit/Annotations/CanvasStyle.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include <gtest/gtest.h>
 

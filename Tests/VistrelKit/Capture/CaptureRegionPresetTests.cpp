@@ -1,5 +1,6 @@
 #include "VistrelKit/Capture/CaptureRegionPreset.h"
 #include "VistrelKit/Capture/WindowCaptureOptions.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "VistrelKit/Document/AnnotationClipboardPayload.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include "VistrelKit/Document/DocumentFixtures.h"
 

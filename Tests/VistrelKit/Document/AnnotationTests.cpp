@@ -1,4 +1,5 @@
 #include "VistrelKit/Document/Annotation.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include "VistrelKit/Document/DocumentFixtures.h"
 

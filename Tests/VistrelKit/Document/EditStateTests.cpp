@@ -1,4 +1,5 @@
 #include "VistrelKit/Document/EditState.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include "DocumentFixtures.h"
 

@@ -1,4 +1,5 @@
 #include "VistrelKit/Document/ShotDocument.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include "DocumentFixtures.h"
 

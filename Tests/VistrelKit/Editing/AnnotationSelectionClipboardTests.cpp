@@ -1,4 +1,5 @@
 #include "VistrelKit/Editing/AnnotationSelectionClipboard.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include "VistrelKit/Foundation/PngEncoder.h"
 

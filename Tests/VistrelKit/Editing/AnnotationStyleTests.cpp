@@ -1,4 +1,5 @@
 #include "VistrelKit/Editing/AnnotationStyle.h"
+#include "VistrelKit/Foundation/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Library/LibraryFixtures.h"
 
 #include <QDateTime>
@@ -8,9 +9,12 @@ namespace vistrel {
 namespace {
 
 using testing::fileBytes;
-using testing::manifestBytes;
 using testing::shotOf;
 using testing::writeFile;
+
+QByteArray manifestBytes(const ShotDocument& document) {
+    return JsonText::serialize(Json(document.toJson())).value();
+}
 
 class DocumentStoreManifestTests : public testing::StoreFixture {
 protected:

@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Library/LibraryFixtures.h"
 
 namespace vistrel {

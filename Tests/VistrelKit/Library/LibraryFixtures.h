@@ -33,10 +33,6 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-inline QByteArray manifestBytes(const ShotDocument& document) {
-    return JsonText::serialize(Json(document.toJson())).value();
-}
-
 // The desktop's trash as a folder beside the library; every move is recorded.
 class FakeTrash {
 public:

@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Output/OutputStyle.h"
 
 #include <gtest/gtest.h>

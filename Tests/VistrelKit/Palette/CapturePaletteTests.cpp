@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Palette/CapturePalette.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Recording/RecordingConfiguration.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Shortcuts/ShortcutObservationHistory.h"
 
 #include <gtest/gtest.h>

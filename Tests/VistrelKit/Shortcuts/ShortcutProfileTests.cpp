@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Shortcuts/ShortcutProfile.h"
 
 #include <gtest/gtest.h>

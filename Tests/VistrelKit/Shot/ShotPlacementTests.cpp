@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Shot/ReferencePinState.h"
 #include "VistrelKit/Shot/ShotPlacement.h"
 

@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/DocumentAssetReference.h"
 
 #include <gtest/gtest.h>

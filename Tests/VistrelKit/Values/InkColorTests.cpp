@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/InkColor.h"
 
 #include <gtest/gtest.h>

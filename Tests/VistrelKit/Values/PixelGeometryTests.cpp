@@ -1,3 +1,4 @@
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/PixelGeometry.h"
 
 #include <gtest/gtest.h>

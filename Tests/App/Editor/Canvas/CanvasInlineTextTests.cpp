@@ -1,6 +1,8 @@
 #include "CanvasFixture.h"
 #include "VistrelKit/Rendering/ImageRenderer.h"
 
+#include "VistrelKit/Foundation/Json.h"
+
 #include <QInputMethodEvent>
 
 namespace vistrel {
