@@ -1,5 +1,6 @@
 #include "App/Shot/ShotWorkspace.h"
 
+#include "App/Kit/Panels/SavePanelFolder.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotController.h"
 #include "App/Shot/ShotScreens.h"
@@ -40,7 +41,7 @@ ShotWorkspaceServices withDefaults(ShotWorkspaceServices services) {
     if (!services.chooseSaveLocation) {
         services.chooseSaveLocation = [](QWidget* parent, const QString& directory,
                                          const QString& name) -> std::optional<QUrl> {
-            const QString start = directory.isEmpty() ? name : directory + u'/' + name;
+            const QString start = SavePanelFolder::orDefault(directory) + u'/' + name;
             const QString path =
                 QFileDialog::getSaveFileName(parent, {}, start, QStringLiteral("PNG (*.png)"));
             return path.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(path));

@@ -4,6 +4,7 @@
 #include "App/Output/Export/ImageExportController.h"
 
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
+#include "App/Kit/Panels/SavePanelFolder.h"
 #include "App/Output/Export/ColorWell.h"
 #include "App/Output/Export/ExportFileOptions.h"
 #include "App/Output/Export/ExportWindow.h"
@@ -149,8 +150,7 @@ ImageExportController::DestinationChooser ImageExportController::defaultDestinat
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
-        if (!request.directory.isEmpty())
-            dialog->setDirectory(request.directory);
+        dialog->setDirectory(SavePanelFolder::orDefault(request.directory));
         dialog->selectFile(request.proposedName);
         const bool png = request.format == Format::png;
         dialog->setMimeTypeFilters(

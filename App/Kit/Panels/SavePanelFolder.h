@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace vistrel::SavePanelFolder {
+
+// The folder a save panel opens in: `chosen` when there is one, else the user's pictures (or
+// home), never the folder the application happened to be started in.
+QString orDefault(const QString& chosen);
+
+} // namespace vistrel::SavePanelFolder
