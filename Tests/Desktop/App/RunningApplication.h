@@ -32,7 +32,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 namespace vistrel::testing {
@@ -47,18 +46,6 @@ inline bool eventually(const std::function<bool()>& condition, int limitMs = 15'
     const QDeadlineTimer deadline(limitMs);
     runUntil([&] { return condition() || deadline.hasExpired(); });
     return condition();
-}
-
-inline bool samePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return false;
-    const QImage left = a.convertToFormat(QImage::Format_RGB32);
-    const QImage right = b.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < left.height(); ++y)
-        if (std::memcmp(left.constScanLine(y), right.constScanLine(y),
-                        std::size_t(left.width()) * 4))
-            return false;
-    return true;
 }
 
 inline QPoint globalCentre(const QWidget& widget) {

@@ -25,6 +25,19 @@ inline QImage knownPicture(int width, int height, int seed) {
     return image;
 }
 
+// The same colours, whatever the formats: screen pixels carry no alpha to compare.
+inline bool samePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return false;
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < left.height(); ++y)
+        if (std::memcmp(left.constScanLine(y), right.constScanLine(y),
+                        std::size_t(left.width()) * 4))
+            return false;
+    return true;
+}
+
 // A connection of the test's own that draws on the private display.
 class TestDisplay {
 public:

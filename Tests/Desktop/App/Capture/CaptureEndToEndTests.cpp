@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace vistrel {
 namespace {
 
@@ -24,18 +22,6 @@ void xdotool(const QStringList& arguments) {
     process.start("xdotool", arguments);
     ASSERT_TRUE(process.waitForFinished(10'000));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-}
-
-bool samePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return false;
-    const QImage left = a.convertToFormat(QImage::Format_RGB32);
-    const QImage right = b.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < left.height(); ++y)
-        if (std::memcmp(left.constScanLine(y), right.constScanLine(y),
-                        std::size_t(left.width()) * 4))
-            return false;
-    return true;
 }
 
 // Waits on the real event loop, for at most a few seconds of wall time.
