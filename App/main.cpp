@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace vistrel;
 
@@ -72,21 +73,26 @@ int main(int argc, char* argv[]) {
     const std::shared_ptr<UserDefaults> defaults =
         UserDefaults::open(UserDefaults::standardFilePath());
     ProductFeedback::install(ProductFeedback::Host::production(defaults));
-    AppDelegate delegate(commandLine, AppDelegate::Environment::production(defaults));
+    // Destroyed before the runtime shuts down: the clean-up of its windows posts jobs.
+    auto delegate =
+        std::make_unique<AppDelegate>(commandLine, AppDelegate::Environment::production(defaults));
     policy.set(commandLine.activationPolicy());
-    QObject::connect(&delegate, &AppDelegate::launchEnded, &application, &QApplication::quit,
+    QObject::connect(delegate.get(), &AppDelegate::launchEnded, &application, &QApplication::quit,
                      Qt::QueuedConnection);
-    QTimer::singleShot(0, &delegate, [&delegate, &commandLine] {
+    QTimer::singleShot(0, delegate.get(), [delegate = delegate.get(), &commandLine] {
         // On Linux whatever the launch was asked to open arrives with the command line.
-        delegate.openItems(commandLine.openItems());
-        delegate.applicationDidFinishLaunching();
+        delegate->openItems(commandLine.openItems());
+        delegate->applicationDidFinishLaunching();
     });
-    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,
-                     [&delegate](Qt::ApplicationState state) {
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, delegate.get(),
+                     [delegate = delegate.get()](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
-                             delegate.applicationDidBecomeActive();
+                             delegate->applicationDidBecomeActive();
                      });
     const int status = QApplication::exec();
+    delegate.reset();
+    // Windows closed with deleteLater go now, while their tasks can still be cancelled.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Settings are written off the interface's thread: the last changes reach the file here.
     if (const auto saved = defaults->flush(); !saved)
         qWarning("vistrel: settings not saved: %s",

@@ -138,6 +138,10 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_tasks(MainExecutor::shared()) {
     Q_ASSERT(m_defaults && m_capture && m_makeWorkspace);
     m_clipboardConfirmation = std::make_unique<ClipboardCaptureConfirmation>();
+    // Queued: the failure may be found on the writing thread.
+    connect(
+        m_defaults.get(), &UserDefaults::saveFailed, this,
+        [this] { showWorkspaceError(L10n::settingsNotSaved()); }, Qt::QueuedConnection);
 }
 
 AppDelegate::~AppDelegate() {
@@ -191,8 +195,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             dispatchAutomation(url);
     }
     if (!m_pendingOpenFiles.isEmpty()) {
-        for (const QString& path : std::exchange(m_pendingOpenFiles, {}))
-            importImage(QUrl::fromLocalFile(path), std::nullopt, nullptr);
+        importFiles(std::exchange(m_pendingOpenFiles, {}));
         return;
     }
     if (m_commandLine.has(QStringLiteral("--sample")))
@@ -206,7 +209,16 @@ bool AppDelegate::refuseSecondInstance() {
     m_singleInstance = std::make_unique<SingleInstance>(m_instanceSocket);
     connect(m_singleInstance.get(), &SingleInstance::itemsReceived, this, &AppDelegate::openItems);
     const QStringList forwarded = m_commandLine.openItems();
-    const auto running = m_singleInstance->claim(forwarded);
+    const auto claimed = m_singleInstance->claim(forwarded);
+    if (!claimed) {
+        // Two copies would write one library at once: no start without the guard.
+        qCritical("vistrel: cannot make sure only one copy runs: %s", qPrintable(claimed.error()));
+        m_singleInstance.reset();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        return true;
+    }
+    const std::optional<SingleInstance::RunningCopy>& running = *claimed;
     if (!running)
         return false;
     // What this copy was asked to open now opens in the running one; only a plain second

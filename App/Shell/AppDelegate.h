@@ -195,6 +195,8 @@ public:
     void openURLs(const QList<QUrl>& urls);
     bool openFiles(const QStringList& paths);
     void importImage(const QUrl& url, std::optional<QPointF> point, QWidget* parent);
+    // Imports each file that exists; those that do not are named in one alert.
+    void importFiles(const QStringList& paths);
     void openImage();
     void dismissWorkAlerts();
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -45,10 +46,11 @@ void AppDelegate::openItems(const QStringList& items) {
 }
 
 void AppDelegate::openURLs(const QList<QUrl>& urls) {
+    QStringList files;
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
             if (m_launched)
-                importImage(url, std::nullopt, nullptr);
+                files.append(url.toLocalFile());
             else
                 m_pendingOpenFiles.append(url.toLocalFile());
             continue;
@@ -61,6 +63,26 @@ void AppDelegate::openURLs(const QList<QUrl>& urls) {
         if (!m_terminating)
             dispatchAutomation(url);
     }
+    importFiles(files);
+}
+
+void AppDelegate::importFiles(const QStringList& paths) {
+    QStringList missing;
+    for (const QString& path : paths) {
+        // A dangling link is missing too.
+        if (QFileInfo::exists(path))
+            importImage(QUrl::fromLocalFile(path), std::nullopt, nullptr);
+        else
+            missing.append(QFileInfo(path).fileName());
+    }
+    if (missing.isEmpty() || m_terminating)
+        return;
+    // One alert for the whole request, however many paths it named.
+    constexpr qsizetype namesShown = 3;
+    QString names = QLocale().createSeparatedList(missing.mid(0, namesShown));
+    if (missing.size() > namesShown)
+        names += QStringLiteral(" …");
+    showImportError(L10n::missingFiles(missing.size(), names), nullptr, std::nullopt);
 }
 
 bool AppDelegate::openFiles(const QStringList& paths) {

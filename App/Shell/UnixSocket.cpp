@@ -53,9 +53,12 @@ std::optional<UnixSocket> UnixSocket::listen(const QString& path) {
     if (socket.m_fd < 0 ||
         ::bind(socket.m_fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0)
         return std::nullopt;
-    ::chmod(address->sun_path, S_IRUSR | S_IWUSR);
-    if (::listen(socket.m_fd, SOMAXCONN) != 0)
+    // The folder guards it too, but a socket others could reach must not stay.
+    if (::chmod(address->sun_path, S_IRUSR | S_IWUSR) != 0 ||
+        ::listen(socket.m_fd, SOMAXCONN) != 0) {
+        ::unlink(address->sun_path);
         return std::nullopt;
+    }
     return socket;
 }
 
@@ -92,14 +95,23 @@ UnixSocket::~UnixSocket() {
         ::close(m_fd);
 }
 
-std::optional<UnixSocket> UnixSocket::accept() const {
+Result<UnixSocket, int> UnixSocket::accept() const {
     int fd;
     do {
         fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return std::nullopt;
+        return failure(errno);
     return UnixSocket(fd);
+}
+
+std::optional<uid_t> UnixSocket::peerUserID() const {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(m_fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        length != sizeof credentials)
+        return std::nullopt;
+    return credentials.uid;
 }
 
 bool UnixSocket::send(QByteArrayView bytes, int timeoutMs) {

@@ -4,7 +4,11 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "VistrelKit/Runtime/Result.h"
+
 #include <optional>
+
+#include <sys/types.h>
 
 namespace vistrel {
 
@@ -14,7 +18,7 @@ namespace vistrel {
 class UnixSocket {
 public:
     // Listens at `path`, readable and writable by this user only; none when the path is too
-    // long or taken.
+    // long or taken, or its mode cannot be set.
     static std::optional<UnixSocket> listen(const QString& path);
     // Connects to the copy listening at `path`; none when nobody answers within `timeoutMs`.
     static std::optional<UnixSocket> connect(const QString& path, int timeoutMs);
@@ -27,8 +31,11 @@ public:
 
     int descriptor() const { return m_fd; }
 
-    // The next waiting connection of a listening socket, never blocking; none when none waits.
-    std::optional<UnixSocket> accept() const;
+    // The next waiting connection of a listening socket, never blocking; the system's error
+    // otherwise (EAGAIN when none waits, EMFILE when this process has no descriptor left).
+    Result<UnixSocket, int> accept() const;
+    // The user id of the process at the other end of a connection; none when unknown.
+    std::optional<uid_t> peerUserID() const;
 
     // Sends all of `bytes` within `timeoutMs`; false when the peer left or stopped reading.
     bool send(QByteArrayView bytes, int timeoutMs);

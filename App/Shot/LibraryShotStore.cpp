@@ -34,8 +34,28 @@ Task<RenderSnapshot> LibraryShotStore::loadSnapshot(QUuid id) {
 
 Task<void> LibraryShotStore::maintain(QSet<QUuid> protectedIDs, std::optional<int> days,
                                       qint64 limitBytes) {
-    valueOrThrow(co_await m_store->maintain(std::move(protectedIDs), days, limitBytes,
-                                            QDateTime::currentDateTimeUtc()));
+    if (!m_debrisCleared) {
+        // The first pass of a launch; what it cannot clear waits for the next launch.
+        m_debrisCleared = true;
+        if (const auto cleared = co_await m_store->clearDebris();
+            cleared && *cleared != DocumentStore::DebrisCleared{})
+            qInfo("vistrel: library upkeep removed %d temporary files and %d incomplete shots, "
+                  "recovered %d shots",
+                  cleared->removedTemporaries, cleared->removedFolders, cleared->adoptedShots);
+    }
+    const StorageReport report = valueOrThrow(co_await m_store->maintain(
+        std::move(protectedIDs), days, limitBytes, QDateTime::currentDateTimeUtc()));
+    noteUnreadable(report.unreadableItems);
+}
+
+void LibraryShotStore::noteUnreadable(std::int64_t count) {
+    // Once per change, not at every pass.
+    if (count == m_unreadableItems)
+        return;
+    m_unreadableItems = count;
+    if (count > 0)
+        qWarning("vistrel: %lld library items could not be read; retention leaves them alone",
+                 static_cast<long long>(count));
 }
 
 Task<void> LibraryShotStore::moveTrashToFinder(QSet<QUuid> protectedIDs) {

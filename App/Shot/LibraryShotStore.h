@@ -2,6 +2,7 @@
 
 #include "App/Shot/ShotServices.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace vistrel {
@@ -26,7 +27,12 @@ public:
     const std::shared_ptr<DocumentStore>& library() const { return m_store; }
 
 private:
+    void noteUnreadable(std::int64_t count);
+
     std::shared_ptr<DocumentStore> m_store;
+    bool m_debrisCleared = false;
+    // Library entries the last storage pass could not read.
+    std::int64_t m_unreadableItems = 0;
 };
 
 } // namespace vistrel

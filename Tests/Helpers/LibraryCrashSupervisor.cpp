@@ -5,14 +5,18 @@
 //
 // The supervisor itself starts no thread, so it may fork: each round forks a writer that
 // checkpoints edits of a few shots without end, reporting each checkpoint that returned, then
-// kills it with SIGKILL and forks a reader over the library. Exit status 0 when every round
-// read back, 1 with the reason on standard error otherwise.
+// kills it with SIGKILL and forks a reader over the library, which clears the debris as a launch
+// does and then finds no temporary file and no folder without a manifest. Exit status 0 when
+// every round read back, 1 with the reason on standard error otherwise.
 
+#include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 
 #include <chrono>
@@ -75,12 +79,38 @@ ShotDocument editedShot(ShotDocument document) {
     }
 }
 
+// The first temporary file or folder without a manifest under the library, if any.
+QString debrisIn(const QString& root) {
+    QDirIterator entries(root,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (FileIO::isTemporaryName(entry.fileName()) ||
+            entry.fileName().startsWith(QStringLiteral(".stage-")))
+            return entry.filePath();
+        if (entry.isDir() && entry.path() == root &&
+            !QFileInfo::exists(entry.filePath() + "/document.json") &&
+            !QFileInfo::exists(entry.filePath() + "/document.previous.json"))
+            return entry.filePath();
+    }
+    return {};
+}
+
 [[noreturn]] void read(const char* root, const Revisions& revisions) {
     int argc = 1;
     char name[] = "reader";
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     const auto store = DocumentStore::make(QString::fromLocal8Bit(root)).value();
+    if (!runUntilComplete(store->clearDebris())) {
+        std::fprintf(stderr, "the debris could not be cleared\n");
+        ::_exit(1);
+    }
+    if (const QString debris = debrisIn(store->root()); !debris.isEmpty()) {
+        std::fprintf(stderr, "debris left: %s\n", qPrintable(debris));
+        ::_exit(1);
+    }
     for (const auto& [id, revision] : revisions) {
         const auto snapshot = runUntilComplete(store->loadSnapshot(*decodeUuid(id)));
         if (!snapshot || snapshot->document().revision < revision) {

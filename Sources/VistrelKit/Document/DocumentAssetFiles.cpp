@@ -1,45 +1,19 @@
 #include "VistrelKit/Document/DocumentAssetFiles.h"
 
-#include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 
-#include <QDir>
-#include <QFile>
 #include <QUuid>
 
 #include <cerrno>
-#include <cstdio>
 #include <map>
-#include <memory>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace vistrel {
 
 namespace {
 
 const QString assetsFolderName = QStringLiteral("assets");
-
-QByteArray nativePath(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-FileError fileError(FileFailure failure, const QString& path, int code = errno) {
-    return FileError{failure, path, code};
-}
-
-// The type of what lies at the path, without following a final link; none when nothing does.
-Result<std::optional<mode_t>, FileError> entryType(const QString& path) {
-    struct stat status {};
-    if (::lstat(nativePath(path).constData(), &status) == 0)
-        return std::optional<mode_t>(status.st_mode & S_IFMT);
-    if (errno == ENOENT)
-        return std::optional<mode_t>();
-    return failure(fileError(FileFailure::cannotOpen, path));
-}
 
 // A file that cannot be opened or read is unreadable; one that is not what its reference
 // claims (not regular, the wrong size, growing) is refused data.
@@ -54,63 +28,36 @@ AssetFileError readFailure(const FileError& error) {
     }
 }
 
-Result<QByteArray, AssetFileError> readAssetFile(const QString& path, std::int64_t byteCount) {
+// A folder that exists but is not one (a file, a link) is damage, not a disk failure.
+AssetFileError folderFailure(const FileError& error) {
+    if (error.code == ELOOP || error.code == ENOTDIR)
+        return DocumentFailure::invalid;
+    return error;
+}
+
+Result<QByteArray, AssetFileError> readAssetFile(const FolderHandle& folder, const QString& name,
+                                                 std::int64_t byteCount) {
     checkCancellation();
-    auto bytes = FileIO::readExactly(path, byteCount);
+    auto bytes = folder.readExactly(name, byteCount);
     if (!bytes)
         return failure(readFailure(bytes.error()));
     checkCancellation();
     return *std::move(bytes);
 }
 
-// A real directory at the path (not a link to one), made first when asked and missing.
-enum class Parents { created, required };
-
-Result<void, AssetFileError> requireDirectory(const QString& path, bool create, Parents parents) {
-    VISTREL_TRY(auto type, entryType(path));
-    if (!type && create) {
-        const bool made = parents == Parents::created
-                              ? QDir().mkpath(path)
-                              : ::mkdir(nativePath(path).constData(), 0777) == 0 || errno == EEXIST;
-        if (!made)
-            return failure(fileError(FileFailure::writeFailed, path));
-        VISTREL_TRY(type, entryType(path));
-    }
-    if (!type)
-        return failure(fileError(FileFailure::cannotOpen, path, ENOENT));
-    if (*type != S_IFDIR)
-        return failure(DocumentFailure::invalid);
-    return {};
-}
-
 // Exactly 64 lower-case hexadecimal characters and ".png", compared as bytes.
-bool isPictureFileName(std::string_view name) {
-    constexpr std::string_view extension = ".png";
-    if (name.size() != 64 + extension.size() || !name.ends_with(extension))
+bool isPictureFileName(const QString& name) {
+    constexpr QLatin1StringView extension(".png");
+    if (name.size() != 64 + extension.size() || !name.endsWith(extension))
         return false;
-    for (const char c : name.substr(0, 64))
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+    for (const QChar c : QStringView(name).first(64))
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
             return false;
     return true;
 }
 
-// The names in a directory, hidden ones included.
-Result<std::vector<std::string>, FileError> directoryEntries(const QString& path) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(nativePath(path).constData()),
-                                                        ::closedir);
-    if (!directory)
-        return failure(fileError(FileFailure::cannotOpen, path));
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name);
-        errno = 0;
-    }
-    if (errno != 0)
-        return failure(fileError(FileFailure::readFailed, path));
-    return names;
+QString fileName(const DocumentAssetReference& reference) {
+    return reference.digest() + QStringLiteral(".png");
 }
 
 } // namespace
@@ -119,13 +66,30 @@ DocumentAssetFiles::DocumentAssetFiles(QString folder)
     : m_folder(std::move(folder)) {
 }
 
-Result<QString, AssetFileError> DocumentAssetFiles::checkedDirectory(bool create) const {
-    if (auto folder = requireDirectory(m_folder, create, Parents::created); !folder)
-        return failure(folder.error());
-    const QString directory = m_folder + QLatin1Char('/') + assetsFolderName;
-    if (auto assets = requireDirectory(directory, create, Parents::required); !assets)
-        return failure(assets.error());
-    return directory;
+DocumentAssetFiles::DocumentAssetFiles(FolderHandle folder)
+    : m_folder(folder.path())
+    , m_handle(std::move(folder)) {
+}
+
+Result<FolderHandle, AssetFileError> DocumentAssetFiles::owner(bool create) const {
+    if (m_handle)
+        return *m_handle;
+    auto opened = create ? FolderHandle::create(m_folder, 0777) : FolderHandle::open(m_folder);
+    if (!opened)
+        return failure(folderFailure(opened.error()));
+    return *std::move(opened);
+}
+
+Result<std::optional<FolderHandle>, AssetFileError>
+DocumentAssetFiles::assetsFolder(bool create) const {
+    VISTREL_TRY(const FolderHandle folder, owner(create));
+    auto assets =
+        create ? folder.makeChild(assetsFolderName, 0777) : folder.child(assetsFolderName);
+    if (!assets && assets.error().code == ENOENT && !create)
+        return std::optional<FolderHandle>();
+    if (!assets)
+        return failure(folderFailure(assets.error()));
+    return std::optional(*std::move(assets));
 }
 
 Result<void, AssetFileError>
@@ -133,7 +97,7 @@ DocumentAssetFiles::prepare(const std::vector<DocumentAssetReference>& reference
                             const DocumentAssets& assets) const {
     if (references.empty())
         return {};
-    VISTREL_TRY(const QString directory, checkedDirectory(true));
+    VISTREL_TRY(const std::optional<FolderHandle> directory, assetsFolder(true));
     QSet<QString> handled;
     for (const DocumentAssetReference& reference : references) {
         checkCancellation();
@@ -142,7 +106,7 @@ DocumentAssetFiles::prepare(const std::vector<DocumentAssetReference>& reference
             return failure(asset.error());
         if (handled.contains(reference.digest()))
             continue;
-        if (auto stored = store(*asset, directory); !stored)
+        if (auto stored = store(*asset, *directory); !stored)
             return stored;
         handled.insert(reference.digest());
     }
@@ -150,12 +114,12 @@ DocumentAssetFiles::prepare(const std::vector<DocumentAssetReference>& reference
 }
 
 Result<void, AssetFileError> DocumentAssetFiles::store(const DocumentAsset& asset,
-                                                       const QString& directory) const {
+                                                       const FolderHandle& directory) const {
     const DocumentAssetReference& reference = asset.reference();
-    const QString target = directory + QLatin1Char('/') + reference.digest() + ".png";
-    VISTREL_TRY(const auto existing, entryType(target));
+    const QString target = fileName(reference);
+    VISTREL_TRY(const auto existing, directory.status(target));
     if (existing) {
-        auto stored = readAssetFile(target, reference.byteCount());
+        auto stored = readAssetFile(directory, target, reference.byteCount());
         if (stored && *stored == asset.pngData())
             return {};
         // Only content that is plainly not the picture is replaced; an unreadable file or a
@@ -164,35 +128,34 @@ Result<void, AssetFileError> DocumentAssetFiles::store(const DocumentAsset& asse
             return failure(stored.error());
     }
 
-    const QString stage = directory + QStringLiteral("/.stage-") +
+    const QString stage = QStringLiteral(".stage-") +
                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".png";
     // The staged name goes on every path, also after a write that failed midway (a full disk);
     // after a move it no longer exists.
     const auto placed = [&]() -> Result<void, AssetFileError> {
-        if (auto written = FileIO::writeNew(stage, asset.pngData()); !written)
-            return failure(written.error());
-        // Without the flush a power loss could leave the final name over blocks that never
+        // Flushed: without it a power loss could leave the final name over blocks that never
         // reached the disk.
-        if (auto flushed = FileIO::flushFile(stage); !flushed)
-            return failure(flushed.error());
-        VISTREL_TRY(const QByteArray readBack, readAssetFile(stage, reference.byteCount()));
+        if (auto written = directory.writeNew(stage, asset.pngData()); !written)
+            return failure(written.error());
+        VISTREL_TRY(const QByteArray readBack,
+                    readAssetFile(directory, stage, reference.byteCount()));
         if (readBack != asset.pngData())
             return failure(DocumentFailure::invalid);
         checkCancellation();
-        const auto moved = existing ? FileIO::moveReplacing(stage, target)
-                                    : FileIO::moveWithoutReplacing(stage, target);
+        const auto moved = existing ? directory.moveReplacing(stage, directory, target)
+                                    : directory.moveWithoutReplacing(stage, directory, target);
         if (!moved)
             return failure(moved.error());
-        FileIO::flushFolder(directory);
+        directory.flush();
         return {};
     };
     try {
         auto result = placed();
         if (!result)
-            FileIO::removeBestEffort(stage);
+            (void)directory.remove(stage);
         return result;
     } catch (...) {
-        FileIO::removeBestEffort(stage);
+        (void)directory.remove(stage);
         throw;
     }
 }
@@ -201,7 +164,10 @@ Result<DocumentAssets, AssetFileError>
 DocumentAssetFiles::load(const std::vector<DocumentAssetReference>& references) const {
     if (references.empty())
         return DocumentAssets::empty();
-    VISTREL_TRY(const QString directory, checkedDirectory(false));
+    VISTREL_TRY(const std::optional<FolderHandle> directory, assetsFolder(false));
+    if (!directory)
+        return failure(
+            FileError{FileFailure::cannotOpen, m_folder + '/' + assetsFolderName, ENOENT});
     std::map<QString, DocumentAsset> loaded;
     for (const DocumentAssetReference& reference : references) {
         if (const auto held = loaded.find(reference.digest()); held != loaded.end()) {
@@ -210,8 +176,7 @@ DocumentAssetFiles::load(const std::vector<DocumentAssetReference>& references) 
             continue;
         }
         VISTREL_TRY(const QByteArray bytes,
-                    readAssetFile(directory + QLatin1Char('/') + reference.digest() + ".png",
-                                  reference.byteCount()));
+                    readAssetFile(*directory, fileName(reference), reference.byteCount()));
         auto asset = DocumentAsset::make(bytes, reference.id());
         if (!asset)
             return failure(asset.error());
@@ -230,22 +195,22 @@ DocumentAssetFiles::load(const std::vector<DocumentAssetReference>& references) 
 }
 
 Result<void, AssetFileError> DocumentAssetFiles::prune(const QSet<QString>& retainedDigests) const {
-    const QString assetsPath = m_folder + QLatin1Char('/') + assetsFolderName;
-    struct stat status {};
-    if (::stat(nativePath(assetsPath).constData(), &status) != 0 && errno == ENOENT)
+    auto folder = owner(false);
+    if (!folder && std::holds_alternative<FileError>(folder.error()) &&
+        std::get<FileError>(folder.error()).code == ENOENT)
         return {};
-    VISTREL_TRY(const QString directory, checkedDirectory(false));
-    VISTREL_TRY(const auto names, directoryEntries(directory));
-    for (const std::string& name : names) {
+    VISTREL_TRY(const std::optional<FolderHandle> directory, assetsFolder(false));
+    if (!directory)
+        return {};
+    VISTREL_TRY(const QStringList names, directory->entries());
+    for (const QString& name : names) {
         checkCancellation();
-        if (!isPictureFileName(name) ||
-            retainedDigests.contains(QString::fromLatin1(name.data(), 64)))
+        if (!isPictureFileName(name) || retainedDigests.contains(name.first(64)))
             continue;
-        const QString path = directory + QLatin1Char('/') + QString::fromLatin1(name);
-        VISTREL_TRY(const auto type, entryType(path));
-        if (type != S_IFREG)
+        VISTREL_TRY(const auto type, directory->status(name));
+        if (!type || !S_ISREG(type->st_mode))
             continue;
-        if (auto removed = FileIO::removeFile(path); !removed)
+        if (auto removed = directory->remove(name); !removed)
             return failure(removed.error());
     }
     return {};

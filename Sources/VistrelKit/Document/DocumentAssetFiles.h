@@ -1,14 +1,17 @@
 #pragma once
 
+#include "VistrelKit/Foundation/FileError.h"
+#include "VistrelKit/Foundation/FolderHandle.h"
+#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentAssetReference.h"
 #include "VistrelKit/Values/DocumentAssets.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/ImageFailure.h"
-#include "VistrelKit/Foundation/FileError.h"
-#include "VistrelKit/Runtime/Result.h"
 
 #include <QSet>
 #include <QString>
+
+#include <optional>
 
 #include <variant>
 #include <vector>
@@ -21,11 +24,15 @@ using AssetFileError = std::variant<DocumentFailure, ImageFailure, FileError>;
 // The embedded pictures of one folder, one file each in its "assets" sub-folder, named by the
 // digest of the content ("assets/<digest>.png"). A file is given its final name only after
 // its bytes were written under a staged name, flushed and read back identical; every read
-// refuses links, non-regular files and files of the wrong length. Operations block on file
+// refuses links, non-regular files and files of the wrong length, and nothing is opened through
+// a link in the folder's or the sub-folder's place. Operations block on file
 // I/O and throw CancellationError between files and chunks; callers serialise them per folder.
 class DocumentAssetFiles {
 public:
+    // The folder at the path, created (with its parents) when a picture is prepared.
     explicit DocumentAssetFiles(QString folder);
+    // A folder already held.
+    explicit DocumentAssetFiles(FolderHandle folder);
 
     const QString& folder() const { return m_folder; }
 
@@ -44,10 +51,14 @@ public:
     Result<void, AssetFileError> prune(const QSet<QString>& retainedDigests) const;
 
 private:
-    Result<QString, AssetFileError> checkedDirectory(bool create) const;
-    Result<void, AssetFileError> store(const DocumentAsset& asset, const QString& directory) const;
+    Result<FolderHandle, AssetFileError> owner(bool create) const;
+    // The "assets" sub-folder, none when it does not exist and is not to be created.
+    Result<std::optional<FolderHandle>, AssetFileError> assetsFolder(bool create) const;
+    Result<void, AssetFileError> store(const DocumentAsset& asset,
+                                       const FolderHandle& directory) const;
 
     QString m_folder;
+    std::optional<FolderHandle> m_handle;
 };
 
 } // namespace vistrel

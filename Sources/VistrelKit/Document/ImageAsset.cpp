@@ -165,7 +165,16 @@ ImageAsset::fromArchivedPngData(const QByteArray& data, int previewMaxDimension,
 }
 
 Result<ImageAsset::Pointer, ImageFailure> ImageAsset::fromFile(const QString& path) {
-    QImageReader reader(path);
+    // Read whole first, without blocking: a named pipe or a device given as an image must fail
+    // at once rather than hold a pool thread for ever.
+    const auto bytes =
+        FileIO::readBounded(path, maximumImageFileBytes, FileIO::SymbolicLink::followed);
+    if (!bytes)
+        return failure(ImageFailure::unreadable);
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!size.isValid() || !isWithinLimits({size.width(), size.height()}))
@@ -247,11 +256,12 @@ Result<QImage, ImageFailure> ImageAsset::image() const {
     return decoded;
 }
 
-Result<void, ImageFileError> ImageAsset::archiveOriginal(const QString& path) {
+Result<void, ImageFileError> ImageAsset::archiveOriginal(const FolderHandle& folder,
+                                                         const QString& name) {
     VISTREL_TRY(const QByteArray bytes, sourcePng());
-    if (auto written = FileIO::writeAtomically(path, bytes); !written)
+    if (auto written = folder.writeAtomically(name, bytes); !written)
         return failure(written.error());
-    auto readBack = FileIO::readExactly(path, bytes.size());
+    auto readBack = folder.readExactly(name, bytes.size());
     if (!readBack)
         return failure(readBack.error());
     const std::lock_guard guard(m_lock);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "VistrelKit/Document/DecodedImageCache.h"
+#include "VistrelKit/Foundation/FileError.h"
+#include "VistrelKit/Foundation/FolderHandle.h"
+#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/ImageFailure.h"
 #include "VistrelKit/Values/PixelGeometry.h"
-#include "VistrelKit/Foundation/FileError.h"
-#include "VistrelKit/Runtime/Result.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -53,7 +54,10 @@ public:
     static Result<Pointer, ImageFailure>
     fromArchivedPngData(const QByteArray& data, int previewMaxDimension,
                         std::shared_ptr<DecodedImageCache> cache = DecodedImageCache::shared());
-    // Loads an image file, applying its orientation.
+    // The most an image file may hold before its pixels are looked at.
+    static constexpr qint64 maximumImageFileBytes = 256LL * 1024 * 1024;
+    // Loads an image file, applying its orientation; a file that is not regular or is larger
+    // than the bound is unreadable.
     static Result<Pointer, ImageFailure> fromFile(const QString& path);
     // Wraps an already rendered image of any size; never fails.
     static Pointer fromSnapshotImage(const QImage& image);
@@ -83,9 +87,9 @@ public:
     // The full decoded image; unreadable when stored bytes decode to another size.
     Result<QImage, ImageFailure> image() const;
 
-    // Writes the source PNG atomically and from then on holds the bytes read back from the file
-    // instead of the decoded image. A failure leaves the asset unchanged.
-    Result<void, ImageFileError> archiveOriginal(const QString& path);
+    // Writes the source PNG atomically as `name` in the folder and from then on holds the bytes
+    // read back from the file instead of the decoded image. A failure leaves the asset unchanged.
+    Result<void, ImageFileError> archiveOriginal(const FolderHandle& folder, const QString& name);
     // Writes the source PNG atomically without changing the asset.
     Result<void, ImageFileError> copySourcePNG(const QString& path) const;
 

@@ -2,13 +2,12 @@
 
 #include "VistrelKit/Annotations/AnnotationImage.h"
 #include "VistrelKit/Document/ImageAsset.h"
+#include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 #include "VistrelKit/Values/DocumentAssets.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QUuid>
 
@@ -30,19 +29,16 @@ Result<QByteArray, QString> refused() {
     return failure(L10n::invalidDocument());
 }
 
+// Never blocks: a named pipe is refused at once, like any file that is not regular.
 Result<QByteArray, QString> readBounded(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists() && (!info.isFile() || info.size() > maximumFileBytes))
+    auto data = FileIO::readBounded(path, maximumFileBytes, FileIO::SymbolicLink::followed);
+    if (data)
+        return *std::move(data);
+    const FileFailure why = data.error().failure;
+    if (why == FileFailure::notRegularFile || why == FileFailure::unexpectedSize ||
+        why == FileFailure::changedWhileReading)
         return refused();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(file.errorString());
-    QByteArray data = file.read(maximumFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
-    if (data.size() > maximumFileBytes)
-        return refused();
-    return data;
+    return failure(data.error().message());
 }
 
 } // namespace

@@ -16,9 +16,14 @@ namespace {
 constexpr std::int64_t fileVersion = 1;
 constexpr qint64 maximumFileBytes = 16 * 1024 * 1024;
 
+// Each level of a value is an object naming its kind around its content, inside the file's
+// "values"; a list adds one more. The decoder holds the exact limit.
+constexpr int maximumFileDepth = 2 * UserDefaultsValue::maximumNesting + 4;
+
 // None when the file is damaged.
 std::optional<Contents> decode(QByteArrayView bytes) {
-    const auto parsed = JsonText::parse(bytes);
+    // Bounded while parsing: a file of nested brackets must not cost memory in proportion.
+    const auto parsed = JsonText::parse(bytes, maximumFileDepth);
     if (!parsed)
         return std::nullopt;
     auto contents = decodeJson([&] {

@@ -54,8 +54,9 @@ private:
 
 } // namespace
 
-DefaultsFileWriter::DefaultsFileWriter(QString filePath)
-    : m_filePath(std::move(filePath)) {
+DefaultsFileWriter::DefaultsFileWriter(QString filePath, FailureHandler onFailure)
+    : m_filePath(std::move(filePath))
+    , m_onFailure(std::move(onFailure)) {
 }
 
 void DefaultsFileWriter::change(const QString& key, std::optional<UserDefaultsValue> value) {
@@ -93,15 +94,21 @@ void DefaultsFileWriter::writeQueued() {
     if (changes.empty())
         return;
     const auto written = write(changes);
-    const std::lock_guard lock(m_mutex);
-    if (written) {
-        m_failure.reset();
-        return;
+    bool newFailure = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (written) {
+            m_failure.reset();
+            return;
+        }
+        newFailure = !m_failure;
+        m_failure = written.error();
+        // Keeps them for the next write; a change made since is newer and stays.
+        for (auto& [key, value] : changes)
+            m_queued.try_emplace(key, std::move(value));
     }
-    m_failure = written.error();
-    // Keeps them for the next write; a change made since is newer and stays.
-    for (auto& [key, value] : changes)
-        m_queued.try_emplace(key, std::move(value));
+    if (newFailure && m_onFailure)
+        m_onFailure(written.error());
 }
 
 Result<void, UserDefaultsError> DefaultsFileWriter::write(const Changes& changes) const {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +21,10 @@ namespace vistrel {
 // objects of this one) keep each other's changes. Thread-safe.
 class DefaultsFileWriter : public std::enable_shared_from_this<DefaultsFileWriter> {
 public:
-    explicit DefaultsFileWriter(QString filePath);
+    // Told, from the writing thread, of each write that fails after one that did not.
+    using FailureHandler = std::function<void(const UserDefaultsError&)>;
+
+    explicit DefaultsFileWriter(QString filePath, FailureHandler onFailure = {});
 
     // Queues the key's new value (none: removed) and makes sure a write follows.
     void change(const QString& key, std::optional<UserDefaultsValue> value);
@@ -36,6 +40,7 @@ private:
     Result<void, UserDefaultsError> write(const Changes& changes) const;
 
     const QString m_filePath;
+    const FailureHandler m_onFailure;
     std::mutex m_writing; // one write at a time, in the order of the changes
     std::mutex m_mutex;   // guards what follows
     Changes m_queued;

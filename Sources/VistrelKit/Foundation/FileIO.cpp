@@ -1,10 +1,11 @@
 #include "VistrelKit/Foundation/FileIO.h"
 
-#include "VistrelKit/Runtime/Cancellation.h"
+#include "VistrelKit/Foundation/Descriptor.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,36 +23,6 @@ namespace vistrel::FileIO {
 
 namespace {
 
-constexpr qint64 chunkBytes = 1 << 20;
-
-// Closes the descriptor on every path.
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd) {}
-    Descriptor(Descriptor&& other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    bool isOpen() const { return m_fd >= 0; }
-    int get() const { return m_fd; }
-
-    // Closes now, so that a failing close can be reported.
-    int close() {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
-
 FileError fileError(FileFailure failure, const QString& path, int code = errno) {
     return FileError{failure, path, code};
 }
@@ -60,64 +31,13 @@ Descriptor openPath(const QString& path, int flags, mode_t mode = 0) {
     return Descriptor(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode));
 }
 
-// Reads up to `count` bytes, repeating a read interrupted by a signal.
-ssize_t readSome(int fd, char* buffer, qint64 count) {
-    ssize_t result;
-    do {
-        result = ::read(fd, buffer, static_cast<size_t>(count));
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
-Result<void, FileError> writeAll(int fd, QByteArrayView bytes, const QString& path) {
-    const char* next = bytes.data();
-    qint64 remaining = bytes.size();
-    while (remaining > 0) {
-        const ssize_t written = ::write(fd, next, static_cast<size_t>(remaining));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return failure(fileError(FileFailure::writeFailed, path));
-        next += written;
-        remaining -= written;
-    }
-    return {};
-}
-
 Result<QByteArray, FileError> readSized(const QString& path, qint64 minimumBytes,
                                         qint64 maximumBytes, SymbolicLink link) {
     const int noFollow = link == SymbolicLink::refused ? O_NOFOLLOW : 0;
-    Descriptor file = openPath(path, O_RDONLY | O_NONBLOCK | noFollow);
+    const Descriptor file = openPath(path, O_RDONLY | O_NONBLOCK | noFollow);
     if (!file.isOpen())
         return failure(fileError(FileFailure::cannotOpen, path));
-
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        return failure(fileError(FileFailure::readFailed, path));
-    if (!S_ISREG(status.st_mode))
-        return failure(fileError(FileFailure::notRegularFile, path, 0));
-    const qint64 size = status.st_size;
-    if (size < minimumBytes || size > maximumBytes)
-        return failure(fileError(FileFailure::unexpectedSize, path, 0));
-
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 offset = 0; offset < size;) {
-        checkCancellation();
-        const ssize_t count =
-            readSome(file.get(), bytes.data() + offset, std::min(chunkBytes, size - offset));
-        if (count < 0)
-            return failure(fileError(FileFailure::readFailed, path));
-        if (count == 0)
-            return failure(fileError(FileFailure::readFailed, path, 0));
-        offset += count;
-    }
-
-    // One more byte must be the end: a file that grew since fstat is not the file we sized.
-    char extra;
-    const ssize_t beyond = readSome(file.get(), &extra, 1);
-    if (beyond != 0)
-        return failure(fileError(FileFailure::changedWhileReading, path, beyond < 0 ? errno : 0));
-    return bytes;
+    return file.readWhole(path, minimumBytes, maximumBytes);
 }
 
 std::optional<struct stat> statusOf(const QString& path) {
@@ -150,14 +70,8 @@ QString writeTarget(const QString& path) {
     return target;
 }
 
-// A hidden name of fixed length beside the target, whatever the target's own name: a long
-// file name must not make the temporary one too long for the folder.
 QString temporarySibling(const QString& target) {
-    static constexpr char symbols[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = QStringLiteral(".vistrel-");
-    for (int index = 0; index < 10; ++index)
-        name += QLatin1Char(symbols[QRandomGenerator::global()->bounded(int(sizeof symbols - 1))]);
-    return QFileInfo(target).path() + QLatin1Char('/') + name + QStringLiteral(".tmp");
+    return QFileInfo(target).path() + QLatin1Char('/') + temporaryName();
 }
 
 // A new temporary file beside the target, with the target's permissions when it exists (a
@@ -187,11 +101,9 @@ Result<std::pair<Descriptor, QString>, FileError> createTemporary(const QString&
 
 // Writes the whole file and flushes it to disk.
 Result<void, FileError> writeFlushed(Descriptor& file, QByteArrayView bytes, const QString& path) {
-    if (auto written = writeAll(file.get(), bytes, path); !written)
+    if (auto written = file.writeAll(bytes, path); !written)
         return written;
-    if (::fsync(file.get()) != 0 || file.close() != 0)
-        return failure(fileError(FileFailure::writeFailed, path));
-    return {};
+    return file.flushAndClose(path);
 }
 
 // Moves a file where the file system has no rename that refuses to replace: a hard link fails
@@ -212,6 +124,19 @@ Result<void, FileError> moveByLinking(const QString& source, const QString& targ
 }
 
 } // namespace
+
+QString temporaryName() {
+    static constexpr char symbols[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = QStringLiteral(".vistrel-");
+    for (int index = 0; index < 10; ++index)
+        name += QLatin1Char(symbols[QRandomGenerator::global()->bounded(int(sizeof symbols - 1))]);
+    return name + QStringLiteral(".tmp");
+}
+
+bool isTemporaryName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^\\.vistrel-[a-z0-9]{10}\\.tmp$"));
+    return pattern.match(name).hasMatch();
+}
 
 Result<QByteArray, FileError> readBounded(const QString& path, qint64 maximumBytes,
                                           SymbolicLink link) {
@@ -244,7 +169,7 @@ Result<void, FileError> writeNew(const QString& path, QByteArrayView bytes) {
     Descriptor file = openPath(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (!file.isOpen())
         return failure(fileError(FileFailure::writeFailed, path));
-    if (auto written = writeAll(file.get(), bytes, path); !written)
+    if (auto written = file.writeAll(bytes, path); !written)
         return written;
     if (file.close() != 0)
         return failure(fileError(FileFailure::writeFailed, path));

@@ -21,6 +21,11 @@ Result<QByteArray, FileError> readBounded(const QString& path, qint64 maximumByt
 // The same read for a file that must be exactly `byteCount` bytes long; links are refused.
 Result<QByteArray, FileError> readExactly(const QString& path, qint64 byteCount);
 
+// A fresh name for a temporary file of ours, ".vistrel-" with ten random letters or digits and
+// ".tmp"; what a write killed midway leaves behind carries such a name.
+QString temporaryName();
+bool isTemporaryName(const QString& name);
+
 // Replaces the file whole or not at all: the bytes go to a temporary file in the same folder,
 // which is flushed to disk and then renamed over the target; the folder is flushed last. A
 // reader sees the old file or the new one, never a part. The folder must exist. A symbolic link

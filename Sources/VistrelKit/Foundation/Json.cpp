@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -19,13 +20,20 @@ struct DuplicateKey {
     std::string key;
 };
 
+struct TooDeep {};
+
 // Remembers the keys of every object being parsed: the parser itself lets the last of two equal
-// keys win, which would hide a damaged or forged file.
+// keys win, which would hide a damaged or forged file. Stops at once past the depth limit.
 template <class J>
 class DuplicateKeyCheck {
 public:
-    bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, J& parsed) {
+    explicit DuplicateKeyCheck(int maximumDepth = std::numeric_limits<int>::max())
+        : m_maximumDepth(maximumDepth) {}
+
+    bool operator()(int depth, nlohmann::json::parse_event_t event, J& parsed) {
         using Event = nlohmann::json::parse_event_t;
+        if ((event == Event::object_start || event == Event::array_start) && depth > m_maximumDepth)
+            throw TooDeep{};
         if (event == Event::object_start)
             m_objects.emplace_back();
         else if (event == Event::object_end)
@@ -37,16 +45,21 @@ public:
     }
 
 private:
+    int m_maximumDepth;
     std::vector<std::unordered_set<std::string>> m_objects;
 };
 
 template <class J>
-Result<J, JsonError> parseAs(QByteArrayView bytes) {
+Result<J, JsonError> parseAs(QByteArrayView bytes,
+                             int maximumDepth = std::numeric_limits<int>::max()) {
     try {
-        J value = J::parse(bytes.begin(), bytes.end(), DuplicateKeyCheck<J>(), true, false);
+        J value =
+            J::parse(bytes.begin(), bytes.end(), DuplicateKeyCheck<J>(maximumDepth), true, false);
         if (!JsonText::isFinite(value))
             return failure(JsonError{"number out of range"});
         return value;
+    } catch (const TooDeep&) {
+        return failure(JsonError{"nested too deeply"});
     } catch (const DuplicateKey& duplicate) {
         return failure(JsonError{"duplicate key \"" + duplicate.key + "\""});
     } catch (const nlohmann::json::exception& error) {
@@ -102,6 +115,10 @@ Result<Json, JsonError> parse(QByteArrayView bytes) {
 
 Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes) {
     return parseAs<OrderedJson>(bytes);
+}
+
+Result<Json, JsonError> parse(QByteArrayView bytes, int maximumDepth) {
+    return parseAs<Json>(bytes, maximumDepth);
 }
 
 Result<QByteArray, JsonError> serialize(const Json& value) {

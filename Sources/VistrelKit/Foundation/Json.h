@@ -23,6 +23,10 @@ namespace JsonText {
 // keys are refused.
 Result<Json, JsonError> parse(QByteArrayView bytes);
 Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes);
+// The same, refusing while it parses any array or object nested more than `maximumDepth` levels
+// inside the top-level value (which is level 0), so that a file of nested brackets costs no
+// more than its bytes.
+Result<Json, JsonError> parse(QByteArrayView bytes, int maximumDepth);
 
 // Compact text without whitespace; a non-finite number anywhere is refused, never written as null.
 Result<QByteArray, JsonError> serialize(const Json& value);

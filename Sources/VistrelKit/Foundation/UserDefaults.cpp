@@ -26,9 +26,16 @@ UserDefaults::UserDefaults(QString filePath, UserDefaultsObject values,
                            std::optional<UserDefaultsFailure> refusal)
     : m_filePath(std::move(filePath))
     , m_refusal(refusal)
-    , m_writer(m_filePath.isEmpty() || m_refusal ? nullptr
-                                                 : std::make_shared<DefaultsFileWriter>(m_filePath))
+    , m_writer(m_filePath.isEmpty() || m_refusal
+                   ? nullptr
+                   : std::make_shared<DefaultsFileWriter>(
+                         m_filePath, [this](const UserDefaultsError&) { noteSaveFailure(); }))
     , m_values(std::move(values)) {
+}
+
+void UserDefaults::noteSaveFailure() {
+    if (!m_toldSaveFailure.exchange(true))
+        emit saveFailed();
 }
 
 UserDefaults::~UserDefaults() {
@@ -117,8 +124,10 @@ Result<void, UserDefaultsError> UserDefaults::store(const QString& key,
             m_writer->change(key, std::move(value));
     }
     emit valueChanged(key);
-    if (m_refusal)
+    if (m_refusal) {
+        noteSaveFailure();
         return failure(UserDefaultsError{*m_refusal});
+    }
     return {};
 }
 

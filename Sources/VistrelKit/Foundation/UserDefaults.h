@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,6 +69,9 @@ public:
 signals:
     // After the stored value of a key changed, from the thread that changed it.
     void valueChanged(const QString& key);
+    // Once, when the first change cannot be saved (the file refused, or a write failed); from
+    // the thread that found out. Changes stay in effect for this process.
+    void saveFailed();
 
 private:
     UserDefaults(QString filePath, UserDefaultsObject values,
@@ -75,6 +79,7 @@ private:
 
     template <class T>
     std::optional<T> valueOfKind(const QString& key) const;
+    void noteSaveFailure();
     Result<void, UserDefaultsError> store(const QString& key,
                                           std::optional<UserDefaultsValue> value);
 
@@ -86,6 +91,7 @@ private:
     mutable std::mutex m_mutex;
     UserDefaultsObject m_values;
     UserDefaultsObject m_registered;
+    std::atomic<bool> m_toldSaveFailure = false;
 };
 
 } // namespace vistrel

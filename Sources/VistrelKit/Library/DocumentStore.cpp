@@ -2,17 +2,18 @@
 
 #include "VistrelKit/Document/DecodedImageCache.h"
 #include "VistrelKit/Document/DocumentAssetFiles.h"
-#include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/FolderHandle.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Library/LibraryFiles.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 #include "VistrelKit/Runtime/SystemClock.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace vistrel {
 
@@ -22,8 +23,12 @@ namespace {
 constexpr qint64 maximumSourceBytes = 536'870'912;
 constexpr int reservedListing = 4'096;
 
-QString sourcePath(const QString& folder) {
-    return folder + QStringLiteral("/source.png");
+const QString sourceName = QStringLiteral("source.png");
+
+// Whether the folder holds its source image; a link in its place is damage, not a source.
+Result<bool, FileError> holdsSource(const FolderHandle& folder) {
+    VISTREL_TRY(const auto status, folder.status(sourceName));
+    return status && !S_ISLNK(status->st_mode);
 }
 
 std::vector<ShotDocument> newestFirst(std::vector<ShotDocument> documents) {
@@ -80,15 +85,15 @@ DocumentStore::StoreResult<void> DocumentStore::writeCheckpoint(const RenderSnap
     if (auto complete = snapshot.validateAssets(); !complete)
         return failure(complete.error());
 
-    const QString shotFolder = folder(document.id);
+    // A link in the folder's place refuses the checkpoint: nothing is written through it.
+    VISTREL_TRY(const FolderHandle shotFolder, FolderHandle::create(folder(document.id)));
     const DocumentAssetFiles assetFiles(shotFolder);
     if (auto prepared = assetFiles.prepare(document.edits.assetReferences(), snapshot.assets());
         !prepared)
         return failure(storeError(prepared.error()));
-    if (!QFileInfo::exists(sourcePath(shotFolder))) {
-        if (auto created = LibraryFiles::createPrivateFolder(shotFolder); !created)
-            return failure(created.error());
-        if (auto archived = snapshot.asset()->archiveOriginal(sourcePath(shotFolder)); !archived)
+    VISTREL_TRY(const bool hasSource, holdsSource(shotFolder));
+    if (!hasSource) {
+        if (auto archived = snapshot.asset()->archiveOriginal(shotFolder, sourceName); !archived)
             return failure(storeError(archived.error()));
     }
     if (auto written = m_manifests.write(document, base); !written)
@@ -106,19 +111,18 @@ DocumentStore::writeCheckpoint(const ShotDocument& document,
     VISTREL_TRY(const std::optional<StoredManifest> base, m_manifests.checkpointBase(document.id));
     if (base && base->document.revision > document.revision)
         return {};
-    const QString shotFolder = folder(document.id);
     const auto references = document.edits.assetReferences();
     if (!references.empty() && (!base || base->document.edits.assetReferences() != references)) {
         // Proof that every referenced picture is on disk intact; the bytes are not needed.
-        if (auto loaded = DocumentAssetFiles(shotFolder).load(references); !loaded)
+        if (auto loaded = DocumentAssetFiles(folder(document.id)).load(references); !loaded)
             return failure(storeError(loaded.error()));
     }
-    if (auto created = LibraryFiles::createPrivateFolder(shotFolder); !created)
-        return failure(created.error());
-    if (!QFileInfo::exists(sourcePath(shotFolder))) {
+    VISTREL_TRY(const FolderHandle shotFolder, FolderHandle::create(folder(document.id)));
+    VISTREL_TRY(const bool hasSource, holdsSource(shotFolder));
+    if (!hasSource) {
         if (!sourcePNG)
             return failure(ImageFailure::unreadable);
-        if (auto written = FileIO::writeAtomically(sourcePath(shotFolder), *sourcePNG); !written)
+        if (auto written = shotFolder.writeAtomically(sourceName, *sourcePNG); !written)
             return failure(written.error());
     }
     if (auto written = m_manifests.write(document, base); !written)
@@ -158,9 +162,8 @@ DocumentStore::StoreResult<DocumentStore::LoadedShot> DocumentStore::loadNow(con
     checkCancellation();
     const std::shared_ptr<DecodedImageCache> cache = DecodedImageCache::shared();
     checkCancellation();
-    VISTREL_TRY(const QByteArray png,
-                FileIO::readBounded(sourcePath(folder(id)), maximumSourceBytes,
-                                    FileIO::SymbolicLink::followed));
+    VISTREL_TRY(const FolderHandle shotFolder, m_manifests.openFolder(id));
+    VISTREL_TRY(const QByteArray png, shotFolder.read(sourceName, maximumSourceBytes));
     VISTREL_TRY(ImageAsset::Pointer asset,
                 ImageAsset::fromArchivedPngData(png, ImageAsset::previewDimension, cache));
     checkCancellation();
@@ -171,7 +174,10 @@ DocumentStore::StoreResult<DocumentStore::LoadedShot> DocumentStore::loadNow(con
 
 DocumentStore::StoreResult<RenderSnapshot> DocumentStore::loadSnapshotNow(const QUuid& id) {
     VISTREL_TRY(LoadedShot shot, loadNow(id));
-    auto assets = DocumentAssetFiles(folder(id)).load(shot.document.edits.assetReferences());
+    auto shotFolder = m_manifests.openFolder(id);
+    if (!shotFolder)
+        return failure(shotFolder.error());
+    auto assets = DocumentAssetFiles(*shotFolder).load(shot.document.edits.assetReferences());
     if (!assets)
         return failure(storeError(assets.error()));
     checkCancellation();

@@ -20,6 +20,7 @@
 #include "VistrelKit/Runtime/Task.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -202,6 +203,21 @@ public:
     // Whether the trashed shot's folder went to the desktop's trash.
     Task<StoreResult<bool>> trashForLibrary(QUuid id, QSet<QUuid> protectedIDs);
 
+    // What a process killed midway through a store left behind, cleared at launch.
+    struct DebrisCleared {
+        int removedTemporaries = 0;
+        // Folders without a manifest whose source image reads whole: the shot is kept.
+        int adoptedShots = 0;
+        int removedFolders = 0;
+        bool operator==(const DebrisCleared&) const = default;
+    };
+    // Removes our temporary files older than this store, adopts each folder older than it
+    // without a manifest whose source image decodes whole as a new shot, and removes the
+    // other such folders. Links and unreadable folders are left alone. The store opens at
+    // launch, so what is older was left by an earlier process; its own writes run on the
+    // actor and are never in flight meanwhile.
+    Task<StoreResult<DebrisCleared>> clearDebris();
+
     Task<DocumentManifestCache::Statistics> manifestCacheStatistics();
 
 private:
@@ -220,17 +236,25 @@ private:
     StoreResult<StoredText> saveTextNow(const TextSave& save);
     StoreResult<LibrarySearchRecord> searchRecordNow(const QUuid& id);
     StoreResult<bool> isTextOfSource(const QUuid& id, const StoredTextIdentity& identity);
-    StoreResult<QHash<QString, std::int64_t>> storageSizes() const;
+    // The bytes of each root entry by name, and how many entries could not be measured.
+    struct StorageSizes {
+        QHash<QString, std::int64_t> sizes;
+        std::int64_t unreadable = 0;
+    };
+    StoreResult<StorageSizes> storageSizes() const;
     StoreResult<std::int64_t> storageBytesNow() const;
     StoreResult<StorageReport> storageReportNow(const QSet<QUuid>& protectedIDs,
                                                 std::int64_t limit);
     StoreResult<LibraryInventory> libraryInventoryNow(const QSet<QUuid>& protectedIDs);
     StoreResult<ShotDocument> movedIntoTrash(const QUuid& id);
+    StoreResult<DebrisCleared> clearDebrisNow(const QDateTime& before);
+    bool adoptManifestless(const QUuid& id, const FolderHandle& shotFolder);
 
     // Its jobs block on the disk.
     SerialExecutor m_executor{ThreadPool::blockingIO()};
     const TrashMover m_trashMover;
     const std::shared_ptr<const Clock> m_batchClock;
+    const QDateTime m_openedAt = QDateTime::currentDateTimeUtc();
     ShotManifests m_manifests;
     QSet<QUuid> m_opened;
     QHash<QUuid, QUuid> m_references; // token to document

@@ -11,7 +11,10 @@ Task<DocumentStore::StoreResult<QStringList>> DocumentStore::tags(QUuid id) {
     co_await resumeOn(m_executor);
     if (auto document = m_manifests.document(id); !document)
         co_return failure(document.error());
-    auto tags = LibraryTags::read(folder(id));
+    auto shotFolder = m_manifests.openFolder(id);
+    if (!shotFolder)
+        co_return failure(shotFolder.error());
+    auto tags = LibraryTags::read(*shotFolder);
     if (!tags)
         co_return failure(storeError(tags.error()));
     co_return tags->tags;
@@ -24,7 +27,10 @@ Task<DocumentStore::StoreResult<void>> DocumentStore::setTags(QUuid id, QStringL
     auto tags = LibraryTags::make(values);
     if (!tags)
         co_return failure(tags.error());
-    if (auto written = tags->write(folder(id)); !written)
+    auto shotFolder = m_manifests.openFolder(id);
+    if (!shotFolder)
+        co_return failure(shotFolder.error());
+    if (auto written = tags->write(*shotFolder); !written)
         co_return failure(storeError(written.error()));
     co_return {};
 }

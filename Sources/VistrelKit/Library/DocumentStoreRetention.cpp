@@ -28,30 +28,34 @@ QDateTime cutoffOf(const QDateTime& now, int days) {
 
 } // namespace
 
-DocumentStore::StoreResult<QHash<QString, std::int64_t>> DocumentStore::storageSizes() const {
+DocumentStore::StoreResult<DocumentStore::StorageSizes> DocumentStore::storageSizes() const {
     VISTREL_TRY(const QStringList names, LibraryFiles::entries(root()));
-    QHash<QString, std::int64_t> sizes;
+    StorageSizes measured;
     for (const QString& name : names) {
-        VISTREL_TRY(const std::int64_t bytes,
-                    LibraryFiles::itemBytes(root() + QLatin1Char('/') + name));
-        sizes.insert(name, bytes);
+        // One folder that cannot be read must not stop retention for the whole library.
+        const auto bytes = LibraryFiles::itemBytes(root() + QLatin1Char('/') + name);
+        if (bytes)
+            measured.sizes.insert(name, *bytes);
+        else
+            ++measured.unreadable;
     }
-    return sizes;
+    return measured;
 }
 
 DocumentStore::StoreResult<std::int64_t> DocumentStore::storageBytesNow() const {
-    VISTREL_TRY(const auto sizes, storageSizes());
+    VISTREL_TRY(const auto measured, storageSizes());
     std::int64_t total = 0;
-    for (const std::int64_t bytes : sizes)
+    for (const std::int64_t bytes : measured.sizes)
         total += bytes;
     return total;
 }
 
 DocumentStore::StoreResult<StorageReport>
 DocumentStore::storageReportNow(const QSet<QUuid>& protectedIDs, std::int64_t limit) {
-    VISTREL_TRY(const auto sizes, storageSizes());
+    VISTREL_TRY(const auto measured, storageSizes());
     VISTREL_TRY(const auto documents, listNow(Trash::included));
-    StorageReport report{.limit = limit};
+    const QHash<QString, std::int64_t>& sizes = measured.sizes;
+    StorageReport report{.limit = limit, .unreadableItems = measured.unreadable};
     for (const std::int64_t bytes : sizes)
         report.bytes += bytes;
     for (const ShotDocument& document : documents) {
@@ -172,9 +176,10 @@ DocumentStore::moveTrashToFinder(QSet<QUuid> protectedIDs) {
 DocumentStore::StoreResult<LibraryInventory>
 DocumentStore::libraryInventoryNow(const QSet<QUuid>& protectedIDs) {
     const QSet<QUuid> protectedNow = protectedWith(protectedIDs);
-    VISTREL_TRY(const auto sizes, storageSizes());
+    VISTREL_TRY(const auto measured, storageSizes());
     VISTREL_TRY(const auto documents, listNow(Trash::included));
-    LibraryInventory inventory;
+    const QHash<QString, std::int64_t>& sizes = measured.sizes;
+    LibraryInventory inventory{.unreadableItems = measured.unreadable};
     for (const std::int64_t bytes : sizes)
         inventory.bytes += bytes;
     for (const ShotDocument& document : documents)

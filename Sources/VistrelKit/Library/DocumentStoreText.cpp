@@ -25,9 +25,7 @@ constexpr qint64 maximumTextFileBytes = 2'097'152;
 constexpr qsizetype maximumVerifiedSources = 512;
 constexpr qint64 digestChunkBytes = 1 << 20;
 
-QString textPath(const QString& folder) {
-    return folder + QStringLiteral("/text.json");
-}
+const QString textName = QStringLiteral("text.json");
 
 // The SHA-256 of a file in lower-case hexadecimal, read in chunks between cancellation checks.
 Result<QString, FileError> fileDigest(const QString& path) {
@@ -49,10 +47,15 @@ Result<QString, FileError> fileDigest(const QString& path) {
 
 DocumentStore::StoreResult<std::optional<StoredText>>
 DocumentStore::storedTextNow(const QUuid& id) const {
-    const QString path = textPath(folder(id));
-    if (!QFileInfo::exists(path))
+    auto shotFolder = m_manifests.openFolder(id);
+    if (!shotFolder && shotFolder.error().code == ENOENT)
         return std::optional<StoredText>();
-    VISTREL_TRY(const QByteArray bytes, BoundedLibraryFile::read(path, maximumTextFileBytes));
+    if (!shotFolder)
+        return failure(shotFolder.error());
+    if (!shotFolder->contains(textName))
+        return std::optional<StoredText>();
+    VISTREL_TRY(const QByteArray bytes,
+                BoundedLibraryFile::read(*shotFolder, textName, maximumTextFileBytes));
     VISTREL_TRY(const Json json, JsonText::parse(bytes));
     if (json.is_object()) {
         const auto version = json.find("schemaVersion");
@@ -123,7 +126,8 @@ DocumentStore::StoreResult<StoredText> DocumentStore::saveTextNow(const TextSave
     if (bytes.size() > maximumTextFileBytes)
         return failure(DocumentFailure::invalid);
     checkCancellation();
-    if (auto written = FileIO::writeAtomically(textPath(folder(id)), bytes); !written)
+    VISTREL_TRY(const FolderHandle shotFolder, m_manifests.openFolder(id));
+    if (auto written = shotFolder.writeAtomically(textName, bytes); !written)
         return failure(written.error());
     return text;
 }
@@ -176,7 +180,8 @@ DocumentStore::StoreResult<LibrarySearchRecord> DocumentStore::searchRecordNow(c
         }
     }
     VISTREL_TRY(const ShotDocument tagged, m_manifests.document(id));
-    auto tags = LibraryTags::read(folder(tagged.id));
+    VISTREL_TRY(const FolderHandle shotFolder, m_manifests.openFolder(tagged.id));
+    auto tags = LibraryTags::read(shotFolder);
     if (!tags)
         return failure(storeError(tags.error()));
     return LibrarySearchRecord{.id = current.id,

@@ -3,7 +3,7 @@
 #include "VistrelKit/Library/DocumentStore.h"
 
 #include "VistrelKit/Document/DocumentAssetFiles.h"
-#include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/FolderHandle.h"
 #include "VistrelKit/Rendering/ImageRenderer.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 #include "VistrelKit/Runtime/ThreadPool.h"
@@ -59,12 +59,13 @@ Task<Thumbnail> DocumentStore::thumbnail(ShotDocument document) {
     auto valid = document.validated();
     if (!valid)
         co_return failure(thumbnailFailure(valid.error()));
-    const QString shotFolder = folder(valid->id);
-    auto png = FileIO::readBounded(shotFolder + QStringLiteral("/source.png"), maximumSourceBytes,
-                                   FileIO::SymbolicLink::followed);
+    auto shotFolder = m_manifests.openFolder(valid->id);
+    if (!shotFolder)
+        co_return failure(shotFolder.error());
+    auto png = shotFolder->read(QStringLiteral("source.png"), maximumSourceBytes);
     if (!png)
         co_return failure(png.error());
-    auto assets = DocumentAssetFiles(shotFolder).load(valid->edits.assetReferences());
+    auto assets = DocumentAssetFiles(*shotFolder).load(valid->edits.assetReferences());
     if (!assets)
         co_return failure(thumbnailFailure(assets.error()));
     checkCancellation();

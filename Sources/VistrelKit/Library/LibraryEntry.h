@@ -29,6 +29,8 @@ struct LibraryEntry {
 struct LibraryInventory {
     std::vector<LibraryEntry> entries;
     std::int64_t bytes = 0;
+    // Entries that could not be read, left out of the bytes.
+    std::int64_t unreadableItems = 0;
 
     bool operator==(const LibraryInventory&) const = default;
 };

@@ -13,6 +13,7 @@ using Error = DocumentStoreError;
 struct Inventory {
     std::vector<LibraryEntry> entries;
     std::int64_t bytes = 0;
+    std::int64_t unreadableItems = 0;
 };
 
 Result<std::int64_t, Error> extraBytes(const Run& run) {
@@ -38,7 +39,8 @@ Task<Result<Inventory, Error>> inventoryOf(DocumentStore& images, ClipLibrarySto
     auto extra = extraBytes(run);
     if (!extra)
         co_return failure(extra.error());
-    Inventory inventory{std::move(shots->entries), shots->bytes + *clipBytes + *extra};
+    Inventory inventory{std::move(shots->entries), shots->bytes + *clipBytes + *extra,
+                        shots->unreadableItems};
     inventory.entries.insert(inventory.entries.end(), clipEntries->begin(), clipEntries->end());
     co_return inventory;
 }
@@ -124,6 +126,7 @@ Task<Result<StorageReport, DocumentStoreError>> run(DocumentStore& images, ClipL
     if (!inventory)
         co_return failure(inventory.error());
     report.bytes = inventory->bytes;
+    report.unreadableItems = inventory->unreadableItems;
     for (const LibraryEntry& entry : inventory->entries) {
         if (entry.isProtected || entry.kept)
             report.protectedBytes += entry.bytes;

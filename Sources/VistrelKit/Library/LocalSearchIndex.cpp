@@ -126,13 +126,17 @@ LocalSearchIndex::make(const QString& path) {
     if (auto created = LibraryFiles::createPrivateFolder(QFileInfo(path).absolutePath()); !created)
         return failure(created.error());
     // lstat, not an existence test that follows links: a link to nothing would let SQLite
-    // create a file wherever it points.
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) == 0) {
-        if (S_ISLNK(status.st_mode))
-            return failure(LocalSearchFailure::invalid());
-    } else if (errno != ENOENT) {
-        return failure(FileError{FileFailure::cannotOpen, path, errno});
+    // create a file wherever it points, and a named pipe would hang the open. The index and
+    // its side files are each a regular file or nothing.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = path + QLatin1String(suffix);
+        struct stat status {};
+        if (::lstat(QFile::encodeName(file).constData(), &status) == 0) {
+            if (!S_ISREG(status.st_mode))
+                return failure(LocalSearchFailure::invalid());
+        } else if (errno != ENOENT) {
+            return failure(FileError{FileFailure::cannotOpen, file, errno});
+        }
     }
 
     sqlite3* database = nullptr;

@@ -1,12 +1,11 @@
 #include "VistrelKit/Library/ShotManifests.h"
 
 #include "VistrelKit/Document/DocumentAssetFiles.h"
-#include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Values/DocumentDecoding.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSet>
+
+#include <cerrno>
 
 namespace vistrel {
 
@@ -32,8 +31,13 @@ QString ShotManifests::folder(const QUuid& id) const {
     return m_root + QLatin1Char('/') + id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-Result<QByteArray, DocumentStoreError> ShotManifests::readManifest(const QString& path) {
-    auto bytes = FileIO::readBounded(path, maximumBytes, FileIO::SymbolicLink::followed);
+Result<FolderHandle, FileError> ShotManifests::openFolder(const QUuid& id) const {
+    return FolderHandle::open(folder(id));
+}
+
+Result<QByteArray, DocumentStoreError> ShotManifests::readManifest(const FolderHandle& folder,
+                                                                   const QString& name) {
+    auto bytes = folder.read(name, maximumBytes);
     if (bytes)
         return *std::move(bytes);
     const FileFailure why = bytes.error().failure;
@@ -73,8 +77,9 @@ Result<ShotDocument, DocumentStoreError> ShotManifests::decoded(const QByteArray
 }
 
 Result<DocumentManifestRecord, DocumentStoreError>
-ShotManifests::checkedManifest(const QString& path, bool cacheHeader) {
-    VISTREL_TRY(const QByteArray bytes, readManifest(path));
+ShotManifests::checkedManifest(const FolderHandle& folder, const QString& name, bool cacheHeader) {
+    const QString path = folder.pathOf(name);
+    VISTREL_TRY(const QByteArray bytes, readManifest(folder, name));
     if (auto cached = m_cache.record(path, bytes))
         return *std::move(cached);
     if (auto gate = rejectFutureVersion(bytes); !gate)
@@ -100,16 +105,17 @@ ShotManifests::decodedManifest(const DocumentManifestRecord& record, const QStri
     return document;
 }
 
-Result<ShotDocument, DocumentStoreError> ShotManifests::readDocument(const QString& path,
-                                                                     const QUuid& id) {
-    VISTREL_TRY(const DocumentManifestRecord record, checkedManifest(path, false));
-    return decodedManifest(record, path, id);
+Result<ShotDocument, DocumentStoreError>
+ShotManifests::readDocument(const FolderHandle& folder, const QString& name, const QUuid& id) {
+    VISTREL_TRY(const DocumentManifestRecord record, checkedManifest(folder, name, false));
+    return decodedManifest(record, folder.pathOf(name), id);
 }
 
 Result<ShotDocument, DocumentStoreError> ShotManifests::document(const QUuid& id) {
+    VISTREL_TRY(const FolderHandle shotFolder, openFolder(id));
     DocumentStoreError lastError = DocumentFailure::invalid;
     for (const QString& name : {currentName, previousName}) {
-        auto document = readDocument(folder(id) + QLatin1Char('/') + name, id);
+        auto document = readDocument(shotFolder, name, id);
         if (document)
             return document;
         if (document.error() == DocumentStoreError(DocumentFailure::unsupportedVersion))
@@ -122,12 +128,18 @@ Result<ShotDocument, DocumentStoreError> ShotManifests::document(const QUuid& id
 Result<std::optional<StoredManifest>, DocumentStoreError>
 ShotManifests::checkpointBase(const QUuid& id) {
     std::optional<StoredManifest> base;
-    const QString shotFolder = folder(id);
+    auto shotFolder = openFolder(id);
+    if (!shotFolder && shotFolder.error().code == ENOENT)
+        return base;
+    if (!shotFolder)
+        return failure(shotFolder.error());
     for (const QString& name : {currentName, previousName}) {
-        const QString path = shotFolder + QLatin1Char('/') + name;
-        if (!QFileInfo::exists(path))
+        const QString path = shotFolder->pathOf(name);
+        VISTREL_TRY(const auto status, shotFolder->status(name));
+        // A link in a manifest's place is damage, skipped as a manifest that does not decode.
+        if (!status || S_ISLNK(status->st_mode))
             continue;
-        VISTREL_TRY(const QByteArray bytes, readManifest(path));
+        VISTREL_TRY(const QByteArray bytes, readManifest(*shotFolder, name));
         std::optional<DocumentManifestRecord> record = m_cache.record(path, bytes);
         if (!record) {
             if (auto gate = rejectFutureVersion(bytes); !gate)
@@ -155,15 +167,15 @@ Result<void, DocumentStoreError> ShotManifests::write(const ShotDocument& docume
     if (bytes.size() > maximumBytes)
         return failure(DocumentFailure::invalid);
 
-    const QString shotFolder = folder(document.id);
+    VISTREL_TRY(const FolderHandle shotFolder, openFolder(document.id));
     if (base) {
-        const QString previousPath = shotFolder + QLatin1Char('/') + previousName;
-        if (auto written = FileIO::writeAtomically(previousPath, base->data); !written)
+        if (auto written = shotFolder.writeAtomically(previousName, base->data); !written)
             return failure(written.error());
-        m_cache.insert(DocumentManifestRecord(base->data, base->document), previousPath);
+        m_cache.insert(DocumentManifestRecord(base->data, base->document),
+                       shotFolder.pathOf(previousName));
     }
-    const QString currentPath = shotFolder + QLatin1Char('/') + currentName;
-    if (auto written = FileIO::writeAtomically(currentPath, bytes); !written)
+    const QString currentPath = shotFolder.pathOf(currentName);
+    if (auto written = shotFolder.writeAtomically(currentName, bytes); !written)
         return failure(written.error());
     // A document with inline pictures is large in memory; the next read decodes it again.
     std::optional<ShotDocument> cached;
@@ -174,15 +186,15 @@ Result<void, DocumentStoreError> ShotManifests::write(const ShotDocument& docume
 }
 
 Result<void, DocumentStoreError> ShotManifests::pruneAssets(const QUuid& id) {
-    const QString shotFolder = folder(id);
-    if (!QFileInfo(shotFolder + QStringLiteral("/assets")).isDir())
+    VISTREL_TRY(const FolderHandle shotFolder, openFolder(id));
+    VISTREL_TRY(const auto assets, shotFolder.status(QStringLiteral("assets")));
+    if (!assets || !S_ISDIR(assets->st_mode))
         return {};
     QSet<QString> retained;
     for (const QString& name : {currentName, previousName}) {
-        const QString path = shotFolder + QLatin1Char('/') + name;
-        if (!QFileInfo::exists(path))
+        if (!shotFolder.contains(name))
             continue;
-        VISTREL_TRY(const ShotDocument document, readDocument(path, id));
+        VISTREL_TRY(const ShotDocument document, readDocument(shotFolder, name, id));
         for (const DocumentAssetReference& reference : document.edits.assetReferences())
             retained.insert(reference.digest());
     }

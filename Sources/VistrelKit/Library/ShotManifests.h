@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Document/DocumentManifestCache.h"
 #include "VistrelKit/Document/ShotDocument.h"
+#include "VistrelKit/Foundation/FolderHandle.h"
 #include "VistrelKit/Library/DocumentStoreError.h"
 #include "VistrelKit/Runtime/Result.h"
 
@@ -25,7 +26,9 @@ struct StoredManifest {
 // The manifests of the shot folders under one root, "document.json" with its previous copy
 // "document.previous.json", read through a cache of decoded documents. Every read still reads
 // the file: the cache only spares decoding bytes seen before. Synchronous and not thread-safe:
-// it lives inside the store's actor.
+// it lives inside the store's actor. Nothing is read or written through a link: a link in a shot
+// folder's place makes the shot unreadable, and one in a manifest's place is a damaged manifest,
+// replaced (never written through) by the next write.
 class ShotManifests {
 public:
     static constexpr qint64 maximumBytes = 134'217'728;
@@ -36,6 +39,8 @@ public:
     const QString& root() const { return m_root; }
     // The folder of a shot: the root joined with the upper-case id.
     QString folder(const QUuid& id) const;
+    // That folder held open; a link in its place is refused.
+    Result<FolderHandle, FileError> openFolder(const QUuid& id) const;
 
     // The current manifest, or its previous copy when the current one fails in any way but a
     // newer schema version; the error of the last file tried otherwise.
@@ -57,20 +62,22 @@ public:
     DocumentManifestCache::Statistics statistics() const { return m_cache.statistics(); }
 
 private:
-    static Result<QByteArray, DocumentStoreError> readManifest(const QString& path);
+    static Result<QByteArray, DocumentStoreError> readManifest(const FolderHandle& folder,
+                                                               const QString& name);
     static Result<void, DocumentStoreError> rejectFutureVersion(const QByteArray& bytes);
     static Result<ShotDocument, DocumentStoreError> decoded(const QByteArray& bytes);
 
     // The cached record of the file's bytes, or a bare record of bytes that passed the version
     // gate, cached only when `cacheHeader` is set.
-    Result<DocumentManifestRecord, DocumentStoreError> checkedManifest(const QString& path,
-                                                                       bool cacheHeader);
+    Result<DocumentManifestRecord, DocumentStoreError>
+    checkedManifest(const FolderHandle& folder, const QString& name, bool cacheHeader);
     // The record's document, decoded, validated and cached when the record held none.
     Result<ShotDocument, DocumentStoreError> decodedManifest(const DocumentManifestRecord& record,
                                                              const QString& path, const QUuid& id);
 
     // Read, gated and decoded, caching only the decoded record.
-    Result<ShotDocument, DocumentStoreError> readDocument(const QString& path, const QUuid& id);
+    Result<ShotDocument, DocumentStoreError> readDocument(const FolderHandle& folder,
+                                                          const QString& name, const QUuid& id);
 
     QString m_root;
     DocumentManifestCache m_cache;

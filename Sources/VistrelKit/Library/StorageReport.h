@@ -17,6 +17,9 @@ struct StorageReport {
     std::int64_t movedToTrash = 0;
     std::int64_t movedToFinderTrash = 0;
     std::int64_t failedMoves = 0;
+    // Entries of the library that could not be read (a folder without permission): left out
+    // of the byte count and never touched.
+    std::int64_t unreadableItems = 0;
 
     // Equal to the limit is within it.
     bool overLimit() const { return bytes > limit; }

@@ -60,6 +60,10 @@ struct L10n {
     static const QString& invalidDocument() { return text<Key::invalidDocument>(); }
     static const QString& futureDocument() { return text<Key::futureDocument>(); }
     static const QString& unreadableImage() { return text<Key::unreadableImage>(); }
+    static QString missingFiles(const auto& count, const auto& names) {
+        return format<Key::missingFiles>(count, names);
+    }
+    static const QString& settingsNotSaved() { return text<Key::settingsNotSaved>(); }
     static const QString& invalidImageSize() { return text<Key::invalidImageSize>(); }
     static const QString& pngEncodingFailed() { return text<Key::pngEncodingFailed>(); }
     static const QString& librarySearchUnavailable() {
@@ -662,9 +666,7 @@ struct L10n {
     static const QString& librarySearchHelp() { return text<Key::librarySearchHelp>(); }
     static const QString& libraryBulkExport() { return text<Key::libraryBulkExport>(); }
     static const QString& libraryRetryExport() { return text<Key::libraryRetryExport>(); }
-    static const QString& libraryExportCancelled() {
-        return text<Key::libraryExportCancelled>();
-    }
+    static const QString& libraryExportCancelled() { return text<Key::libraryExportCancelled>(); }
     static const QString& libraryExportFileMissing() {
         return text<Key::libraryExportFileMissing>();
     }

@@ -1,11 +1,10 @@
 #include "VistrelKit/Values/BoundedLibraryFile.h"
 
-#include "VistrelKit/Foundation/FileIO.h"
-
 namespace vistrel {
 
-Result<QByteArray, DocumentFailure> BoundedLibraryFile::read(const QString& path, qint64 limit) {
-    auto bytes = FileIO::readBounded(path, limit, FileIO::SymbolicLink::refused);
+Result<QByteArray, DocumentFailure> BoundedLibraryFile::read(const FolderHandle& folder,
+                                                             const QString& name, qint64 limit) {
+    auto bytes = folder.read(name, limit);
     if (!bytes)
         return failure(DocumentFailure::invalid);
     return *std::move(bytes);

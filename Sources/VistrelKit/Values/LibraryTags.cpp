@@ -1,11 +1,9 @@
 #include "VistrelKit/Values/LibraryTags.h"
 
-#include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Values/BoundedLibraryFile.h"
 #include "VistrelKit/Values/UnicodeText.h"
 
-#include <QFileInfo>
 #include <QList>
 #include <QSet>
 #include <QStringView>
@@ -26,9 +24,7 @@ bool holdsControlCharacter(QStringView text) {
     return false;
 }
 
-QString tagsPath(const QString& folder) {
-    return folder + QStringLiteral("/tags.json");
-}
+const QString tagsName = QStringLiteral("tags.json");
 
 } // namespace
 
@@ -51,11 +47,11 @@ Result<LibraryTags, DocumentFailure> LibraryTags::make(const QStringList& tags) 
     return made;
 }
 
-Result<LibraryTags, LibraryTagsError> LibraryTags::read(const QString& folder) {
-    const QString path = tagsPath(folder);
-    if (!QFileInfo::exists(path))
+Result<LibraryTags, LibraryTagsError> LibraryTags::read(const FolderHandle& folder) {
+    if (!folder.contains(tagsName))
         return LibraryTags();
-    VISTREL_TRY(const QByteArray bytes, BoundedLibraryFile::read(path, maximumFileBytes));
+    VISTREL_TRY(const QByteArray bytes,
+                BoundedLibraryFile::read(folder, tagsName, maximumFileBytes));
     VISTREL_TRY(const Json json, JsonText::parse(bytes));
     if (json.is_object()) {
         const auto version = json.find("schemaVersion");
@@ -87,7 +83,7 @@ Result<LibraryTags, LibraryTagsError> LibraryTags::read(const QString& folder) {
     return decoded;
 }
 
-Result<void, LibraryTagsError> LibraryTags::write(const QString& folder) const {
+Result<void, LibraryTagsError> LibraryTags::write(const FolderHandle& folder) const {
     if (auto existing = read(folder); !existing)
         return failure(existing.error());
     Json json = Json::object();
@@ -96,7 +92,7 @@ Result<void, LibraryTagsError> LibraryTags::write(const QString& folder) const {
     for (const QString& tag : tags)
         json["tags"].push_back(tag.toStdString());
     VISTREL_TRY(const QByteArray bytes, JsonText::serialize(json));
-    if (auto written = FileIO::writeAtomically(tagsPath(folder), bytes); !written)
+    if (auto written = folder.writeAtomically(tagsName, bytes); !written)
         return failure(written.error());
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VistrelKit/Foundation/FileError.h"
+#include "VistrelKit/Foundation/FolderHandle.h"
 #include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/DocumentFailure.h"
@@ -31,9 +32,9 @@ struct LibraryTags {
     static Result<LibraryTags, DocumentFailure> make(const QStringList& tags);
 
     // The folder's tags; none when it holds no "tags.json" (a link to nothing is no file).
-    static Result<LibraryTags, LibraryTagsError> read(const QString& folder);
+    static Result<LibraryTags, LibraryTagsError> read(const FolderHandle& folder);
     // Replaces "tags.json" atomically; a newer or damaged file there refuses and stays.
-    Result<void, LibraryTagsError> write(const QString& folder) const;
+    Result<void, LibraryTagsError> write(const FolderHandle& folder) const;
 
     // The title without surrounding white space and line breaks; refused when that is empty,
     // longer than 4,096 UTF-8 bytes or holds a control or format character.

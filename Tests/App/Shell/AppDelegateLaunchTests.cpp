@@ -165,3 +165,44 @@ TEST(AppDelegateShortcuts, ARegionChordPressStartsARegionCapture) {
     ASSERT_EQ(shell.capture->starts.size(), 1u);
     EXPECT_EQ(shell.capture->starts[0].mode, ShellCaptureService::Mode::region);
 }
+
+TEST(AppDelegateLaunch, ManyMissingFilesOfOneRequestShowOneAlertNamingThem) {
+    QTemporaryDir folder;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString present = folder.filePath("Present.png");
+    ASSERT_TRUE(image.save(present));
+    QStringList paths{present};
+    for (int index = 0; index < 40; ++index)
+        paths.append(folder.filePath(QStringLiteral("Gone %1.png").arg(index)));
+    ShellFixture shell({"vistrel", "--sample", "--allow-visible-ui", "--allow-all-displays"});
+    shell.delegate->applicationDidFinishLaunching();
+    shell.delegate->openItems(paths);
+    runUntil([&] { return shell.workspace->presented.size() == 2; });
+    ASSERT_EQ(shell.alerts.size(), 1);
+    EXPECT_TRUE(shell.alerts[0].startsWith(
+        L10n::missingFiles(40, QLocale().createSeparatedList({"Gone 0.png", "Gone 1.png",
+                                                              "Gone 2.png"}) +
+                                   " …")))
+        << shell.alerts[0].toStdString();
+    EXPECT_EQ(shell.workspace->presented[1].title, QString("Present"));
+}
+
+// A settings file that cannot be written: the user hears of it once, and the changes hold.
+TEST(AppDelegateLaunch, SettingsThatCannotBeSavedAreToldOnce) {
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    const auto failing = UserDefaults::open(folder.filePath("blocker/defaults.json"));
+    ShellFixture shell({"vistrel"}, [&](AppDelegate::Environment& environment) {
+        environment.defaults = failing.get();
+    });
+    for (int value = 0; value < 3; ++value) {
+        (void)failing->set("k", value);
+        (void)failing->flush();
+    }
+    runUntil([&] { return !shell.alerts.isEmpty(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.alerts, QStringList{L10n::settingsNotSaved() + " | "});
+    EXPECT_EQ(failing->integer("k"), 2);
+}

@@ -9,6 +9,18 @@
 #include <QTemporaryDir>
 
 #include <future>
+#include <utility>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,21 +28,21 @@ using namespace vistrel;
 
 namespace {
 
+// Runs events until the condition holds or the time is up.
+bool waitFor(const std::function<bool()>& done, int limitMs = 2'000) {
+    QElapsedTimer timer;
+    timer.start();
+    runUntil([&] { return done() || timer.elapsed() > limitMs; });
+    return done();
+}
+
 struct SingleInstanceTest : ::testing::Test {
     QTemporaryDir runtime;
     QString socket = runtime.filePath("vistrel.socket");
     SingleInstance first{socket};
     QSignalSpy received{&first, &SingleInstance::itemsReceived};
 
-    void SetUp() override { ASSERT_FALSE(first.claim({})); }
-
-    // Runs events until the condition holds or two seconds pass.
-    static bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer timer;
-        timer.start();
-        runUntil([&] { return done() || timer.elapsed() > 2'000; });
-        return done();
-    }
+    void SetUp() override { ASSERT_EQ(first.claim({}).value(), std::nullopt); }
 
     // Sends raw bytes as a later copy would and waits for the running copy's answer line.
     QByteArray exchange(UnixSocket& client, QByteArrayView request) {
@@ -50,7 +62,7 @@ TEST_F(SingleInstanceTest, ALaterCopyHandsOverItsItemsAndLearnsWhereTheFirstRuns
     ASSERT_TRUE(first.isListening());
     // The later copy waits for its answer, so it runs beside this thread's event loop.
     auto later = std::async(std::launch::async, [this] {
-        return SingleInstance(socket).claim({"/tmp/Shot.png", "vistrel://capture/area"});
+        return SingleInstance(socket).claim({"/tmp/Shot.png", "vistrel://capture/area"}).value();
     });
     ASSERT_TRUE(waitFor([&] { return received.count() == 1; }));
     EXPECT_EQ(received.at(0).at(0).toStringList(),
@@ -114,6 +126,64 @@ TEST_F(SingleInstanceTest, AnEndlessRequestIsDroppedUnanswered) {
     EXPECT_EQ(received.count(), 0);
 }
 
+TEST_F(SingleInstanceTest, AConnectionThatSaysNothingIsDroppedAfterItsTime) {
+    auto client = UnixSocket::connect(socket, 1'000);
+    ASSERT_TRUE(client);
+    QByteArray answer;
+    EXPECT_TRUE(waitFor([&] { return !client->receiveAvailable(answer, 1 << 16); },
+                        SingleInstance::requestTimeoutMs + 2'000));
+    EXPECT_TRUE(answer.isEmpty());
+}
+
+TEST_F(SingleInstanceTest, TheSocketGoesWithTheRunningCopy) {
+    {
+        SingleInstance second(runtime.filePath("second.socket"));
+        ASSERT_EQ(second.claim({}).value(), std::nullopt);
+        EXPECT_TRUE(QFile::exists(second.socketPath()));
+    }
+    EXPECT_FALSE(QFile::exists(runtime.filePath("second.socket")));
+    EXPECT_TRUE(QFile::exists(socket));
+}
+
+// Runs in a child process as the user "nobody" and reports whether the running copy answered.
+TEST_F(SingleInstanceTest, ARequestFromAnotherUserIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "switching to another user needs root";
+    // Opened as a faulty guard would leave them, so that only the peer check stands.
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(socket).constData(), 0777), 0);
+    // The child only makes system calls: after a fork of a threaded process nothing else is
+    // safe.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(socket);
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    static constexpr char request[] = "{\"open\":[\"/tmp/Shot.png\"]}\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address))
+            ::_exit(3);
+        if (::write(fd, request, sizeof request - 1) != ssize_t(sizeof request - 1))
+            ::_exit(4);
+        // Refused: the connection is closed without an answer.
+        char answer;
+        pollfd entry{fd, POLLIN, 0};
+        const bool answered = ::poll(&entry, 1, 5'000) == 1 && ::read(fd, &answer, 1) == 1;
+        ::_exit(answered ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_TRUE(waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10'000));
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.count(), 0);
+}
+
 TEST(SingleInstance, ASocketLeftByACopyThatDiedIsReplaced) {
     QTemporaryDir runtime;
     const QString socket = runtime.filePath("vistrel.socket");
@@ -123,12 +193,52 @@ TEST(SingleInstance, ASocketLeftByACopyThatDiedIsReplaced) {
     ASSERT_TRUE(QFile::exists(socket));
 
     SingleInstance instance(socket);
-    EXPECT_FALSE(instance.claim({"/tmp/Shot.png"}));
+    EXPECT_EQ(instance.claim({"/tmp/Shot.png"}).value(), std::nullopt);
     EXPECT_TRUE(instance.isListening());
 }
 
-TEST(SingleInstance, APathTooLongForASocketRunsAlone) {
-    SingleInstance instance(QTemporaryDir().filePath(QString(120, 'x')));
-    EXPECT_FALSE(instance.claim({}));
-    EXPECT_FALSE(instance.isListening());
+// Two copies started together: the one that finds the lock taken waits for the holder to
+// listen and forwards to it, rather than taking over the socket.
+TEST(SingleInstance, ACopyThatFindsTheLockTakenForwardsToItsHolder) {
+    QTemporaryDir runtime;
+    const QString socket = runtime.filePath("vistrel.socket");
+    std::optional<SingleInstance> starting(std::in_place, socket);
+    ASSERT_EQ(starting->claim({}).value(), std::nullopt);
+    // The lock stays while the first copy is not listening yet.
+    const int lock = ::open(QFile::encodeName(socket + ".lock").constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    starting.reset();
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    auto later = std::async(std::launch::async, [&] {
+        SingleInstance copy(socket);
+        auto claimed = copy.claim({"/tmp/Shot.png"});
+        return std::pair(std::move(claimed), copy.isListening());
+    });
+    ::close(lock); // the holder is ready to listen
+    SingleInstance holder(socket);
+    QSignalSpy received(&holder, &SingleInstance::itemsReceived);
+    ASSERT_EQ(holder.claim({}).value(), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return received.count() == 1; }, 10'000));
+    const auto [claimed, listening] = later.get();
+    ASSERT_TRUE(claimed);
+    ASSERT_TRUE(claimed->has_value());
+    EXPECT_FALSE(listening);
+    EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/Shot.png"});
+}
+
+TEST(SingleInstance, AStartWithoutAPrivateFolderOrAUsableSocketFails) {
+    QTemporaryDir open;
+    ASSERT_EQ(::chmod(QFile::encodeName(open.path()).constData(), 0755), 0);
+    QTemporaryDir linked;
+    const QString link = linked.filePath("runtime");
+    ASSERT_TRUE(QFile::link(QTemporaryDir().path(), link));
+    const QTemporaryDir privateFolder;
+    for (const QString& path : {open.filePath("vistrel.socket"), link + "/vistrel.socket",
+                                privateFolder.filePath(QString(120, 'x'))}) {
+        SCOPED_TRACE(path.toStdString());
+        SingleInstance instance(path);
+        EXPECT_FALSE(instance.claim({}));
+        EXPECT_FALSE(instance.isListening());
+    }
 }

@@ -130,7 +130,8 @@ TEST(ImageAssetTests, ArchivingSwapsTheImageForTheFileBytes) {
     EXPECT_EQ(asset->retainedSourceCharge(), 20'000);
     const QString digestBefore = asset->stableSourceDigest().value();
 
-    ASSERT_TRUE(asset->archiveOriginal(path));
+    ASSERT_TRUE(asset->archiveOriginal(FolderHandle::open(folder.path()).value(),
+                                       QStringLiteral("source.png")));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
@@ -144,7 +145,9 @@ TEST(ImageAssetTests, ArchivingSwapsTheImageForTheFileBytes) {
 TEST(ImageAssetTests, FailedArchiveLeavesTheAssetDecoded) {
     const auto asset =
         ImageAsset::fromImage(imageOf(10, 10), QUuid::createUuid(), privateCache()).value();
-    const auto archived = asset->archiveOriginal(QStringLiteral("/nonexistent-folder/source.png"));
+    const QTemporaryDir folder;
+    const auto archived = asset->archiveOriginal(FolderHandle::open(folder.path()).value(),
+                                                 QStringLiteral("missing/source.png"));
     ASSERT_FALSE(archived);
     EXPECT_TRUE(std::holds_alternative<FileError>(archived.error()));
     EXPECT_EQ(asset->retainedSourceCharge(), 400);

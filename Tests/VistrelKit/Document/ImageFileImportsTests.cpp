@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -301,6 +303,11 @@ TEST_F(ImageFileImportsTests, UrlThatIsNoFileFailsWithoutReachingTheLoader) {
     EXPECT_EQ(held.readCount(), 0);
 }
 
+QUrl pipeAt(const QString& path) {
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return QUrl::fromLocalFile(path);
+}
+
 TEST_F(ImageFileImportsTests, DefaultLoaderDecodesImageFiles) {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -321,6 +328,11 @@ TEST_F(ImageFileImportsTests, DefaultLoaderDecodesImageFiles) {
          errorDescription(ImageFailure::unreadable)},
         {"missing", QUrl::fromLocalFile(folder.filePath("gone.png")), Kind::failed,
          errorDescription(ImageFailure::unreadable)},
+        // Would hold a pool thread for ever if opened to wait for a writer.
+        {"pipe", pipeAt(folder.filePath("fifo.png")), Kind::failed,
+         errorDescription(ImageFailure::unreadable)},
+        {"folder", QUrl::fromLocalFile(folder.path()), Kind::failed,
+         errorDescription(ImageFailure::unreadable)},
     };
     ImageFileImports imports;
     for (const auto& c : cases) {
@@ -333,7 +345,8 @@ TEST_F(ImageFileImportsTests, DefaultLoaderDecodesImageFiles) {
             EXPECT_EQ(result.asset()->pixelSize(), PixelSize(7, 5));
         }
     }
-    EXPECT_EQ(journal, Journal({"png imported", "not an image failed", "missing failed"}));
+    EXPECT_EQ(journal, Journal({"png imported", "not an image failed", "missing failed",
+                                "pipe failed", "folder failed"}));
 }
 
 } // namespace

@@ -50,6 +50,19 @@ TEST(JsonTextTests, DeeplyNestedTextDoesNotExhaustTheStack) {
     EXPECT_TRUE(JsonText::parse(QByteArray(depth, '[') + QByteArray(depth, ']')).hasValue());
 }
 
+// The limit stops the parse where it is passed, before the rest of the text costs memory.
+TEST(JsonTextTests, ADepthLimitRefusesDeeperTextWhileParsing) {
+    const auto nested = [](qsizetype levels) {
+        return QByteArray(levels, '[') + "1" + QByteArray(levels, ']');
+    };
+    EXPECT_TRUE(JsonText::parse(nested(4), 3).hasValue());
+    EXPECT_FALSE(JsonText::parse(nested(5), 3).hasValue());
+    EXPECT_TRUE(JsonText::parse(R"({"a":{"b":[{}]}})", 3).hasValue());
+    EXPECT_FALSE(JsonText::parse(R"({"a":{"b":[{"c":[]}]}})", 3).hasValue());
+    // Sixteen mebibytes of brackets, refused after a few levels.
+    EXPECT_FALSE(JsonText::parse(QByteArray(16 << 20, '['), 64).hasValue());
+}
+
 TEST(JsonTextTests, AnObjectWithTwoEqualKeysIsRefused) {
     for (const char* text : {R"({"a":1,"a":2})", R"({"a":1,"b":{"c":1,"c":1}})",
                              R"([{"a":1},{"b":[{"x":0,"y":0,"x":1}]}])"}) {

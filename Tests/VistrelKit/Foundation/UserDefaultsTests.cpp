@@ -285,6 +285,28 @@ TEST_F(UserDefaultsTest, AFailedWriteIsReportedAndTheChangeKept) {
     EXPECT_EQ(UserDefaults::open(blocked)->integer("k"), 1);
 }
 
+// The interface tells the user once, at the first change that cannot be saved.
+TEST_F(UserDefaultsTest, TheFirstChangeThatCannotBeSavedIsAnnouncedOnce) {
+    writeFile("not a folder", "blocker");
+    writeFile(R"({"version":2,"values":{}})", "newer.json");
+    for (const QString& file : {path("blocker/defaults.json"), path("newer.json")}) {
+        SCOPED_TRACE(file.toStdString());
+        const auto defaults = UserDefaults::open(file);
+        QSignalSpy failed(defaults.get(), &UserDefaults::saveFailed);
+        for (int value = 0; value < 3; ++value) {
+            (void)defaults->set("k", value);
+            (void)defaults->flush();
+        }
+        EXPECT_EQ(failed.count(), 1);
+        EXPECT_EQ(defaults->integer("k"), 2);
+    }
+    const auto saving = UserDefaults::open(path());
+    QSignalSpy failed(saving.get(), &UserDefaults::saveFailed);
+    ASSERT_TRUE(saving->set("k", 1));
+    ASSERT_TRUE(saving->flush());
+    EXPECT_EQ(failed.count(), 0);
+}
+
 TEST_F(UserDefaultsTest, RefusedValuesChangeNothing) {
     ASSERT_TRUE(UserDefaults::open(path())->set("k", 1));
     const QByteArray before = contents();

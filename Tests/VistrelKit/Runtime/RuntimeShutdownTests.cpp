@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <future>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -36,6 +38,29 @@ Task<void> poolWorkEndingOnMain(ParkedContinuation<> gate) {
     MainExecutor::shared().post([] {});
     std::fflush(stderr);
     _exit(allEnded ? 0 : 1);
+}
+
+// A plain pool job, no task: it is released by a main-thread job that only runs while the
+// shutdown is running the main thread's events, so it ends only if the shutdown waits for it.
+[[noreturn]] void shutDownWhileAPoolJobRuns() {
+    std::promise<void> started;
+    std::promise<void> release;
+    std::atomic<bool> finished = false;
+    ThreadPool::shared().post([&] {
+        MainExecutor::shared().post([&] { release.set_value(); });
+        started.set_value();
+        release.get_future().wait();
+        finished = true;
+    });
+    started.get_future().wait();
+
+    shutDownRuntime();
+    _exit(finished ? 0 : 1);
+}
+
+TEST(RuntimeShutdownTests, WaitsForAPoolJobStillRunning) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(shutDownWhileAPoolJobRuns(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RuntimeShutdownTests, CancelsEveryTaskWaitsForThemAndThenRefusesPosts) {

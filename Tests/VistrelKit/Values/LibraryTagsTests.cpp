@@ -70,11 +70,11 @@ protected:
 };
 
 TEST_F(LibraryTagsFileTests, WritesSortedKeysAndReadsThemBack) {
-    EXPECT_EQ(LibraryTags::read(m_folder.path())->tags, QStringList());
+    EXPECT_EQ(LibraryTags::read(FolderHandle::open(m_folder.path()).value())->tags, QStringList());
     const LibraryTags tags = LibraryTags::make({"b", "a"}).value();
-    ASSERT_TRUE(tags.write(m_folder.path()).hasValue());
+    ASSERT_TRUE(tags.write(FolderHandle::open(m_folder.path()).value()).hasValue());
     EXPECT_EQ(bytes(), R"({"schemaVersion":1,"tags":["b","a"]})");
-    EXPECT_EQ(LibraryTags::read(m_folder.path()).value(), tags);
+    EXPECT_EQ(LibraryTags::read(FolderHandle::open(m_folder.path()).value()).value(), tags);
 }
 
 TEST_F(LibraryTagsFileTests, RefusedFilesStayInPlace) {
@@ -91,25 +91,28 @@ TEST_F(LibraryTagsFileTests, RefusedFilesStayInPlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write(c.bytes);
-        EXPECT_EQ(LibraryTags::read(m_folder.path()).error(), c.error);
-        EXPECT_EQ(LibraryTags::make({"x"})->write(m_folder.path()).error(), c.error);
+        EXPECT_EQ(LibraryTags::read(FolderHandle::open(m_folder.path()).value()).error(), c.error);
+        EXPECT_EQ(
+            LibraryTags::make({"x"})->write(FolderHandle::open(m_folder.path()).value()).error(),
+            c.error);
         EXPECT_EQ(bytes(), c.bytes);
     }
     QByteArray padded = R"({"schemaVersion":1,"tags":["x"]})";
     padded.append(QByteArray(16'384 - padded.size(), ' '));
     write(padded);
-    EXPECT_EQ(LibraryTags::read(m_folder.path())->tags, QStringList{"x"});
+    EXPECT_EQ(LibraryTags::read(FolderHandle::open(m_folder.path()).value())->tags,
+              QStringList{"x"});
 }
 
 TEST_F(LibraryTagsFileTests, LinksAreRefusedAndDanglingLinksAreNoFile) {
     const QString target = m_folder.path() + "/target.json";
     ASSERT_TRUE(QFile::link(target, path()));
-    EXPECT_EQ(LibraryTags::read(m_folder.path())->tags, QStringList());
+    EXPECT_EQ(LibraryTags::read(FolderHandle::open(m_folder.path()).value())->tags, QStringList());
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"({"schemaVersion":1,"tags":["x"]})");
     file.close();
-    EXPECT_EQ(LibraryTags::read(m_folder.path()).error(),
+    EXPECT_EQ(LibraryTags::read(FolderHandle::open(m_folder.path()).value()).error(),
               LibraryTagsError(DocumentFailure::invalid));
 }
 
