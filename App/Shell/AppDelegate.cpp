@@ -141,7 +141,7 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     // Queued: the failure may be found on the writing thread.
     connect(
         m_defaults.get(), &UserDefaults::saveFailed, this,
-        [this] { showWorkspaceError(L10n::settingsNotSaved()); }, Qt::QueuedConnection);
+        [this] { showWorkspaceError(L10n::checkpointFailed()); }, Qt::QueuedConnection);
 }
 
 AppDelegate::~AppDelegate() {

@@ -311,7 +311,8 @@ private:
     void dispatchAutomation(const QUrl& url);
     static Task<void> completeImport(QPointer<AppDelegate> self, QPointer<QWidget> parent, QUrl url,
                                      std::optional<QPointF> point, ImageFileImportResult result);
-    void showImportError(const QString& message, QWidget* parent, std::optional<QPointF> point);
+    void showImportError(const QString& message, QWidget* parent, std::optional<QPointF> point,
+                         const QString& detail = {});
     int runWorkAlert(QMessageBox& alert);
 
     // Menus.

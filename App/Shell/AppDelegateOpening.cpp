@@ -77,12 +77,13 @@ void AppDelegate::importFiles(const QStringList& paths) {
     }
     if (missing.isEmpty() || m_terminating)
         return;
-    // One alert for the whole request, however many paths it named.
+    // One alert for the whole request, however many paths it named: the first few names and
+    // how many there were.
     constexpr qsizetype namesShown = 3;
     QString names = QLocale().createSeparatedList(missing.mid(0, namesShown));
     if (missing.size() > namesShown)
-        names += QStringLiteral(" …");
-    showImportError(L10n::missingFiles(missing.size(), names), nullptr, std::nullopt);
+        names += QStringLiteral(" … (%1)").arg(QLocale().toString(missing.size()));
+    showImportError(L10n::unreadableImage(), nullptr, std::nullopt, names);
 }
 
 bool AppDelegate::openFiles(const QStringList& paths) {
@@ -155,9 +156,9 @@ Task<void> AppDelegate::completeImport(QPointer<AppDelegate> self, QPointer<QWid
 }
 
 void AppDelegate::showImportError(const QString& message, QWidget* parent,
-                                  std::optional<QPointF> point) {
+                                  std::optional<QPointF> point, const QString& detail) {
     QMessageBox alert(parent && parent->isVisible() ? parent : nullptr);
-    prepareAlert(alert, QMessageBox::Warning, message);
+    prepareAlert(alert, QMessageBox::Warning, message, detail);
     alert.setObjectName(QStringLiteral("importError"));
     alert.addButton(L10n::ok(), QMessageBox::AcceptRole);
     if (!alert.parentWidget() && point) {

@@ -60,10 +60,6 @@ struct L10n {
     static const QString& invalidDocument() { return text<Key::invalidDocument>(); }
     static const QString& futureDocument() { return text<Key::futureDocument>(); }
     static const QString& unreadableImage() { return text<Key::unreadableImage>(); }
-    static QString missingFiles(const auto& count, const auto& names) {
-        return format<Key::missingFiles>(count, names);
-    }
-    static const QString& settingsNotSaved() { return text<Key::settingsNotSaved>(); }
     static const QString& invalidImageSize() { return text<Key::invalidImageSize>(); }
     static const QString& pngEncodingFailed() { return text<Key::pngEncodingFailed>(); }
     static const QString& librarySearchUnavailable() {

@@ -45,8 +45,6 @@ namespace vistrel {
     KEY(invalidDocument, 0)                                                                        \
     KEY(futureDocument, 0)                                                                         \
     KEY(unreadableImage, 0)                                                                        \
-    KEY(missingFiles, 2)                                                                           \
-    KEY(settingsNotSaved, 0)                                                                       \
     KEY(invalidImageSize, 0)                                                                       \
     KEY(pngEncodingFailed, 0)                                                                      \
     /* Library failures */                                                                         \

@@ -4,6 +4,7 @@
 #include "VistrelKit/Values/BoundedLibraryFile.h"
 #include "VistrelKit/Values/UnicodeText.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QSet>
 #include <QStringView>
@@ -48,7 +49,8 @@ Result<LibraryTags, DocumentFailure> LibraryTags::make(const QStringList& tags) 
 }
 
 Result<LibraryTags, LibraryTagsError> LibraryTags::read(const FolderHandle& folder) {
-    if (!folder.contains(tagsName))
+    // A link to nothing is no file; one to a file is refused by the read.
+    if (!QFileInfo::exists(folder.pathOf(tagsName)))
         return LibraryTags();
     VISTREL_TRY(const QByteArray bytes,
                 BoundedLibraryFile::read(folder, tagsName, maximumFileBytes));

@@ -63,7 +63,7 @@ protected:
 TEST_F(DocumentStoreHostileTests, NothingOutsideTheLibraryIsWrittenThroughLinks) {
     // A link in place of each file of a stored shot.
     std::vector<ShotDocument> linkedFiles;
-    for (const QString& name :
+    for (const char* name :
          {"document.json", "document.previous.json", "source.png", "text.json", "tags.json"}) {
         ShotDocument document = shotOf();
         store(document);
@@ -84,10 +84,11 @@ TEST_F(DocumentStoreHostileTests, NothingOutsideTheLibraryIsWrittenThroughLinks)
     const auto before = outsideContents();
 
     for (const ShotDocument& document : linkedFiles)
-        runUntilComplete(m_store->checkpoint(snapshotOf(document)));
+        EXPECT_TRUE(runUntilComplete(m_store->checkpoint(snapshotOf(document))));
     EXPECT_FALSE(runUntilComplete(m_store->checkpoint(snapshotOf(linkedFolder))));
-    runUntilComplete(m_store->checkpoint(edited(linkedAssets, "Renamed")));
-    runUntilComplete(m_store->setTags(linkedFiles[4].id, {"tag"}));
+    EXPECT_TRUE(runUntilComplete(m_store->checkpoint(edited(linkedAssets, "Renamed"))));
+    // Tags are never written while a link stands where they belong.
+    EXPECT_FALSE(runUntilComplete(m_store->setTags(linkedFiles[4].id, {"tag"})));
 
     // A link where a manifest or the source belongs is damage: the other copy answers, and the
     // next write puts a real file in the link's place.
@@ -103,7 +104,8 @@ TEST_F(DocumentStoreHostileTests, NothingOutsideTheLibraryIsWrittenThroughLinks)
             << replaced[index].toStdString();
     EXPECT_FALSE(runUntilComplete(m_store->metadata(linkedFolder.id)));
 
-    runUntilComplete(m_store->maintain({}, 0, 0, QDateTime::currentDateTimeUtc().addDays(30)));
+    ASSERT_TRUE(
+        runUntilComplete(m_store->maintain({}, 0, 0, QDateTime::currentDateTimeUtc().addDays(30))));
     clearDebris();
     EXPECT_EQ(outsideContents(), before);
 }
