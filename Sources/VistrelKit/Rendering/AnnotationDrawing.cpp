@@ -223,7 +223,7 @@ void drawRedaction(QPainter& painter, const Annotation& annotation, const QRectF
     painter.fillRect(covered, redactionGrey);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (annotation.redactionStyle == RedactionStyle::blur && resources) {
-        const double key = annotation.appearance.blurRadius;
+        const double key = MarkupRenderResources::hidingBlurRadius(annotation);
         const auto image = resources->blurs().find(key);
         const auto rect = resources->blurRects().find(key);
         if (image != resources->blurs().end() && rect != resources->blurRects().end()) {
