@@ -1,6 +1,12 @@
 #include "App/Editor/Window/EditorFixture.h"
 #include "App/Sound/FeedbackRecording.h"
 
+#include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/EventLoop.h"
+
+#include <QComboBox>
+#include <QMouseEvent>
+
 namespace vistrel {
 namespace {
 
@@ -242,6 +248,32 @@ TEST_F(EditorControllerTests, CtrlShortcutsReachTheHost) {
     EXPECT_EQ(controller->canvas().tool(), EditorTool::crop);
     press(*controller, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(owner.finished, 1);
+}
+
+TEST_F(EditorControllerTests, CtrlCWithTheEyedropperCopiesTheSampleAndNeverTheShot) {
+    FakeOwner& owner = makeOwner({400, 300});
+    auto controller = editor(owner);
+    controller->show(false);
+    QApplication::setActiveWindow(controller->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    EditorCanvas& canvas = controller->canvas();
+    canvas.setTool(EditorTool::eyedropper);
+    canvas.setFocus();
+    // No sample yet: nothing is copied, and the key is still the editor's.
+    press(*controller, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(pasteboard.items().isEmpty());
+
+    const QPointF middle = QRectF(canvas.rect()).center();
+    QMouseEvent move(QEvent::MouseMove, middle, canvas.mapToGlobal(middle), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &move);
+    runUntilComplete(canvas.waitForPixelSampler());
+    ASSERT_TRUE(canvas.sampledPixel());
+    press(*controller, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(pasteboard.items().size(), 1);
+    EXPECT_EQ(pasteboard.items().front().string(), QStringLiteral("#FFFFFF"));
+    EXPECT_TRUE(owner.copies.empty());
+    EXPECT_EQ(owner.finished, 0);
 }
 
 TEST_F(EditorControllerTests, NothingReachesTheWindowWhileTheHostCloses) {
