@@ -72,6 +72,28 @@ TEST_F(EditorControllerTests, ToolStripHasEveryToolButEllipseAndADividerBeforeCr
     EXPECT_EQ(buttons.at(EditorTool::crop)->objectName(), "editor.tool.crop");
 }
 
+TEST_F(EditorControllerTests, TheRedactButtonNamesTheRedactionItDraws) {
+    FakeOwner& owner = makeOwner({400, 300});
+    auto controller = editor(owner);
+    const auto& buttons = controller->toolBar().toolButtons();
+    QComboBox* mode = controller->contextBar().redactionMode();
+    // The mode list runs mosaic, blur, solid.
+    const struct {
+        int index;
+        QString mode;
+    } cases[] = {
+        {1, L10n::markupBlur()}, {0, L10n::redactionMosaic()}, {2, L10n::redactionSolid()}};
+    for (const auto& c : cases) {
+        mode->setCurrentIndex(c.index);
+        emit mode->activated(c.index);
+        const QString expected = c.mode + QStringLiteral(" \u00B7 ") +
+                                 EditorTools::localizedName(EditorTool::redact) +
+                                 QStringLiteral(" X");
+        EXPECT_EQ(buttons.at(EditorTool::redact)->toolTip(), expected);
+        EXPECT_EQ(buttons.at(EditorTool::redact)->accessibleName(), expected);
+    }
+}
+
 TEST_F(EditorControllerTests, VariantButtonsRememberTheLastVariant) {
     FakeOwner& owner = makeOwner({400, 300});
     auto controller = editor(owner);
