@@ -134,7 +134,7 @@ CaptureService::~CaptureService() {
 void CaptureService::registerObservers() {
     connect(m_sessionEvents, &SessionEvents::screenParametersChanged, this, [this] {
         cancel(Notify::yes);
-        m_panelPool.clear();
+        m_panelPool.invalidate();
     });
     for (const auto signal : {&SessionEvents::willSleep, &SessionEvents::screensDidSleep,
                               &SessionEvents::sessionDidResignActive})
@@ -225,7 +225,7 @@ void CaptureService::start(const Request& request) {
             if (self)
                 for (SelectionPanel* panel : self->m_overlays)
                     if (SelectionView* view = panel->contentView())
-                        self->applyPaletteConfiguration(view);
+                        view->applyPaletteConfiguration();
         };
     }
 

@@ -16,6 +16,7 @@
 #include "VistrelKit/Runtime/TaskHandle.h"
 #include "VistrelKit/Runtime/TaskScope.h"
 #include "VistrelKit/ScrollCapture/ScrollCaptureRequest.h"
+#include "VistrelKit/Selection/SelectionPanelPool.h"
 
 #include <QImage>
 #include <QObject>
@@ -289,7 +290,6 @@ private:
     Task<void> startWithoutOverlays(QUuid token, Performance::Token interval);
     void prepareOverlay(const ScreenDisplay& screen, const QUuid& token);
     void installPalette(SelectionView* view, const ScreenDisplay& screen);
-    void applyPaletteConfiguration(SelectionView* view);
     void presentOverlays(SelectionPanel* keyPanel, SelectionView* view,
                          Performance::Token interval);
     // Gives a view without an image its frozen image; the first image marks the capture entered.
@@ -347,7 +347,7 @@ private:
     };
 
     std::vector<SelectionPanel*> m_overlays;
-    std::map<std::uint32_t, std::unique_ptr<SelectionPanel, LaterDeleter>> m_panelPool;
+    SelectionPanelPool<std::uint32_t, std::unique_ptr<SelectionPanel, LaterDeleter>> m_panelPool;
     QUuid m_generation = QUuid::createUuid();
     bool m_working = false;
     bool m_selectingClip = false;

@@ -30,25 +30,6 @@ QScreen* qtScreen(const ScreenDisplay& display) {
     return QGuiApplication::primaryScreen();
 }
 
-std::optional<SelectionRegionPreset>
-selectionPreset(const std::optional<CaptureRegionPreset>& preset) {
-    if (!preset)
-        return std::nullopt;
-    SelectionRegionPreset result;
-    result.kind = preset->kind == CaptureRegionPreset::Kind::fixedPixels
-                      ? SelectionRegionPreset::Kind::fixedPixels
-                  : preset->kind == CaptureRegionPreset::Kind::ratio
-                      ? SelectionRegionPreset::Kind::ratio
-                      : SelectionRegionPreset::Kind::previous;
-    result.width = preset->width;
-    result.height = preset->height;
-    result.selection = [preset = *preset](const Rect& around, const Rect& bounds,
-                                          PixelSize imageSize) {
-        return preset.selection(around, bounds, imageSize);
-    };
-    return result;
-}
-
 PixelSize viewPixelSize(const ScreenDisplay& screen) {
     const CaptureService::DisplaySnapshot snapshot{screen.displayID, screen.frame, screen.scale,
                                                    screen.colorSpaceName};
@@ -60,7 +41,7 @@ PixelSize viewPixelSize(const ScreenDisplay& screen) {
 std::optional<ScreenDisplay> CaptureService::screenOf(const SelectionPanel* panel) const {
     if (!m_session)
         return std::nullopt;
-    for (const auto& [id, pooled] : m_panelPool)
+    for (const auto& [id, pooled] : m_panelPool.panels)
         if (pooled.get() == panel)
             for (const ScreenDisplay& screen : m_session->screens)
                 if (screen.displayID == id)
@@ -339,15 +320,18 @@ Task<std::monostate> CaptureService::prepareWindows(QUuid token, ShareableConten
 
 void CaptureService::prepareOverlay(const ScreenDisplay& screen, const QUuid& token) {
     const Request& request = m_session->request;
-    auto& pooled = m_panelPool[screen.displayID];
-    if (!pooled)
-        pooled.reset(new SelectionPanel(qtScreen(screen)));
-    SelectionPanel* panel = pooled.get();
+    SelectionPanel* panel = m_panelPool
+                                .panel(screen.displayID,
+                                       [&] {
+                                           return std::unique_ptr<SelectionPanel, LaterDeleter>(
+                                               new SelectionPanel(qtScreen(screen)));
+                                       })
+                                .get();
     panel->setScreenFrame(qtScreen(screen));
 
     auto* view = new SelectionView(QImage(), screen.frame, screen.scale, viewPixelSize(screen),
                                    request.mode, {}, m_session->primaryHeight);
-    view->setRegionPreset(selectionPreset(request.regionPreset));
+    view->setRegionPreset(SelectionRegionPreset::from(request.regionPreset));
     view->setClipsAllowed(request.allowsIntentSwitch && !request.forScroll &&
                           !request.regionPreset && onClipTarget);
     view->updateToolbar();
@@ -408,45 +392,16 @@ void CaptureService::prepareOverlay(const ScreenDisplay& screen, const QUuid& to
 }
 
 void CaptureService::installPalette(SelectionView* view, const ScreenDisplay& screen) {
-    const QPointer<SelectionView> weakView(view);
-    CapturePaletteBar* bar = m_session->request.palette->makeBar(
-        [weakView] {
-            if (weakView)
-                weakView->completeSelection();
-        },
-        view);
-    // Centred 24 points above the bottom of the visible frame, in the view's y-down space.
-    const Rect& visible = screen.visibleFrame;
-    const double centre = visible.midX() - screen.frame.minX();
-    const double bottom = screen.frame.maxY() - visible.minY();
-    bar->move(int(centre - bar->width() / 2.0), int(bottom - 24 - bar->height()));
-    bar->show();
-    bar->raise();
-    applyPaletteConfiguration(view);
-}
-
-void CaptureService::applyPaletteConfiguration(SelectionView* view) {
-    if (!m_session || !m_session->request.palette)
-        return;
-    const CapturePalette::Configuration configuration =
-        m_session->request.palette->model().configuration();
-    switch (configuration.mode) {
-    case CapturePalette::Mode::allDisplays:
-        view->setMode(Mode::display);
-        break;
-    case CapturePalette::Mode::window:
-        view->setMode(Mode::window);
-        break;
-    default:
-        view->setMode(Mode::region);
-        break;
-    }
-    // The previous region is no shape of its own.
-    const auto& preset = configuration.regionPreset;
-    view->setRegionPreset(preset && preset->kind != CaptureRegionPreset::Kind::previous
-                              ? selectionPreset(preset)
-                              : std::nullopt);
-    view->updateToolbar();
+    // The bar stands over the overlay that starts active: the display under the pointer, else
+    // the first one.
+    const Point pointer = m_screenCapture->pointerLocation();
+    const std::vector<ScreenDisplay>& screens = m_session->screens;
+    const bool pointerShown =
+        std::any_of(screens.begin(), screens.end(),
+                    [&](const ScreenDisplay& s) { return s.frame.contains(pointer); });
+    const bool active = pointerShown ? screen.frame.contains(pointer)
+                                     : !screens.empty() && screens.front() == screen;
+    view->installPalette(m_session->request.palette, screen.visibleFrame, active);
 }
 
 void CaptureService::presentOverlays(SelectionPanel* keyPanel, SelectionView* view,

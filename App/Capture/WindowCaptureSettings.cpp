@@ -44,4 +44,24 @@ WindowCaptureSettings::prepared(QImage image, Rect frame, WindowCaptureOptions o
     co_return Prepared{trimmed->image, *trimmedFrame};
 }
 
+std::map<QString, bool> WindowCaptureSettings::functionalChecks() {
+    StreamConfiguration defaults;
+    configure(defaults, WindowCaptureOptions{});
+    WindowCaptureOptions chosen;
+    chosen.includesShadow = false;
+    chosen.includesCursor = true;
+    chosen.capturesOffscreenPortion = true;
+    chosen.background = WindowCaptureOptions::Background::white;
+    StreamConfiguration configured;
+    configure(configured, chosen);
+    return {
+        {QStringLiteral("window_capture_defaults_include_transparent_shadow"),
+         !defaults.ignoreShadowsSingleWindow && defaults.backgroundColor.alphaF() == 0 &&
+             !defaults.showsCursor && !defaults.ignoreGlobalClipSingleWindow},
+        {QStringLiteral("window_capture_options_reach_sdk_configuration"),
+         configured.ignoreShadowsSingleWindow && configured.showsCursor &&
+             configured.ignoreGlobalClipSingleWindow && configured.backgroundColor.alphaF() == 1},
+    };
+}
+
 } // namespace vistrel

@@ -7,6 +7,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
+
+#include <map>
 
 namespace vistrel {
 
@@ -24,6 +27,9 @@ struct WindowCaptureSettings {
     // With trimming on, the image without its fully transparent edges and the frame the kept
     // pixels cover; otherwise both unchanged. The pixels are scanned off the main thread.
     static Task<Prepared> prepared(QImage image, Rect frame, WindowCaptureOptions options);
+
+    // The self-check of the option mapping, by check name: whether each passed.
+    static std::map<QString, bool> functionalChecks();
 };
 
 } // namespace vistrel

@@ -150,18 +150,23 @@ void CaptureArrivalEffect::play(bool previewReady, bool onScreen, bool reduceMot
     const double peak = presentation.contrast || presentation.reduceTransparency ? 1.0
                         : presentation.dark                                      ? 0.95
                                                                                  : 0.88;
-    addSnap(reduceTransparency, presentation.contrast, start);
+    addSnap(reduceTransparency, presentation.contrast);
     if (frameArrival)
         frameArrival(presentation.style.toStdString());
     if (presentation.style != QStringLiteral("snap"))
         addSweep(presentation, peak, start);
-    m_completion = m_tasks.spawn(
-        complete(start + CaptureArrivalState::hold(presentation.style.toStdString())));
+    m_completion =
+        m_tasks.spawn(complete(start, CaptureArrivalState::hold(presentation.style.toStdString())));
 }
 
-Task<void> CaptureArrivalEffect::complete(double deadline) {
+Task<void> CaptureArrivalEffect::complete(double start, double hold) {
     checkCancellation();
-    co_await m_clock.sleepUntil(nanoseconds(deadline));
+    if (hold > flashDuration) {
+        co_await m_clock.sleepUntil(nanoseconds(start + flashDuration));
+        checkCancellation();
+        removeFlash();
+    }
+    co_await m_clock.sleepUntil(nanoseconds(start + hold));
     checkCancellation();
     m_completion.reset();
     stop();
@@ -185,25 +190,33 @@ CaptureArrivalEffect::currentPresentation(bool reduceMotion, bool reduceTranspar
             reduceTransparency};
 }
 
-void CaptureArrivalEffect::addSnap(bool reduceTransparency, bool contrast, double start) {
-    if (PresentationLayer* layer = imageLayer) {
-        m_animatedImageLayer = layer;
-        // Timed on the image layer's own clock, from this moment.
-        layer->addAnimation(snapKey, PresentationAnimation::basic(LayerKey::transform, 0.965, 1,
-                                                                  layer->now(),
-                                                                  CaptureArrivalState::snapDuration,
-                                                                  LayerTiming::spring(1, 400, 20)));
-    }
+void CaptureArrivalEffect::addSnap(bool reduceTransparency, bool contrast) {
+    PresentationLayer* layer = imageLayer;
+    if (!layer)
+        return;
+    m_animatedImageLayer = layer;
+    // Timed on the image layer's own clock, from this moment.
+    layer->addAnimation(snapKey,
+                        PresentationAnimation::basic(LayerKey::transform, 0.965, 1, layer->now(),
+                                                     CaptureArrivalState::snapDuration,
+                                                     LayerTiming::spring(1, 400, 20)));
     if (reduceTransparency)
         return;
-    PresentationLayer& flash =
-        m_view->root().addSublayer(std::make_unique<PresentationLayer>(flashName));
-    flash.setFrame(QRectF(QPointF(), QSizeF(size())));
-    flash.setBackground(Qt::white);
-    flash.setValue(LayerKey::opacity, 0);
-    flash.addAnimation(flashName,
-                       PresentationAnimation::basic(LayerKey::opacity, contrast ? 0.8 : 0.6, 0,
-                                                    start, flashDuration, LayerTiming::easeOut()));
+    // On the image, so that it springs with it and never reaches past it.
+    auto flash = std::make_unique<PresentationLayer>(flashName);
+    flash->setFrame(QRectF(QPointF(), QSizeF(size())));
+    flash->setBackground(Qt::white);
+    flash->setValue(LayerKey::opacity, 0);
+    flash->addAnimation(flashName, PresentationAnimation::basic(
+                                       LayerKey::opacity, contrast ? 0.8 : 0.6, 0, layer->now(),
+                                       flashDuration, LayerTiming::easeOut()));
+    m_flash = &layer->addSublayer(std::move(flash));
+}
+
+void CaptureArrivalEffect::removeFlash() {
+    if (m_flash && m_flash->superlayer())
+        m_flash->superlayer()->removeSublayer(m_flash);
+    m_flash.clear();
 }
 
 void CaptureArrivalEffect::addSweep(const Presentation& presentation, double peak, double start) {
@@ -235,6 +248,7 @@ void CaptureArrivalEffect::stop() {
         m_completion->cancel();
     m_completion.reset();
     m_presentation.reset();
+    removeFlash();
     const bool wasRunning = std::exchange(m_isRunning, false);
     if (m_animatedImageLayer)
         m_animatedImageLayer->removeAnimation(snapKey);

@@ -85,11 +85,12 @@ protected:
 private:
     Presentation currentPresentation(bool reduceMotion, bool reduceTransparency) const;
     double now() const;
-    void addSnap(bool reduceTransparency, bool contrast, double start);
+    void addSnap(bool reduceTransparency, bool contrast);
+    void removeFlash();
     void addSweep(const Presentation& presentation, double peak, double start);
     void watchWindow();
     Task<void> expire(double deadline);
-    Task<void> complete(double deadline);
+    Task<void> complete(double start, double hold);
 
     Clock& m_clock;
     UserDefaults& m_preferences;
@@ -98,6 +99,8 @@ private:
     bool m_isRunning = false;
     PresentationLayerView* m_view;
     QPointer<PresentationLayer> m_animatedImageLayer;
+    // The white flash on the image layer, while it shows.
+    QPointer<PresentationLayer> m_flash;
     std::optional<TaskHandle<void>> m_completion;
     std::optional<Presentation> m_presentation;
     QPointer<QWindow> m_watchedWindow;

@@ -1,5 +1,7 @@
 #include "App/Shell/ActivationPolicy.h"
 
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -19,6 +21,8 @@ bool ActivationPolicy::set(Kind kind) {
     if (!qApp)
         return false;
     m_kind = kind;
+    // Under the prohibited policy nothing animates and nothing is announced.
+    ChromeEnvironment::shared().setInterfaceProhibited(kind == Kind::prohibited);
     if (!m_filterInstalled) {
         qApp->installEventFilter(this);
         m_filterInstalled = true;

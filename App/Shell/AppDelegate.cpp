@@ -3,6 +3,7 @@
 #include "App/Shell/ShellAlert.h"
 
 #include "App/Capture/CaptureService.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Palette/CaptureCountdownController.h"
 #include "App/Palette/ClipboardCaptureConfirmation.h"
 #include "App/Shell/ActivationPolicy.h"
@@ -158,6 +159,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     if (dispatchProbe(ProbeDispatch::Group::launch) || refuseSecondInstance())
         return;
+    // Dark mode, high contrast and reduced motion come from the desktop from now on.
+    ChromeEnvironment::shared().followDesktop();
     ProductFeedback::prepare();
 
     // A "--sample" run skips the single-instance test, so it must never share the running

@@ -68,6 +68,9 @@ void ShotImageView::applyPresentation() {
         setGeometry(presented);
         emit presentationChanged();
     }
+    // What lies on the image (the arrival's flash) animates with it.
+    if (!m_liftLayer.sublayers().empty())
+        update();
 }
 
 ShotController* ShotImageView::liveOwner() const {
@@ -109,6 +112,17 @@ void ShotImageView::paintEvent(QPaintEvent*) {
             painter.fillRect(bounds, palette().window());
         }
         painter.drawImage(target, m_image);
+    }
+    // Layers on the image are made at its resting size and follow it as it springs.
+    for (const auto& layer : m_liftLayer.sublayers()) {
+        const QRectF frame = layer->frame();
+        if (frame.isEmpty())
+            continue;
+        painter.save();
+        painter.translate(0, bounds.height());
+        painter.scale(bounds.width() / frame.width(), -bounds.height() / frame.height());
+        layer->paint(painter, layer->now());
+        painter.restore();
     }
     if (m_active) {
         painter.setClipping(false);

@@ -1,5 +1,7 @@
 #include "App/Capture/Overlay/SelectionLayers.h"
 
+#include "App/Capture/Overlay/SelectionTargets.h"
+
 #include "VistrelKit/Selection/SelectionLayerGeometry.h"
 
 #include <QPainter>
@@ -68,6 +70,12 @@ QRegion SelectionLayers::changedRegion(const SelectionLayers& before, const Sele
     region += changedStroke(before.underlay, after.underlay, viewHeight);
     region += changedStroke(before.border, after.border, viewHeight);
     region += changedStroke(before.corners, after.corners, viewHeight);
+    if (before.handles != after.handles) {
+        // The squares reach 3.5 points and their stroke past the edges.
+        for (const auto& handles : {before.handles, after.handles})
+            if (handles)
+                region += edgeBand(handles->rect, viewHeight, 3.5 + handles->strokeWidth + 2);
+    }
     if (before.windowHover != after.windowHover) {
         for (const auto& hover : {before.windowHover, after.windowHover})
             if (hover)
@@ -124,6 +132,12 @@ void SelectionLayers::paint(QPainter& painter, const QImage& frozen, const QRegi
         painter.setPen(QPen(corners->color, corners->width, Qt::SolidLine, Qt::SquareCap));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(flipped(SelectionLayerGeometry::corners(corners->rect), viewHeight));
+    }
+    if (handles) {
+        painter.setPen(QPen(handles->stroke, handles->strokeWidth));
+        painter.setBrush(Qt::white);
+        for (const Point point : SelectionTargets::handlePoints(handles->rect))
+            painter.drawRect(QRectF(point.x - 3.5, viewHeight - point.y - 3.5, 7, 7));
     }
     painter.restore();
 }

@@ -30,6 +30,14 @@ struct SelectionLayers {
         bool operator==(const WindowHover&) const = default;
     };
 
+    // The eight white resize handles of an editable region, 7 points square.
+    struct Handles {
+        Rect rect;
+        double strokeWidth = 1;
+        QColor stroke;
+        bool operator==(const Handles&) const = default;
+    };
+
     // Everything outside this rectangle is dimmed; none: nothing is.
     std::optional<Rect> dimmedSelection;
     std::optional<Stroke> underlay;
@@ -37,6 +45,7 @@ struct SelectionLayers {
     // The corner marks of this rectangle.
     std::optional<Stroke> corners;
     std::optional<WindowHover> windowHover;
+    std::optional<Handles> handles;
 
     bool operator==(const SelectionLayers&) const = default;
 

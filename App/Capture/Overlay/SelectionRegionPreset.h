@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VistrelKit/Capture/CaptureRegionPreset.h"
 #include "VistrelKit/Foundation/Rect.h"
 #include "VistrelKit/Values/PixelGeometry.h"
 
@@ -21,6 +22,15 @@ struct SelectionRegionPreset {
     // the display's pixel size. None when the preset cannot be met.
     std::function<std::optional<Rect>(const Rect& around, const Rect& bounds, PixelSize imageSize)>
         selection;
+
+    // The overlay's view of a capture preset; none stays none.
+    static std::optional<SelectionRegionPreset>
+    from(const std::optional<CaptureRegionPreset>& preset);
+
+    // Same shape: kind and size (the rule follows from them).
+    bool sameShape(const SelectionRegionPreset& other) const {
+        return kind == other.kind && width == other.width && height == other.height;
+    }
 };
 
 } // namespace vistrel

@@ -46,6 +46,56 @@ Rect centred(const Rect& bounds, double width, double height) {
     return Rect(bounds.midX() - w / 2, bounds.midY() - h / 2, w, h);
 }
 
+std::array<Point, 8> handlePoints(const Rect& r) {
+    return {Point{r.minX(), r.minY()}, Point{r.midX(), r.minY()}, Point{r.maxX(), r.minY()},
+            Point{r.maxX(), r.midY()}, Point{r.maxX(), r.maxY()}, Point{r.midX(), r.maxY()},
+            Point{r.minX(), r.maxY()}, Point{r.minX(), r.midY()}};
+}
+
+std::optional<int> resizeHandle(Point p, const Rect& r) {
+    const std::array<Point, 8> handles = handlePoints(r);
+    for (int index = 0; index < 8; ++index) {
+        const Point h = handles[std::size_t(index)];
+        if (std::abs(p.x - h.x) <= 7 && std::abs(p.y - h.y) <= 7)
+            return index;
+    }
+    if (r.minY() - 6 <= p.y && p.y <= r.maxY() + 6) {
+        if (std::abs(p.x - r.minX()) <= 6)
+            return 7;
+        if (std::abs(p.x - r.maxX()) <= 6)
+            return 3;
+    }
+    if (p.x < r.minX() - 6 || p.x > r.maxX() + 6)
+        return std::nullopt;
+    if (std::abs(p.y - r.minY()) <= 6)
+        return 1;
+    if (std::abs(p.y - r.maxY()) <= 6)
+        return 5;
+    return std::nullopt;
+}
+
+Rect editedRegion(const Rect& r, std::optional<int> handle, double dx, double dy,
+                  const Rect& bounds) {
+    if (!handle) {
+        const double x =
+            std::min(std::max(r.minX() + dx, bounds.minX()), bounds.maxX() - r.width());
+        const double y =
+            std::min(std::max(r.minY() + dy, bounds.minY()), bounds.maxY() - r.height());
+        return Rect(x, y, r.width(), r.height());
+    }
+    const int h = *handle;
+    double left = r.minX(), right = r.maxX(), bottom = r.minY(), top = r.maxY();
+    if (h == 0 || h == 6 || h == 7)
+        left = std::min(std::max(r.minX() + dx, bounds.minX()), r.maxX() - 1);
+    if (h == 2 || h == 3 || h == 4)
+        right = std::max(std::min(r.maxX() + dx, bounds.maxX()), left + 1);
+    if (h == 0 || h == 1 || h == 2)
+        bottom = std::min(std::max(r.minY() + dy, bounds.minY()), r.maxY() - 1);
+    if (h == 4 || h == 5 || h == 6)
+        top = std::max(std::min(r.maxY() + dy, bounds.maxY()), bottom + 1);
+    return Rect(left, bottom, right - left, top - bottom);
+}
+
 Rect nudged(const Rect& rect, double dx, double dy, bool resize, const Rect& bounds,
             double devicePixel) {
     if (resize) {

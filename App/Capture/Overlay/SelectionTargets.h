@@ -6,6 +6,7 @@
 #include "VistrelKit/Foundation/Rect.h"
 #include "VistrelKit/Values/PixelGeometry.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,19 @@ Rect centred(const Rect& bounds, double width, double height);
 // bottom edges, never below one device pixel nor past the bounds.
 Rect nudged(const Rect& rect, double dx, double dy, bool resize, const Rect& bounds,
             double devicePixel);
+
+// The eight handles of an editable region, anticlockwise from the bottom-left corner (y upward):
+// 0 bottom left, 1 bottom middle, 2 bottom right, 3 right middle, 4 top right, 5 top middle,
+// 6 top left, 7 left middle.
+std::array<Point, 8> handlePoints(const Rect& rect);
+
+// The handle (within 7 points of it) or edge (within 6 points of it) under a point.
+std::optional<int> resizeHandle(Point point, const Rect& rect);
+
+// A palette region dragged by (dx, dy): moved inside the bounds without a handle, else the
+// handle's edges moved, inside the bounds and never narrower or lower than 1 point.
+Rect editedRegion(const Rect& region, std::optional<int> handle, double dx, double dy,
+                  const Rect& bounds);
 
 // A recording's size: the longer side at most 3840, both sides even, at least 2.
 PixelSize clipOutputSize(PixelSize size);

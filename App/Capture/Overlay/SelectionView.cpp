@@ -154,6 +154,7 @@ void SelectionView::activateDisplay() {
     d->active = true;
     if (!wasActive) {
         restoreRememberedRegion();
+        ensurePaletteRegion();
         updateToolbar();
         updateLayers();
     }
@@ -183,6 +184,8 @@ void SelectionView::deactivateDisplay() {
     d->hoverLabel->hide(false);
     d->loupePoint.reset();
     d->active = false;
+    if (d->paletteBar)
+        d->paletteBar->closeOptions();
     d->gesture.cancel();
     setSelection(std::nullopt);
     d->hovered.reset();
@@ -273,6 +276,11 @@ void SelectionView::receiveWindows(std::vector<SelectionWindow> windows) {
 }
 
 void SelectionView::prepareChrome() {
+    // The palette's bar stands in for the toolbar.
+    if (hasPalette()) {
+        updateToolbar();
+        return;
+    }
     if (d->toolbarPrepared || d->frameGate.isCancelled)
         return;
     const auto interval = Performance::begin("CaptureSelectionChrome");
@@ -401,6 +409,13 @@ void SelectionView::setLoupeEnabledOverride(std::optional<bool> enabled) {
 // MARK: Toolbar and chrome
 
 QList<SelectionHoverLabel::Control> SelectionView::hoverControls() const {
+    if (d->paletteBar) {
+        QList<SelectionHoverLabel::Control> controls;
+        if (d->active)
+            for (const CapturePaletteBar::HoverControl& control : d->paletteBar->hoverControls())
+                controls.append({control.control, control.label, control.keyHint});
+        return controls;
+    }
     if (!d->toolbarPrepared || !d->chromeVisible || !d->toolbar || d->toolbar->alpha() <= 0)
         return {};
     QList<SelectionHoverLabel::Control> controls;
@@ -422,6 +437,10 @@ QList<SelectionHoverLabel::Control> SelectionView::hoverControls() const {
 }
 
 void SelectionView::updateToolbar() {
+    if (d->paletteBar) {
+        layOutPaletteBar();
+        return;
+    }
     if (!d->toolbar) {
         refreshCursorGeometry();
         return;
@@ -438,6 +457,12 @@ void SelectionView::updateToolbar() {
 }
 
 void SelectionView::setChromeVisible(bool visible) {
+    if (hasPalette()) {
+        d->chromeVisible = d->active;
+        updateToolbar();
+        updateLayers();
+        return;
+    }
     d->chromeVisible = visible;
     updateLayers();
     if (!d->chromePresented || !d->toolbarPrepared)
@@ -488,13 +513,22 @@ void SelectionView::refreshCursorGeometry() {
     if (d->frameGate.isCancelled)
         return;
     std::optional<QRect> toolbar;
-    if (d->toolbarPrepared && d->chromeVisible && d->toolbar && d->toolbar->alpha() > 0)
+    if (!hasPalette() && d->toolbarPrepared && d->chromeVisible && d->toolbar &&
+        d->toolbar->alpha() > 0)
         toolbar = d->toolbar->geometry();
-    const State::CursorState state{.region = d->mode == CaptureMode::region,
+    std::optional<QRect> bar;
+    if (d->paletteBar && !d->paletteBar->isHidden())
+        bar = d->paletteBar->geometry();
+    const State::CursorState state{.palette = hasPalette(),
+                                   .region = d->mode == CaptureMode::region,
                                    .active = d->active,
                                    .selection = d->selection,
+                                   .bar = bar,
                                    .toolbar = toolbar,
-                                   .drawing = d->pointerSelection && d->gesture.isDragging()};
+                                   .handle = d->editingHandle,
+                                   .moving = d->editingStart && !d->editingHandle,
+                                   .drawing = d->pointerSelection && d->gesture.isDragging(),
+                                   .drawCompleted = d->outsideDrawCompleted};
     if (d->cursorState == state)
         return;
     d->cursorState = state;
@@ -504,10 +538,22 @@ void SelectionView::refreshCursorGeometry() {
 }
 
 SelectionCursor SelectionView::cursor(Point point) const {
-    if (d->toolbarPrepared && d->chromeVisible && d->toolbar && d->toolbar->alpha() > 0 &&
-        QRectF(d->toolbar->geometry()).contains(widgetRect(Rect(point, {0, 0})).topLeft()))
+    if (paletteBarContains(point))
         return SelectionCursor::arrow();
-    return SelectionCursor::crosshair();
+    if (!hasPalette())
+        return toolbarContains(point) ? SelectionCursor::arrow() : SelectionCursor::crosshair();
+    if (!d->active || d->mode != CaptureMode::region)
+        return SelectionCursor::arrow();
+    if (d->editingStart)
+        return d->editingHandle ? SelectionCursor::resize(*d->editingHandle)
+                                : SelectionCursor::closedHand();
+    if (d->pointerSelection && d->gesture.isDragging())
+        return SelectionCursor::crosshair();
+    if (d->outsideDrawCompleted || !d->selection)
+        return SelectionCursor::arrow();
+    if (const std::optional<int> handle = SelectionTargets::resizeHandle(point, *d->selection))
+        return SelectionCursor::resize(*handle);
+    return d->selection->contains(point) ? SelectionCursor::openHand() : SelectionCursor::arrow();
 }
 
 void SelectionView::previewWindowHoverLabel(const Rect& visibleFrame) {
@@ -556,13 +602,22 @@ QString SelectionView::selectionHelp() const {
 void SelectionView::updateLayers() {
     updateLoupe();
     const bool increaseContrast = d->appearance.increaseContrast();
+    const bool withPalette = hasPalette();
     SelectionLayers layers;
-    if (const std::optional<Rect> dimmed = dimmedSelection())
-        layers.dimmedSelection = *dimmed;
-
-    const std::optional<Rect> drawn = visibleSelection();
-    const bool onScreen = drawn && !drawn->intersection(bounds()).isNull();
-    if (onScreen) {
+    std::optional<Rect> drawn;
+    if (withPalette && d->active && d->mode == CaptureMode::display) {
+        // The whole display is the target: an outline just inside its edge, nothing dimmed.
+        layers.border =
+            SelectionLayers::Stroke{bounds().insetBy(3, 3), increaseContrast ? 3.0 : 2.0,
+                                    QColor::fromRgbF(1, 1, 1, increaseContrast ? 1.0f : 0.8f)};
+    } else if (!withPalette || d->active) {
+        if (const std::optional<Rect> dimmed = dimmedSelection())
+            layers.dimmedSelection = *dimmed;
+        drawn = visibleSelection();
+        if (drawn && drawn->intersection(bounds()).isNull())
+            drawn.reset();
+    }
+    if (drawn) {
         const double hairline = 1 / d->displayScale;
         if (d->mode == CaptureMode::window) {
             const QColor accent = palette().color(QPalette::Highlight);
@@ -575,11 +630,17 @@ void SelectionView::updateLayers() {
             layers.underlay =
                 SelectionLayers::Stroke{SelectionLayerGeometry::underlay(*drawn, d->displayScale),
                                         hairline, QColor::fromRgbF(0, 0, 0, 0.45f)};
-            layers.border =
-                SelectionLayers::Stroke{SelectionLayerGeometry::border(*drawn, d->displayScale),
-                                        hairline, QColor::fromRgbF(1, 1, 1, 0.82f)};
-            layers.corners =
-                SelectionLayers::Stroke{*drawn, std::max(1.0, hairline), QColor(Qt::white)};
+            layers.border = SelectionLayers::Stroke{
+                SelectionLayerGeometry::border(*drawn, d->displayScale),
+                withPalette && increaseContrast ? 2.0 : hairline,
+                QColor::fromRgbF(1, 1, 1,
+                                 withPalette && d->mode == CaptureMode::region ? 1.0f : 0.82f)};
+            if (withPalette)
+                layers.handles = SelectionLayers::Handles{
+                    *drawn, hairline, QColor::fromRgbF(0, 0, 0, increaseContrast ? 1.0f : 0.35f)};
+            else
+                layers.corners =
+                    SelectionLayers::Stroke{*drawn, std::max(1.0, hairline), QColor(Qt::white)};
         }
     }
     if (layers != d->layers) {
@@ -587,7 +648,7 @@ void SelectionView::updateLayers() {
         d->layers = layers;
     }
 
-    if (onScreen)
+    if (drawn)
         updateBadges();
     else
         d->sizeBadge->hide();
@@ -642,22 +703,24 @@ bool SelectionView::loupeEnabled() const {
 
 void SelectionView::updateLoupe() {
     const Point point = d->loupePoint.value_or(localMouseLocation());
-    const bool overToolbar =
-        d->toolbarPrepared && d->chromeVisible && d->toolbar && d->toolbar->alpha() > 0 &&
-        QRectF(d->toolbar->geometry()).contains(widgetRect(Rect(point, {})).topLeft());
+    // The palette bar and the toolbar are the overlay's own controls: no loupe over them.
+    const bool overChrome = toolbarContains(point) || paletteBarContains(point);
+    const bool movingRegion = d->spaceHeld || (d->editingStart && !d->editingHandle);
     const bool shown = !d->image.isNull() && bounds().contains(point) &&
-                       !d->frameGate.isCancelled && !overToolbar &&
+                       !d->frameGate.isCancelled && !overChrome &&
                        SelectionLoupeGeometry::isVisible({.enabled = loupeEnabled(),
                                                           .region = d->mode == CaptureMode::region,
                                                           .recording = d->isClip,
-                                                          .moving = d->spaceHeld,
+                                                          .moving = movingRegion,
                                                           .active = d->active});
     if (!shown) {
         d->loupe->hide();
         return;
     }
     Rect visible = bounds();
-    if (const QScreen* screen = this->screen()) {
+    if (d->paletteVisibleFrame) {
+        visible = d->paletteVisibleFrame->intersection(bounds());
+    } else if (const QScreen* screen = this->screen()) {
         // The screen's available area, in this view's space.
         const QRect available = screen->availableGeometry();
         const QRect full = screen->geometry();

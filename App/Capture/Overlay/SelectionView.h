@@ -23,6 +23,7 @@
 
 namespace vistrel {
 
+class CapturePaletteController;
 class Clock;
 class UserDefaults;
 
@@ -118,6 +119,14 @@ public:
     // (at least 1), rounded up.
     void setWindowOutputSize(std::function<PixelSize(const SelectionWindow&)> outputSize);
 
+    // The capture palette drives this overlay: its bar stands over the active display, and a
+    // region stays editable (handles, moving) until the bar's capture button or Return confirms
+    // it, once. `visibleFrame` is the palette screen's visible frame in global screen points.
+    void installPalette(CapturePaletteController* palette, const Rect& visibleFrame, bool active);
+    bool hasPalette() const;
+    // Follows the palette's mode and region preset.
+    void applyPaletteConfiguration();
+
     void updateToolbar();
     void refreshCursorGeometry();
     void updateLayers();
@@ -195,6 +204,11 @@ private:
     void updateWindowHover(Point global);
     void cycleWindow(int direction);
     void restoreRememberedRegion();
+    void ensurePaletteRegion();
+    void updateEditableRegion(Point point);
+    void layOutPaletteBar();
+    bool paletteBarContains(Point point) const;
+    bool toolbarContains(Point point) const;
     std::optional<Rect> constrainedSelection(std::optional<Rect> rect) const;
     std::optional<Rect> visibleSelection() const;
     std::optional<Rect> dimmedSelection() const;

@@ -57,10 +57,22 @@ int virtualKey(const QKeyEvent& event) {
 } // namespace
 
 bool SelectionView::event(QEvent* event) {
-    // Tab and Shift-Tab pick windows and displays here; they never move the focus.
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        // The overlay grabs the keyboard, so a palette control that Tab gave the focus gets its
+        // keys from here; Escape and Tab stay the overlay's.
+        // A key the control leaves comes back up to this view: then it is the view's.
+        QWidget* focused = focusWidget();
+        if (hasPalette() && !d->forwardingKey && focused && focused != this &&
+            isAncestorOf(focused) && !tab && key->key() != Qt::Key_Escape) {
+            d->forwardingKey = true;
+            QApplication::sendEvent(focused, event);
+            d->forwardingKey = false;
+            return true;
+        }
+        // Tab and Shift-Tab pick windows and displays here, or move through the palette.
+        if (tab && event->type() == QEvent::KeyPress) {
             keyPressEvent(key);
             return true;
         }
@@ -111,8 +123,11 @@ void SelectionView::mouseMoveEvent(QMouseEvent* event) {
         d->loupePoint = point;
         d->hoverLabel->hide(false);
         const auto interval = Performance::begin("SelectionDragUpdate");
-        if (!d->frameGate.isCancelled && d->mode == CaptureMode::region &&
-            d->gesture.isDragging()) {
+        if (hasPalette() && d->editingStart) {
+            updateEditableRegion(point);
+            updateLayers();
+        } else if (!d->frameGate.isCancelled && d->mode == CaptureMode::region &&
+                   d->gesture.isDragging()) {
             d->presetPointer = point;
             d->gesture.update(point, gestureModifiers(event->modifiers(), d->spaceHeld));
             setSelection(constrainedSelection(d->gesture.rect()));
@@ -127,13 +142,14 @@ void SelectionView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SelectionView::pointerMoved(Point point, Qt::KeyboardModifiers) {
+    d->outsideDrawCompleted = false;
     d->loupePoint = point;
     if (!d->active)
         activateDisplay();
     if (!d->frameGate.isCancelled)
         d->setSelectionCursor(cursor(point));
     updateLoupe();
-    if (d->mode == CaptureMode::region && d->regionPreset &&
+    if (!hasPalette() && d->mode == CaptureMode::region && d->regionPreset &&
         d->regionPreset->kind == SelectionRegionPreset::Kind::fixedPixels) {
         d->presetPointer = point;
         d->userSelection = true;
@@ -150,6 +166,7 @@ void SelectionView::mousePressEvent(QMouseEvent* event) {
     if (d->frameGate.isCancelled || event->button() != Qt::LeftButton)
         return;
     d->hoverLabel->hide(false);
+    d->outsideDrawCompleted = false;
     d->spaceHeld = false;
     d->pendingPoint.reset();
     d->frameGate.clearFinish();
@@ -164,6 +181,18 @@ void SelectionView::mousePressEvent(QMouseEvent* event) {
     }
     d->helpExpanded = false;
     setChromeVisible(false);
+    if (hasPalette() && d->mode == CaptureMode::region && d->selection) {
+        // A press on the editable region or its handles edits it; elsewhere it draws anew.
+        d->priorPaletteSelection = d->selection;
+        d->editingHandle = SelectionTargets::resizeHandle(point, *d->selection);
+        if (d->editingHandle || d->selection->contains(point)) {
+            d->editingStart = point;
+            d->editingRect = d->selection;
+            updateLayers();
+            refreshCursorGeometry();
+            return;
+        }
+    }
     switch (d->mode) {
     case CaptureMode::region:
         d->gesture.begin(point, bounds(), gestureModifiers(event->modifiers(), false));
@@ -184,11 +213,29 @@ void SelectionView::mouseReleaseEvent(QMouseEvent* event) {
     d->loupePoint = point;
     if (!d->pointerSelection || d->frameGate.isCancelled || event->button() != Qt::LeftButton)
         return;
+    const bool palette = hasPalette();
+    d->outsideDrawCompleted =
+        palette && d->mode == CaptureMode::region && !d->editingStart && d->gesture.isDragging();
     d->pointerSelection = false;
+    if (palette && d->editingStart) {
+        updateEditableRegion(point);
+        d->editingStart.reset();
+        d->editingRect.reset();
+        d->editingHandle.reset();
+        updateAccessibilityValue();
+        updateLayers();
+        refreshCursorGeometry();
+        return;
+    }
     d->presetPointer = point;
     if (d->mode == CaptureMode::region && d->gesture.isDragging())
         setSelection(constrainedSelection(
             d->gesture.finish(point, gestureModifiers(event->modifiers(), d->spaceHeld))));
+    if (palette && d->mode == CaptureMode::region && !d->selection) {
+        setSelection(d->priorPaletteSelection);
+        ensurePaletteRegion();
+    }
+    d->priorPaletteSelection.reset();
     if (d->mode == CaptureMode::window) {
         d->excludesWindowShadow = event->modifiers() & Qt::AltModifier;
         d->pendingPoint = globalPoint(point);
@@ -197,7 +244,9 @@ void SelectionView::mouseReleaseEvent(QMouseEvent* event) {
     setChromeVisible(true);
     updateAccessibilityValue();
     updateLayers();
-    completeSelection();
+    // Over a palette the drawn region stays editable until the palette confirms it.
+    if (!(palette && d->mode == CaptureMode::region))
+        completeSelection();
     refreshCursorGeometry();
 }
 
@@ -264,7 +313,7 @@ void SelectionView::handleKey(QKeyEvent* event) {
             d->callbacks.switchDisplay(shift || event->key() == Qt::Key_Backtab ? -1 : 1);
         return;
     }
-    if (key == VirtualKey::space) {
+    if (key == VirtualKey::space && !hasPalette()) {
         if (event->isAutoRepeat())
             return;
         if (d->gesture.isDragging()) {
@@ -282,10 +331,14 @@ void SelectionView::handleKey(QKeyEvent* event) {
     if (d->pointerSelection)
         return;
     setChromeVisible(true);
-    if ((event->key() == Qt::Key_F || key == VirtualKey::f) && !d->regionOnly) {
+    if ((event->key() == Qt::Key_F || key == VirtualKey::f) && !hasPalette() && !d->regionOnly) {
         d->mode = CaptureMode::display;
         updateToolbar();
         completeSelection();
+        return;
+    }
+    if (tab && hasPalette()) {
+        focusNextPrevChild(!(shift || event->key() == Qt::Key_Backtab));
         return;
     }
     if (tab) {
@@ -295,9 +348,10 @@ void SelectionView::handleKey(QKeyEvent* event) {
     }
     if (key == VirtualKey::leftArrow || key == VirtualKey::rightArrow ||
         key == VirtualKey::downArrow || key == VirtualKey::upArrow) {
-        if (!d->image.isNull())
+        if (hasPalette() ? d->mode == CaptureMode::region : !d->image.isNull())
             nudge(key, flags);
-        return;
+        if (!hasPalette() || d->mode == CaptureMode::region)
+            return;
     }
     if (key == VirtualKey::returnKey) {
         d->excludesWindowShadow = option;

@@ -12,6 +12,8 @@
 #include "App/Capture/Overlay/SelectionLayers.h"
 #include "App/Capture/Overlay/SelectionLoupeView.h"
 #include "App/Capture/Overlay/SelectionView.h"
+#include "App/Palette/CapturePaletteBar.h"
+#include "App/Palette/CapturePaletteController.h"
 
 #include "VistrelKit/Diagnostics/Performance.h"
 #include "VistrelKit/Runtime/Clock.h"
@@ -36,11 +38,16 @@ struct SelectionView::State {
     };
     // The inputs of the cursor choice when it was last made; a change asks for a new cursor.
     struct CursorState {
+        bool palette = false;
         bool region = false;
         bool active = false;
         std::optional<Rect> selection;
+        std::optional<QRect> bar;
         std::optional<QRect> toolbar;
+        std::optional<int> handle;
+        bool moving = false;
         bool drawing = false;
+        bool drawCompleted = false;
         bool operator==(const CursorState&) const = default;
     };
 
@@ -89,6 +96,26 @@ struct SelectionView::State {
     bool helpExpanded = false;
     bool chromeVisible = true;
     bool isClip = false;
+
+    // The capture palette driving this overlay; none for the plain overlay.
+    QPointer<CapturePaletteController> palette;
+    QPointer<CapturePaletteBar> paletteBar;
+    std::optional<CapturePalette::Mode> paletteMode;
+    // The palette screen's visible frame, in the view's space.
+    std::optional<Rect> paletteVisibleFrame;
+    // A press on the editable palette region: where, the region then, and the handle dragged
+    // (none: the whole region moves).
+    std::optional<Point> editingStart;
+    std::optional<Rect> editingRect;
+    std::optional<int> editingHandle;
+    // The palette region before a press that may draw a replacement.
+    std::optional<Rect> priorPaletteSelection;
+    // A new region was just drawn over a palette: an arrow until the pointer moves.
+    bool outsideDrawCompleted = false;
+    // The palette's target went out; a second confirmation is ignored.
+    bool paletteCommitted = false;
+    // A key is on its way to the focused palette control.
+    bool forwardingKey = false;
 
     Callbacks callbacks;
     std::optional<SelectionRegionPreset> regionPreset;

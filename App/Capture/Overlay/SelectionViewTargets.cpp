@@ -88,13 +88,14 @@ std::optional<Rect> SelectionView::constrainedSelection(std::optional<Rect> rect
     if (!rect || d->mode != CaptureMode::region || !d->regionPreset || !d->regionPreset->selection)
         return rect;
     Rect around = *rect;
-    if (d->regionPreset->kind == SelectionRegionPreset::Kind::fixedPixels && d->presetPointer)
+    if (!hasPalette() && d->regionPreset->kind == SelectionRegionPreset::Kind::fixedPixels &&
+        d->presetPointer)
         around = Rect(*d->presetPointer, {0, 0});
     return d->regionPreset->selection(around, bounds(), d->displayPixelSize);
 }
 
 void SelectionView::completeSelection() {
-    if (d->frameGate.isCancelled)
+    if (d->frameGate.isCancelled || d->paletteCommitted)
         return;
     if (d->mode == CaptureMode::window && !d->windowsReady) {
         if (!d->pendingPoint)
@@ -131,9 +132,15 @@ void SelectionView::completeSelection() {
         updateLayers();
         return;
     }
-    if (!d->isClip && !d->frameGate.requestFinish())
-        return;
+    if (!d->isClip) {
+        if (hasPalette())
+            d->pendingFinishTarget = target;
+        if (!d->frameGate.requestFinish())
+            return;
+    }
     d->pendingFinishTarget.reset();
+    if (hasPalette())
+        d->paletteCommitted = true;
     if (d->callbacks.finish)
         d->callbacks.finish(target->rect, target->window);
 }
@@ -148,15 +155,15 @@ void SelectionView::cancelSelection() {
 }
 
 std::optional<Rect> SelectionView::visibleSelection() const {
-    if (d->image.isNull() || !d->selection || d->selection->width() < devicePixel() ||
-        d->selection->height() < devicePixel())
+    if ((!hasPalette() && d->image.isNull()) || !d->selection ||
+        d->selection->width() < devicePixel() || d->selection->height() < devicePixel())
         return std::nullopt;
     return d->selection;
 }
 
 std::optional<Rect> SelectionView::dimmedSelection() const {
-    if (d->mode != CaptureMode::region || !d->active || d->image.isNull() || !d->pointerSelection ||
-        !d->gesture.isDragging())
+    const bool drawing = !d->image.isNull() && d->pointerSelection && d->gesture.isDragging();
+    if (d->mode != CaptureMode::region || !d->active || !(hasPalette() || drawing))
         return std::nullopt;
     return visibleSelection();
 }

@@ -68,12 +68,9 @@ bool EditorCanvas::setCropBounds(const PixelRect& requested) {
     const PixelRect whole = toPixelRect(DraftGeometry::widenedToPixels(rect));
     EditState changed = edits();
     changed.crop = whole == imageSize().bounds() ? std::nullopt : std::optional(whole);
-    // An unchanged crop is accepted: applying or confirming it is no refusal.
-    if (changed == edits()) {
-        m_cropDraft = whole;
-        return true;
-    }
-    if (!m_session->commit(changed)) {
+    // An unchanged crop is accepted as a change is: confirming it also clears a suggestion's
+    // rectangle and brings the status up to date.
+    if (changed != edits() && !m_session->commit(changed)) {
         refuse();
         return false;
     }

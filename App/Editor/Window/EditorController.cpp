@@ -348,6 +348,8 @@ bool EditorController::flushDraft() {
         if (m_services.canvas.beep)
             m_services.canvas.beep();
         m_cropFields->refresh();
+        // A refused number keeps the editor open: finishing would drop what was typed unseen.
+        return false;
     }
     if (isEditingTextField())
         m_canvas->setFocus(Qt::OtherFocusReason);

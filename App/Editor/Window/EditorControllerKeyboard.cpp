@@ -91,7 +91,10 @@ bool EditorController::handleKeyEquivalent(const QKeyEvent& key) {
     if (l == QLatin1String("a")) {
         m_canvas->selectAll();
     } else if (l == QLatin1String("c")) {
-        if (modifiers.option)
+        // The eyedropper copies its sample's hexadecimal text, or nothing without a sample.
+        if (m_canvas->tool() == EditorTool::eyedropper)
+            m_canvas->copySampleColor();
+        else if (modifiers.option)
             m_canvas->copySelectionPacket();
         else if (modifiers.shift)
             m_owner.copyImage(true);

@@ -42,6 +42,18 @@ QString wholePixels(double value) {
     return QString::number(static_cast<qint64>(std::trunc(value)));
 }
 
+const QString& redactionModeName(RedactionStyle style) {
+    switch (style) {
+    case RedactionStyle::blur:
+        return L10n::markupBlur();
+    case RedactionStyle::mosaic:
+        return L10n::redactionMosaic();
+    case RedactionStyle::solid:
+        break;
+    }
+    return L10n::redactionSolid();
+}
+
 } // namespace
 
 void EditorController::updateControls() {
@@ -56,6 +68,15 @@ void EditorController::updateControls() {
         if (buttonTool == EditorTool::rectangle || buttonTool == EditorTool::redact)
             button->setImage(
                 EditorToolGlyph::image(buttonTool, settings.fillStyle, settings.redactionStyle));
+        if (buttonTool == EditorTool::redact) {
+            // The redact button says which redaction it draws: "Blur · Redact X".
+            const QString label = redactionModeName(settings.redactionStyle) +
+                                  QStringLiteral(" \u00B7 ") +
+                                  EditorTools::localizedName(EditorTool::redact) +
+                                  QLatin1Char(' ') + EditorTools::shortcut(EditorTool::redact);
+            button->setToolTip(label);
+            button->setAccessibleName(label);
+        }
     }
     StrokeWidthSlider* width = m_contextBar->widthSlider();
     if (!width->isSliderDown())

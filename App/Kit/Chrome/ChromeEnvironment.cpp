@@ -87,6 +87,9 @@ void ChromeEnvironment::announce(const QString& text) {
 }
 
 void ChromeEnvironment::followDesktop() {
+    if (m_followsDesktop)
+        return;
+    m_followsDesktop = true;
     auto* desktop = new DesktopAppearance(this);
     const auto apply = [this](const DesktopAppearanceReading& reading) {
         setAppearance(reading.dark ? Appearance::dark : Appearance::light);

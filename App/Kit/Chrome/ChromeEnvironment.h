@@ -51,7 +51,8 @@ public:
     // Asks assistive technologies to speak the text, at medium priority.
     void announce(const QString& text);
 
-    // From now on takes the appearance and the accessibility options from the desktop.
+    // From now on takes the appearance and the accessibility options from the desktop; once per
+    // process, later calls change nothing.
     void followDesktop();
 
 signals:
@@ -65,6 +66,7 @@ private:
     Appearance m_appearance = Appearance::light;
     AccessibilityDisplayOptions m_options;
     bool m_interfaceProhibited = false;
+    bool m_followsDesktop = false;
 };
 
 } // namespace vistrel

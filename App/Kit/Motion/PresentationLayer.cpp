@@ -178,6 +178,15 @@ void PresentationLayer::removeSublayers() {
     presentationChanged();
 }
 
+void PresentationLayer::removeSublayer(const PresentationLayer* layer) {
+    const auto found = std::find_if(m_sublayers.begin(), m_sublayers.end(),
+                                    [&](const auto& sublayer) { return sublayer.get() == layer; });
+    if (found == m_sublayers.end())
+        return;
+    m_sublayers.erase(found);
+    presentationChanged();
+}
+
 PresentationLayer* PresentationLayer::find(const QString& layerName) {
     if (name() == layerName)
         return this;

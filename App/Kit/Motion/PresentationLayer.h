@@ -104,6 +104,7 @@ public:
         return added;
     }
     void removeSublayers();
+    void removeSublayer(const PresentationLayer* layer);
     const std::vector<std::unique_ptr<PresentationLayer>>& sublayers() const { return m_sublayers; }
     // This layer or the first below it of that name.
     PresentationLayer* find(const QString& layerName);

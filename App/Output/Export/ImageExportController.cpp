@@ -173,6 +173,8 @@ QWidget* ImageExportController::buildMainArea(QWidget* root) {
     detail->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(m_detailHost, 1);
     m_fileOptions = new ExportFileOptions(*m_services.defaults, m_detailHost);
+    // The box shows the remembered choice; the size follows it from the start.
+    m_dimensions.keepsAspect = m_fileOptions->aspect()->isChecked();
     m_note = new QLabel(L10n::uiExportDraft(), side);
     m_note->setWordWrap(true);
     QFont small = m_note->font();

@@ -1,5 +1,7 @@
 #include "VistrelKit/Editing/MarkupPreviewNeed.h"
 
+#include "VistrelKit/Rendering/MarkupRenderResources.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +27,7 @@ MarkupPreviewNeed MarkupPreviewNeed::of(const ImageAsset& asset,
                 std::isfinite(annotation.mosaicBlockSize))
                 need.mosaic.push_back(std::int64_t(std::round(annotation.mosaicBlockSize)));
             else if (annotation.redactionStyle == RedactionStyle::blur)
-                need.blur.push_back(annotation.appearance.blurRadius);
+                need.blur.push_back(MarkupRenderResources::hidingBlurRadius(annotation));
         }
         if (annotation.kind == AnnotationKind::magnifier)
             need.source = true;

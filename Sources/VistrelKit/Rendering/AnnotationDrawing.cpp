@@ -73,33 +73,100 @@ QPen strokePen(const Annotation& annotation) {
     return pen;
 }
 
-// An arrow head through the wings and the tip, open, closed or notched.
+bool closesHead(const Annotation& annotation) {
+    return annotation.appearance.arrowHead != ArrowHead::open;
+}
+
+// An arrow head through the wings and the tip: open heads are stroked; closed and notched heads
+// are filled only, so that they keep their exact shape at any line width.
 void drawHead(QPainter& painter, const Annotation& annotation, QPointF left, QPointF tip,
               QPointF right, QPointF notch) {
     QPainterPath head(left);
     head.lineTo(tip);
     head.lineTo(right);
-    switch (annotation.appearance.arrowHead) {
-    case ArrowHead::open:
+    if (!closesHead(annotation)) {
         painter.strokePath(head, painter.pen());
         return;
-    case ArrowHead::triangle:
-        break;
-    case ArrowHead::sharp:
-        head.lineTo(notch);
-        break;
     }
+    if (annotation.appearance.arrowHead == ArrowHead::sharp)
+        head.lineTo(notch);
     head.closeSubpath();
+    head.setFillRule(Qt::WindingFill);
     painter.fillPath(head, painter.pen().color());
-    QPen outline = painter.pen();
-    outline.setStyle(Qt::SolidLine);
-    painter.strokePath(head, outline);
+}
+
+// The shaft of a closed head ends one line width short of the tip: its round cap then lies
+// inside the head's 60-degree point instead of poking out past it.
+QPolygonF shaftUnderHead(QPolygonF line, const Annotation& annotation) {
+    if (!closesHead(annotation))
+        return line;
+    double left = annotation.lineWidth;
+    while (line.size() >= 2 && left > 0) {
+        const QPointF end = line.back();
+        const QPointF before = line[line.size() - 2];
+        const double segment = QLineF(before, end).length();
+        if (segment > left) {
+            line.back() = end + (before - end) * (left / segment);
+            return line;
+        }
+        left -= segment;
+        line.removeLast();
+    }
+    return line;
+}
+
+QPainterPath pathThrough(const QPolygonF& line) {
+    QPainterPath path;
+    if (line.size() >= 2)
+        path.addPolygon(line);
+    return path;
+}
+
+// How far a flattened curve may stray from the curve, in pixels.
+constexpr double curveFlatness = 0.002;
+
+// A cubic as a polyline within `curveFlatness` of it: a chord over a piece 1/n of the parameter
+// strays at most max|B''| / (8 n^2) from the curve, and |B''| is at most six times the larger
+// second difference of the control points.
+void appendFlattenedCubic(QPolygonF& line, QPointF p0, QPointF p1, QPointF p2, QPointF p3) {
+    const QPointF a = p0 - 2 * p1 + p2;
+    const QPointF b = p1 - 2 * p2 + p3;
+    const double bend = 6 * std::max(std::hypot(a.x(), a.y()), std::hypot(b.x(), b.y()));
+    const double pieces = std::ceil(std::sqrt(bend / (8 * curveFlatness)));
+    const int n = std::isfinite(pieces) ? std::clamp(int(pieces), 1, 8192) : 1;
+    for (int i = 1; i <= n; ++i) {
+        const double t = double(i) / n;
+        const double u = 1 - t;
+        line.append(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+    }
+}
+
+QPolygonF flattened(const QPainterPath& path) {
+    QPolygonF line;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isCurveTo() && i + 2 < path.elementCount() && !line.isEmpty()) {
+            appendFlattenedCubic(line, line.back(), element, path.elementAt(i + 1),
+                                 path.elementAt(i + 2));
+            i += 2;
+        } else if (element.isMoveTo() && !line.isEmpty()) {
+            break; // one curve, one subpath
+        } else {
+            line.append(element);
+        }
+    }
+    return line;
 }
 
 void drawArrow(QPainter& painter, const Annotation& annotation) {
-    painter.strokePath(polyline(annotation.points), painter.pen());
-    if (annotation.points.size() < 2)
+    QPolygonF line;
+    for (const PixelPoint point : annotation.points)
+        line.append(pointOf(point));
+    if (annotation.points.size() < 2) {
+        painter.strokePath(polyline(annotation.points), painter.pen());
         return;
+    }
+    painter.strokePath(pathThrough(shaftUnderHead(line, annotation)), painter.pen());
     const PixelPoint tip = annotation.points.back();
     const PixelPoint from = annotation.points.front();
     const double angle = std::atan2(tip.y - from.y, tip.x - from.x);
@@ -113,9 +180,14 @@ void drawArrow(QPainter& painter, const Annotation& annotation) {
 }
 
 void drawCurvedArrow(QPainter& painter, const Annotation& annotation) {
-    if (const std::optional<QPainterPath> curve = MarkupGeometry::cubicPath(annotation.points))
-        painter.strokePath(*curve, painter.pen());
     const auto wings = MarkupGeometry::cubicArrowWings(annotation.points, annotation.lineWidth);
+    if (const std::optional<QPainterPath> curve = MarkupGeometry::cubicPath(annotation.points)) {
+        // A hair wider than the line: the chords lie up to `curveFlatness` inside the curve.
+        QPen pen = painter.pen();
+        pen.setWidthF(pen.widthF() + 2 * curveFlatness);
+        const QPolygonF line = flattened(*curve);
+        painter.strokePath(pathThrough(wings ? shaftUnderHead(line, annotation) : line), pen);
+    }
     if (!wings || annotation.points.empty())
         return;
     drawHead(painter, annotation, pointOf(wings->left), pointOf(annotation.points.back()),
@@ -223,7 +295,7 @@ void drawRedaction(QPainter& painter, const Annotation& annotation, const QRectF
     painter.fillRect(covered, redactionGrey);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (annotation.redactionStyle == RedactionStyle::blur && resources) {
-        const double key = annotation.appearance.blurRadius;
+        const double key = MarkupRenderResources::hidingBlurRadius(annotation);
         const auto image = resources->blurs().find(key);
         const auto rect = resources->blurRects().find(key);
         if (image != resources->blurs().end() && rect != resources->blurRects().end()) {

@@ -174,7 +174,7 @@ private:
     }
 
     Result<void, Failure> prepareBlur(const Annotation& annotation) {
-        const double key = annotation.appearance.blurRadius;
+        const double key = MarkupRenderResources::hidingBlurRadius(annotation);
         if (m_result.m_blurs.contains(key))
             return {};
         PixelRect region{0, 0, double(m_asset.pixelSize().width),
@@ -203,8 +203,7 @@ private:
         if (auto charged = charge(std::int64_t(pixels.width()) * pixels.height() * 4); !charged)
             return failure(charged.error());
         // The full source in source pixels: the preview never reaches here.
-        QImage blurred = blurredRegion(m_result.m_source, pixels,
-                                       std::max(key, MarkupRenderResources::leastHidingBlurRadius));
+        QImage blurred = blurredRegion(m_result.m_source, pixels, key);
         checkCancellation();
         m_result.m_blurs[key] = std::move(blurred);
         m_result.m_blurRects[key] = region;
@@ -297,7 +296,7 @@ MarkupRenderResources::blurRegions(const std::vector<Annotation>& annotations, P
         const double fromBottomHigh = std::ceil((height - grown.top()) / 64) * 64;
         QRectF snapped(left, height - fromBottomHigh, right - left, fromBottomHigh - fromBottomLow);
         snapped &= source;
-        const double key = annotation.appearance.blurRadius;
+        const double key = hidingBlurRadius(annotation);
         if (const auto known = regions.find(key); known != regions.end()) {
             const PixelRect& held = known->second;
             snapped |= QRectF(held.x, held.y, held.width, held.height);
@@ -305,6 +304,17 @@ MarkupRenderResources::blurRegions(const std::vector<Annotation>& annotations, P
         regions[key] = PixelRect{snapped.x(), snapped.y(), snapped.width(), snapped.height()};
     }
     return regions;
+}
+
+double MarkupRenderResources::hidingBlurRadius(const Annotation& annotation) {
+    // A Gaussian a quarter as wide as the shorter side of the cover leaves no glyph of a line
+    // that fits inside it readable, whatever the line's size.
+    constexpr double shareOfCover = 0.25;
+    const PixelRect bounds = AnnotationGeometry::bounds(annotation);
+    const double cover = std::min(std::abs(bounds.width), std::abs(bounds.height));
+    const double stored = annotation.appearance.blurRadius;
+    return std::max({std::isfinite(stored) ? stored : 0, leastHidingBlurRadius,
+                     std::isfinite(cover) ? shareOfCover * cover : 0});
 }
 
 std::optional<QPainterPath> MarkupRenderResources::penPath(const Annotation& annotation) const {

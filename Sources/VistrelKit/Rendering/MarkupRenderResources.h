@@ -30,7 +30,7 @@ namespace vistrel {
 class MarkupRenderResources {
 public:
     using Failure = std::variant<ImageFailure, DocumentFailure>;
-    // The source rectangles to blur, by blur radius.
+    // The source rectangles to blur, by hiding blur radius.
     using BlurRegions = std::map<double, PixelRect>;
 
     struct PenPath {
@@ -41,9 +41,13 @@ public:
 
     // The memory one preparation may commit, taken-over entries included.
     static constexpr std::int64_t budgetBytes = 268'435'456;
-    // Below this radius a Gaussian leaves ordinary screen text legible; a blur redaction is
-    // never drawn weaker, whatever radius it stores.
+    // Below this radius a Gaussian leaves small screen text legible.
     static constexpr double leastHidingBlurRadius = 6;
+
+    // The blur a redaction is drawn with, in source pixels: its stored radius, raised so that
+    // whatever fits inside it stays unreadable (text of twice the size on a 2x display fills a
+    // redaction twice the size). The key of its entries in `blurs` and `blurRects`.
+    static double hidingBlurRadius(const Annotation& annotation);
 
     // Prepares everything the annotations need, in drawing order; with `blurRegions` only those
     // regions are blurred, else the whole source. Fails with the first refused charge

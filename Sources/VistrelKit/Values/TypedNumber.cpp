@@ -1,7 +1,6 @@
 #include "VistrelKit/Values/TypedNumber.h"
 
 #include <charconv>
-#include <cstdio>
 
 namespace vistrel::TypedNumber {
 
@@ -27,9 +26,12 @@ std::optional<double> parse(QStringView text) {
 }
 
 QString formatted(double value) {
+    // "%g" without the C library: printf follows LC_NUMERIC, which the application takes from
+    // the user's locale, and a German one would write "0,25", which `parse` then refuses.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return QString::fromLatin1(buffer);
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return error == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QString();
 }
 
 } // namespace vistrel::TypedNumber

@@ -15,7 +15,8 @@ namespace TypedNumber {
 // "inf" and "nan" read as such; whether they are acceptable is the caller's range rule.
 std::optional<double> parse(QStringView text);
 
-// The C format "%g": six significant digits, no trailing zeros ("0.32", "1024", "1e-05").
+// As the C format "%g" in the C locale, whatever the process's locale: six significant
+// digits, no trailing zeros ("0.32", "1024", "1e-05").
 QString formatted(double value);
 
 } // namespace TypedNumber

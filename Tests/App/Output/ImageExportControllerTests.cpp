@@ -98,6 +98,17 @@ TEST_F(ExportWindowTests, StoredChoicesAreUsedOnlyWhenValid) {
     }
 }
 
+TEST_F(ExportWindowTests, ARememberedFreeAspectIsTheSizesFromTheStart) {
+    ASSERT_TRUE(defaults->set("export.keepsAspect", false));
+    open();
+    EXPECT_FALSE(options().aspect()->isChecked());
+    EXPECT_FALSE(controller->dimensions().keepsAspect);
+    // A new width leaves the height as it was.
+    type(options().width(), "400");
+    EXPECT_EQ(controller->dimensions().pixels(), (PixelSize{400, 600}));
+    EXPECT_EQ(options().height()->text(), "600");
+}
+
 TEST_F(ExportWindowTests, SizeFieldsAcceptOnlyPlainIntegers) {
     open();
     QLineEdit* width = options().width();

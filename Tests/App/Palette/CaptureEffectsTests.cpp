@@ -35,6 +35,8 @@ struct ArrivingShot {
         window.setStyleSheet(QStringLiteral("background: #3a4f6b"));
         effect = new CaptureArrivalEffect(&window, &clock, preferences.get());
         effect->setGeometry(20, 20, 280, 160);
+        image.setClock([this] { return seconds(clock); });
+        effect->imageLayer = &image;
         window.show();
         QApplication::processEvents();
     }
@@ -56,8 +58,11 @@ struct ArrivingShot {
             QApplication::processEvents();
     }
 
+    // A layer of the effect's own, or one it put on the image.
     const PresentationLayer* layer(const QString& name) {
-        return effect->layers()->root().find(name);
+        if (const PresentationLayer* own = effect->layers()->root().find(name))
+            return own;
+        return image.find(name);
     }
 
     // The effect at this moment, over a stand-in of the shot image.
@@ -71,6 +76,8 @@ struct ArrivingShot {
 
     ManualClock clock{100s};
     std::unique_ptr<UserDefaults> preferences = UserDefaults::inMemory();
+    // The shot image's layer: the snap scales it and the flash lies on it.
+    PresentationLayer image{QStringLiteral("image")};
     QWidget window;
     CaptureArrivalEffect* effect = nullptr;
 };
@@ -89,11 +96,19 @@ TEST(CaptureArrivalEffectTests, ASnapEndsAt048AndASweepAt122) {
                         ->presented(seconds(shot.clock))
                         .opacity,
                     0.6, 1e-9);
-        shot.advance(end - 10ms);
+        // The flash lies on the image, which springs, and is gone once it has faded.
+        EXPECT_EQ(shot.layer(QStringLiteral("captureArrivalFlash"))->superlayer(), &shot.image);
+        shot.advance(250ms);
+        EXPECT_NE(shot.layer(QStringLiteral("captureArrivalFlash")), nullptr);
+        shot.advance(10ms);
+        EXPECT_EQ(shot.layer(QStringLiteral("captureArrivalFlash")), nullptr);
+        EXPECT_TRUE(shot.effect->isRunning());
+        shot.advance(end - 270ms);
         EXPECT_TRUE(shot.effect->isRunning());
         shot.advance(10ms);
         EXPECT_FALSE(shot.effect->isRunning());
         EXPECT_TRUE(shot.effect->layers()->root().sublayers().empty());
+        EXPECT_TRUE(shot.image.sublayers().empty());
     }
 }
 

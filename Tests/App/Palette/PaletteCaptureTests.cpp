@@ -6,6 +6,10 @@
 #include "App/Palette/CapturePaletteBar.h"
 #include "App/Palette/PaletteFixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 namespace vistrel {
@@ -38,13 +42,20 @@ protected:
     testing::CaptureFixture capture;
 };
 
-TEST_F(PaletteCaptureTests, EveryOverlayHostsTheBarAndFollowsItsMode) {
+TEST_F(PaletteCaptureTests, TheOverlayFollowsThePalettesMode) {
     ASSERT_NE(bar(), nullptr);
     EXPECT_EQ(view()->mode(), CaptureMode::display);
     bar()->modeButtons()[1]->click();
     EXPECT_EQ(view()->mode(), CaptureMode::window);
     configure(Mode::recordRegion);
     EXPECT_EQ(view()->mode(), CaptureMode::region);
+    EXPECT_TRUE(view()->isClip());
+    // Recording a display is the display mode, for a recording.
+    configure(Mode::recordDisplay);
+    EXPECT_EQ(view()->mode(), CaptureMode::display);
+    EXPECT_TRUE(view()->isClip());
+    configure(Mode::region);
+    EXPECT_FALSE(view()->isClip());
 }
 
 TEST_F(PaletteCaptureTests, ThePrimaryButtonConfirmsThroughThePalette) {
@@ -64,6 +75,111 @@ TEST_F(PaletteCaptureTests, ARefusedConfirmationLeavesTheOverlaysUp) {
     EXPECT_FALSE(capture.service->overlays().empty());
     EXPECT_TRUE(capture.service->isWorking());
     EXPECT_TRUE(capture.captures.empty());
+}
+
+// Two displays side by side, the pointer on the first; the palette selects a region.
+class PaletteRegionTests : public ::testing::Test {
+protected:
+    PaletteRegionTests() {
+        capture.addDisplay(1, Rect(0, 0, 1440, 900), 1, testing::knownPicture(1440, 900));
+        capture.addDisplay(2, Rect(1440, 0, 800, 600), 1, testing::knownPicture(800, 600, 1));
+        capture.screen->pointer = {100, 100};
+        capture.make();
+        palette.controller->show(false);
+        CapturePalette::Configuration configuration;
+        configuration.mode = Mode::region;
+        palette.controller->configure(configuration);
+        capture.service->start({.allowsIntentSwitch = false, .palette = palette.controller.get()});
+        capture.settle();
+    }
+
+    SelectionView* view(std::size_t index) const {
+        return capture.service->overlays().at(index)->contentView();
+    }
+    CapturePaletteBar* bar(std::size_t index) const {
+        return view(index)->findChild<CapturePaletteBar*>();
+    }
+    // Mouse events in the first overlay's widget space (y downward).
+    void mouse(QEvent::Type type, QPointF at) {
+        const bool down = type == QEvent::MouseButtonPress || type == QEvent::MouseMove;
+        QMouseEvent event(type, at, view(0)->mapToGlobal(at), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view(0), &event);
+    }
+    void drag(QPointF from, QPointF to) {
+        mouse(QEvent::MouseButtonPress, from);
+        mouse(QEvent::MouseMove, to);
+        mouse(QEvent::MouseButtonRelease, to);
+    }
+    void key(Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(view(0), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(view(0), &release);
+    }
+
+    testing::PaletteFixture palette;
+    testing::CaptureFixture capture;
+};
+
+TEST_F(PaletteRegionTests, TheBarStandsOnlyOverTheActiveDisplay28PointsAboveItsBottom) {
+    ASSERT_EQ(capture.service->overlays().size(), 2u);
+    ASSERT_NE(bar(0), nullptr);
+    ASSERT_NE(bar(1), nullptr);
+    EXPECT_FALSE(bar(0)->isHidden());
+    EXPECT_TRUE(bar(1)->isHidden());
+    const QRect frame = bar(0)->geometry();
+    EXPECT_EQ(frame.bottom() + 1, 900 - 28);
+    EXPECT_NEAR(frame.center().x(), 720, 1);
+    // A palette region opens centred, 640 by 400 points.
+    EXPECT_EQ(view(0)->selection(), Rect(400, 250, 640, 400));
+    // The loupe and cursor take the bar as the overlay's own control.
+    EXPECT_EQ(view(0)->cursor({720, 28 + 10}), SelectionCursor::arrow());
+}
+
+TEST_F(PaletteRegionTests, ADrawnRegionStaysEditableUntilThePaletteConfirmsItOnce) {
+    // Outside the region a drag draws a new one, and nothing is captured.
+    drag({50, 50}, {250, 200});
+    EXPECT_EQ(view(0)->selection(), Rect(50, 700, 200, 150));
+    EXPECT_TRUE(palette.executed.empty());
+    EXPECT_TRUE(capture.captures.empty());
+    EXPECT_EQ(view(0)->cursor({150, 775}), SelectionCursor::arrow());
+
+    // Cursors by position once the pointer moves.
+    mouse(QEvent::MouseMove, {400, 400});
+    EXPECT_EQ(view(0)->cursor({250, 700}), SelectionCursor::resize(2));
+    EXPECT_EQ(view(0)->cursor({150, 706}), SelectionCursor::resize(1));
+    EXPECT_EQ(view(0)->cursor({150, 775}), SelectionCursor::openHand());
+    EXPECT_EQ(view(0)->cursor({600, 300}), SelectionCursor::arrow());
+
+    // The bottom-right handle resizes it; a press inside moves it.
+    drag({250, 200}, {350, 260});
+    EXPECT_EQ(view(0)->selection(), Rect(50, 640, 300, 210));
+    drag({100, 100}, {120, 110});
+    EXPECT_EQ(view(0)->selection(), Rect(70, 630, 300, 210));
+    // A right edge dragged past the display stops at it.
+    drag({370, 150}, {2000, 150});
+    EXPECT_EQ(view(0)->selection(), Rect(70, 630, 1370, 210));
+    EXPECT_TRUE(capture.captures.empty());
+
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    capture.settle();
+    ASSERT_EQ(palette.executed.size(), 1u);
+    ASSERT_EQ(capture.captures.size(), 1u);
+    EXPECT_EQ(capture.captures.front().frame, Rect(70, 630, 1370, 210));
+}
+
+TEST_F(PaletteRegionTests, SpaceAndFLeaveThePaletteOverlayAsItIs) {
+    key(Qt::Key_Space);
+    key(Qt::Key_F);
+    EXPECT_EQ(view(0)->mode(), CaptureMode::region);
+    EXPECT_EQ(view(0)->selection(), Rect(400, 250, 640, 400));
+    EXPECT_TRUE(palette.executed.empty());
+    key(Qt::Key_Escape);
+    capture.settle();
+    EXPECT_TRUE(capture.captures.empty());
+    EXPECT_FALSE(capture.service->isWorking());
 }
 
 } // namespace

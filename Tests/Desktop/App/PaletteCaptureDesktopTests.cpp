@@ -106,6 +106,36 @@ TEST_F(PaletteCaptureDesktopTests, AModeClickedInTheBarDecidesTheCaptureAndTheSh
     EXPECT_TRUE(eventually([&] { return !capture().isWorking(); }));
 }
 
+TEST_F(PaletteCaptureDesktopTests, ADrawnRegionIsEditedByItsHandleAndTheButtonTakesExactlyIt) {
+    CapturePaletteBar* bar = openPalette();
+    ASSERT_NE(bar, nullptr);
+    click(globalCentre(*bar->modeButtons()[2]));
+    ASSERT_TRUE(eventually([&] { return remembered() && remembered()->mode == Mode::region; }));
+    drag({300, 200}, {700, 500});
+    ASSERT_TRUE(eventually([&] { return keyOverlay()->selection() == Rect(300, 580, 400, 300); }));
+    // Nothing is captured yet: the region waits with its handles.
+    EXPECT_TRUE(capture().isWorking());
+    EXPECT_EQ(workspace().active(), nullptr);
+    // The bottom-right handle, dragged.
+    drag({700, 500}, {900, 600});
+    ASSERT_TRUE(eventually([&] { return keyOverlay()->selection() == Rect(300, 480, 600, 400); }));
+    keepScreenshot(QStringLiteral("Palette-edited-region.png"));
+    click(globalCentre(*bar->primaryButton()));
+    ShotController* shot = shownShot();
+    ASSERT_NE(shot, nullptr) << alerts.join('\n').toStdString();
+    EXPECT_TRUE(samePixels(*shot->session()->snapshot().asset()->image(),
+                           picture.copy(300, 200, 600, 400)));
+    shot->close();
+
+    // Escape after drawing stores nothing.
+    ASSERT_NE(openPalette(), nullptr);
+    drag({300, 200}, {700, 500});
+    ASSERT_TRUE(eventually([&] { return keyOverlay()->selection() == Rect(300, 580, 400, 300); }));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(eventually([&] { return !capture().isWorking(); }));
+    EXPECT_EQ(workspace().active(), nullptr);
+}
+
 TEST_F(PaletteCaptureDesktopTests, AFiveSecondDelayChosenInTheOptionsCountsDownInItsBar) {
     CapturePaletteBar* bar = openPalette();
     ASSERT_NE(bar, nullptr);
@@ -126,7 +156,9 @@ TEST_F(PaletteCaptureDesktopTests, AFiveSecondDelayChosenInTheOptionsCountsDownI
     click(globalCentre(*bar->optionsButton()));
     ASSERT_TRUE(eventually([&] { return !bar->popover(); }));
 
+    // The drawn region stays editable; the capture button takes it.
     drag({400, 300}, {720, 540});
+    click(globalCentre(*bar->primaryButton()));
     ASSERT_TRUE(eventually([&] { return countdownBar() != nullptr; }));
     QLabel* remaining =
         countdownBar()->findChild<QLabel*>(QStringLiteral("capture.delay.remaining"));

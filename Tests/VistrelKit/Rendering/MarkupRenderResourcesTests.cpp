@@ -28,21 +28,44 @@ ImageAsset::Pointer assetOf(int width, int height) {
     return ImageAsset::fromImage(noiseSource(width, height), QUuid::createUuid()).value();
 }
 
+// Redactions no more than 32 pixels high keep their stored radius as the key.
 TEST(MarkupRenderResourcesTests, BlurRegionsSnapToTheGridFromTheBottom) {
     const PixelSize source{1000, 1000};
     const PixelRect whole{0, 0, 1000, 1000};
-    EXPECT_EQ(MarkupRenderResources::blurRegions({blur({100, 100, 50, 50}, 8)}, source, whole, 1),
+    EXPECT_EQ(MarkupRenderResources::blurRegions({blur({100, 100, 50, 30}, 8)}, source, whole, 1),
               (MarkupRenderResources::BlurRegions{{8, PixelRect{64, 40, 128, 128}}}));
-    EXPECT_TRUE(MarkupRenderResources::blurRegions({blur({100, 100, 50, 50}, 8)}, source,
+    EXPECT_TRUE(MarkupRenderResources::blurRegions({blur({100, 100, 50, 30}, 8)}, source,
                                                    PixelRect{500, 500, 100, 100}, 1)
                     .empty());
     // Two redactions of one radius share the union; another radius gets its own region.
     const auto regions = MarkupRenderResources::blurRegions(
-        {blur({100, 100, 50, 50}, 8), blur({600, 100, 50, 50}, 8), blur({0, 900, 10, 10}, 3)},
+        {blur({100, 100, 50, 30}, 8), blur({600, 100, 50, 30}, 8), blur({0, 900, 10, 10}, 3)},
         source, whole, 0.5);
     ASSERT_EQ(regions.size(), 2u);
     EXPECT_EQ(regions.at(8).x, 64);
     EXPECT_EQ(regions.at(8).x + regions.at(8).width, 704);
+}
+
+TEST(MarkupRenderResourcesTests, TheHidingBlurGrowsWithTheCoverAndKeepsTheStoredRadius) {
+    const struct {
+        PixelRect rect;
+        double stored;
+        double expected;
+    } cases[] = {
+        {{0, 0, 400, 20}, 8, 8},      // a small cover keeps its radius
+        {{0, 0, 400, 20}, 0, 6},      // never below the least hiding blur
+        {{0, 0, 400, 20}, 30, 30},    // a stronger stored blur stays
+        {{0, 0, 1000, 120}, 8, 30},   // a line of large text gets a quarter of its height
+        {{0, 0, 1000, 240}, 8, 60},   // the same line on a 2x display
+        {{50, 50, -80, -200}, 8, 20}, // dragged up and left: the shorter side still counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.rect.width << "x" << c.rect.height << " " << c.stored);
+        Annotation covered = blur(c.rect, c.stored);
+        EXPECT_DOUBLE_EQ(MarkupRenderResources::hidingBlurRadius(covered), c.expected);
+        EXPECT_EQ(covered.appearance.blurRadius, c.stored);
+    }
 }
 
 TEST(MarkupRenderResourcesTests, OnlyArrowsAndTextsNeedNoFullSource) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 namespace vistrel {
 namespace {
@@ -34,6 +36,21 @@ TEST(TypedNumber, FormatsLikePercentG) {
     EXPECT_EQ(TypedNumber::formatted(0.00001), "1e-05");
     EXPECT_EQ(TypedNumber::formatted(17), "17");
     EXPECT_EQ(TypedNumber::formatted(1000000), "1e+06");
+}
+
+// The application takes LC_NUMERIC from the user's locale; a German one writes "0,25" with
+// the C library's "%g", which the field would then refuse.
+TEST(TypedNumber, FormatsAndParsesAlikeUnderAGermanLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
+        << "the de_DE.UTF-8 locale is missing (locales-all)";
+    const QString shown = TypedNumber::formatted(0.25);
+    const std::optional<double> typed = TypedNumber::parse(shown);
+    const QString large = TypedNumber::formatted(1234.5);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(shown, "0.25");
+    EXPECT_EQ(typed, 0.25);
+    EXPECT_EQ(large, "1234.5");
 }
 
 } // namespace

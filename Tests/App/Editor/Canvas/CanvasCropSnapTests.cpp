@@ -58,6 +58,24 @@ TEST_F(CropSnapTest, ASuggestionMovesTheDraftAsAPreviewThatApplyCommitsOnce) {
     EXPECT_EQ(edits().crop, rough);
 }
 
+TEST_F(CropSnapTest, TypingTheCommittedCropAgainEndsTheSuggestionAsAChangeWould) {
+    testing::waitUntilIdle(*canvas);
+    suggest();
+    ASSERT_EQ(canvas->cropDraft(), (PixelRect{100, 80, 200, 140}));
+    int statuses = 0;
+    int tools = 0;
+    canvas->onStatus = [&] { ++statuses; };
+    canvas->onTool = [&] { ++tools; };
+    const int before = changes;
+    EXPECT_TRUE(canvas->setCropBounds(rough));
+    EXPECT_EQ(canvas->cropDraft(), rough);
+    EXPECT_FALSE(canvas->snapSummary());
+    EXPECT_TRUE(canvas->snapCandidates().empty());
+    EXPECT_EQ(statuses, 1);
+    EXPECT_EQ(tools, 1);
+    EXPECT_EQ(changes, before) << "nothing changed, so nothing to undo";
+}
+
 TEST_F(CropSnapTest, ALateSuggestionNeverOverwritesACropSetByHand) {
     canvas->suggestCropEdges();
     const PixelRect byHand{50, 50, 300, 200};

@@ -1,6 +1,12 @@
 #include "App/Editor/Window/EditorFixture.h"
 #include "App/Sound/FeedbackRecording.h"
 
+#include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/EventLoop.h"
+
+#include <QComboBox>
+#include <QMouseEvent>
+
 namespace vistrel {
 namespace {
 
@@ -64,6 +70,28 @@ TEST_F(EditorControllerTests, ToolStripHasEveryToolButEllipseAndADividerBeforeCr
     EXPECT_FALSE(buttons.contains(EditorTool::ellipse));
     EXPECT_EQ(controller->toolBar().variantButtons().size(), 3u);
     EXPECT_EQ(buttons.at(EditorTool::crop)->objectName(), "editor.tool.crop");
+}
+
+TEST_F(EditorControllerTests, TheRedactButtonNamesTheRedactionItDraws) {
+    FakeOwner& owner = makeOwner({400, 300});
+    auto controller = editor(owner);
+    const auto& buttons = controller->toolBar().toolButtons();
+    QComboBox* mode = controller->contextBar().redactionMode();
+    // The mode list runs mosaic, blur, solid.
+    const struct {
+        int index;
+        QString mode;
+    } cases[] = {
+        {1, L10n::markupBlur()}, {0, L10n::redactionMosaic()}, {2, L10n::redactionSolid()}};
+    for (const auto& c : cases) {
+        mode->setCurrentIndex(c.index);
+        emit mode->activated(c.index);
+        const QString expected = c.mode + QStringLiteral(" \u00B7 ") +
+                                 EditorTools::localizedName(EditorTool::redact) +
+                                 QStringLiteral(" X");
+        EXPECT_EQ(buttons.at(EditorTool::redact)->toolTip(), expected);
+        EXPECT_EQ(buttons.at(EditorTool::redact)->accessibleName(), expected);
+    }
 }
 
 TEST_F(EditorControllerTests, VariantButtonsRememberTheLastVariant) {
@@ -242,6 +270,32 @@ TEST_F(EditorControllerTests, CtrlShortcutsReachTheHost) {
     EXPECT_EQ(controller->canvas().tool(), EditorTool::crop);
     press(*controller, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(owner.finished, 1);
+}
+
+TEST_F(EditorControllerTests, CtrlCWithTheEyedropperCopiesTheSampleAndNeverTheShot) {
+    FakeOwner& owner = makeOwner({400, 300});
+    auto controller = editor(owner);
+    controller->show(false);
+    QApplication::setActiveWindow(controller->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    EditorCanvas& canvas = controller->canvas();
+    canvas.setTool(EditorTool::eyedropper);
+    canvas.setFocus();
+    // No sample yet: nothing is copied, and the key is still the editor's.
+    press(*controller, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(pasteboard.items().isEmpty());
+
+    const QPointF middle = QRectF(canvas.rect()).center();
+    QMouseEvent move(QEvent::MouseMove, middle, canvas.mapToGlobal(middle), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &move);
+    runUntilComplete(canvas.waitForPixelSampler());
+    ASSERT_TRUE(canvas.sampledPixel());
+    press(*controller, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(pasteboard.items().size(), 1);
+    EXPECT_EQ(pasteboard.items().front().string(), QStringLiteral("#FFFFFF"));
+    EXPECT_TRUE(owner.copies.empty());
+    EXPECT_EQ(owner.finished, 0);
 }
 
 TEST_F(EditorControllerTests, NothingReachesTheWindowWhileTheHostCloses) {

@@ -169,6 +169,23 @@ TEST_F(EditorPopovers, AnUnchangedCropIsAcceptedWithoutABeep) {
     EXPECT_EQ(beeps, before + 1);
 }
 
+TEST_F(EditorPopovers, ARefusedCropNumberKeepsTheEditorOpen) {
+    EditorController& controller = shown();
+    controller.canvas().setTool(EditorTool::crop);
+    controller.showCropCoordinates();
+    CropCoordinateFields& fields = controller.cropFields();
+    QLineEdit& width = fields.field(2);
+    QApplication::setActiveWindow(width.window());
+    width.setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fields.focusedField() == 2; }));
+    width.setText("-5");
+    const int before = beeps;
+    controller.done();
+    EXPECT_EQ(beeps, before + 1);
+    EXPECT_EQ(owners.back()->finished, 0);
+    EXPECT_TRUE(controller.window()->isVisible());
+}
+
 TEST_F(EditorPopovers, ChoosingARatioRefitsTheDraftAndCustomOpensTheInspector) {
     EditorController& controller = shown();
     controller.canvas().setTool(EditorTool::crop);
