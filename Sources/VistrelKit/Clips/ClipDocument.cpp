@@ -43,8 +43,8 @@ ClipDocument readFields(const OrderedJson& json, std::int64_t schemaVersion) {
     document.pixelSize = PixelSize::fromJson(requiredField(json, "pixelSize"));
     document.duration = ClipTime::fromJson(requiredField(json, "duration"));
     document.sourceDigest = readText(json, "sourceDigest");
-    const OrderedJson* hasAudio = schemaVersion == 1 ? optionalField(json, "hasAudio")
-                                                     : &requiredField(json, "hasAudio");
+    const OrderedJson* hasAudio =
+        schemaVersion == 1 ? optionalField(json, "hasAudio") : &requiredField(json, "hasAudio");
     document.hasAudio = hasAudio != nullptr && readBool(*hasAudio);
     document.range = ClipRange::fromJson(requiredField(json, "range"));
     document.kept = readBool(requiredField(json, "kept"));

@@ -80,13 +80,15 @@ bool isOlder(const Entry& a, const Entry& b) {
 
 ClipExportCache::ClipExportCache(QString folder, CopyFile copy)
     : m_folder(std::move(folder))
-    , m_copy(std::move(copy)) {}
+    , m_copy(std::move(copy)) {
+}
 
 QString ClipExportCache::defaultFolder() {
-    static const QString name =
-        QStringLiteral("Vistrel-ClipExports-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    static const QString name = QStringLiteral("Vistrel-ClipExports-") +
+                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString parent = !runtime.isEmpty() && QDir(runtime).exists() ? runtime : QDir::tempPath();
+    const QString parent =
+        !runtime.isEmpty() && QDir(runtime).exists() ? runtime : QDir::tempPath();
     return parent + QLatin1Char('/') + name;
 }
 
@@ -110,8 +112,8 @@ Result<void, FileError> ClipExportCache::copyPrivately(const QString& from, cons
     const Descriptor source(::open(native(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!source.isOpen())
         return failure(fileError(FileFailure::cannotOpen, from));
-    Descriptor target(::open(native(to).constData(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Descriptor target(
+        ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!target.isOpen())
         return failure(fileError(FileFailure::writeFailed, to));
     std::vector<char> buffer(copyChunkBytes);

@@ -70,10 +70,9 @@ public:
         const bool sideways = m_quarterTurns % 2 == 1;
         const int width = int(sideways ? m_output.height : m_output.width);
         const int height = int(sideways ? m_output.width : m_output.height);
-        m_scaler.reset(sws_getCachedContext(m_scaler.release(), frame.width, frame.height,
-                                            AVPixelFormat(frame.format), width, height,
-                                            AV_PIX_FMT_GBRP, SWS_BICUBIC, nullptr, nullptr,
-                                            nullptr));
+        m_scaler.reset(sws_getCachedContext(
+            m_scaler.release(), frame.width, frame.height, AVPixelFormat(frame.format), width,
+            height, AV_PIX_FMT_GBRP, SWS_BICUBIC, nullptr, nullptr, nullptr));
         if (!m_scaler)
             return failure(ClipFailure::encoding);
         Planes scaled(width, height);
@@ -122,9 +121,9 @@ bool putFrame(GifFileType& gif, Planes& planes, int delay) {
     ColorMapObject* const map = GifMakeMapObject(mapSize, palette.data());
     if (map == nullptr)
         throw std::bad_alloc();
-    bool written = EGifPutExtension(&gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension) ==
-                       GIF_OK &&
-                   EGifPutImageDesc(&gif, 0, 0, planes.width, planes.height, false, map) == GIF_OK;
+    bool written =
+        EGifPutExtension(&gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_OK &&
+        EGifPutImageDesc(&gif, 0, 0, planes.width, planes.height, false, map) == GIF_OK;
     GifFreeMapObject(map);
     for (int row = 0; written && row < planes.height; ++row)
         written = EGifPutLine(&gif, indices.data() + std::size_t(row) * planes.width,
@@ -142,8 +141,7 @@ Result<void, ClipMediaError> encode(const ClipSnapshot& snapshot, int longEdge,
     if (length > ClipExportGuidance::gifLongestSeconds || frames > mostFrames)
         return failure(ClipFailure::encoding);
 
-    VISTREL_TRY(ClipMovieReader reader,
-                ClipMovieReader::open(snapshot.sourceURL.toLocalFile()));
+    VISTREL_TRY(ClipMovieReader reader, ClipMovieReader::open(snapshot.sourceURL.toLocalFile()));
     const int quarterTurns = ffmpeg::clockwiseQuarterTurns(reader.videoStream());
     PixelSize shown = snapshot.document.pixelSize;
     if (quarterTurns % 2 == 1)

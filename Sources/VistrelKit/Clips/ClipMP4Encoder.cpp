@@ -154,10 +154,11 @@ Result<void, ClipMediaError> Cut::addVideo() {
     encoder.width = m_videoDecoder->width;
     encoder.height = m_videoDecoder->height;
     // 4:2:0 needs even sides; an odd-sized movie keeps every pixel in 4:4:4.
-    encoder.pix_fmt = encoder.width % 2 == 0 && encoder.height % 2 == 0 ? AV_PIX_FMT_YUV420P
-                                                                        : AV_PIX_FMT_YUV444P;
+    encoder.pix_fmt =
+        encoder.width % 2 == 0 && encoder.height % 2 == 0 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV444P;
     encoder.time_base = source.time_base;
-    const AVRational rate = av_guess_frame_rate(m_input.get(), const_cast<AVStream*>(&source), nullptr);
+    const AVRational rate =
+        av_guess_frame_rate(m_input.get(), const_cast<AVStream*>(&source), nullptr);
     encoder.framerate = rate.num > 0 ? rate : AVRational{30, 1};
     encoder.sample_aspect_ratio = m_videoDecoder->sample_aspect_ratio;
     encoder.color_range = m_videoDecoder->color_range;
@@ -182,8 +183,8 @@ Result<void, ClipMediaError> Cut::addVideo() {
     std::size_t size = 0;
     if (const std::uint8_t* matrix =
             av_stream_get_side_data(&source, AV_PKT_DATA_DISPLAYMATRIX, &size)) {
-        if (std::uint8_t* copy = av_stream_new_side_data(m_video.stream, AV_PKT_DATA_DISPLAYMATRIX,
-                                                         size))
+        if (std::uint8_t* copy =
+                av_stream_new_side_data(m_video.stream, AV_PKT_DATA_DISPLAYMATRIX, size))
             std::copy(matrix, matrix + size, copy);
     }
     if (m_videoDecoder->pix_fmt != encoder.pix_fmt) {
@@ -242,7 +243,8 @@ Result<void, ClipMediaError> Cut::addAudio() {
 }
 
 Result<void, ClipMediaError> Cut::transcode() {
-    if (const int code = av_seek_frame(m_input.get(), m_videoIndex, m_videoStart, AVSEEK_FLAG_BACKWARD);
+    if (const int code =
+            av_seek_frame(m_input.get(), m_videoIndex, m_videoStart, AVSEEK_FLAG_BACKWARD);
         code < 0)
         return failed(code, "seek");
     while (!m_videoDone || !m_audioDone) {
@@ -255,7 +257,7 @@ Result<void, ClipMediaError> Cut::transcode() {
         const int index = m_packet->stream_index;
         const bool isVideo = index == m_videoIndex && !m_videoDone;
         const bool isAudio = index == m_audioIndex && !m_audioDone;
-        AVCodecContext* decoder = isVideo ? m_videoDecoder.get()
+        AVCodecContext* decoder = isVideo   ? m_videoDecoder.get()
                                   : isAudio ? m_audioDecoder.get()
                                             : nullptr;
         const int sent = decoder != nullptr ? avcodec_send_packet(decoder, m_packet.get()) : 0;
@@ -315,9 +317,8 @@ Result<void, ClipMediaError> Cut::decoded(AVCodecContext& decoder, bool isVideo)
 Result<void, ClipMediaError> Cut::takeVideoFrame(AVFrame& frame) {
     if (m_videoDone)
         return {};
-    const std::int64_t ticks = frame.best_effort_timestamp != AV_NOPTS_VALUE
-                                   ? frame.best_effort_timestamp
-                                   : frame.pts;
+    const std::int64_t ticks =
+        frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
     ffmpeg::Frame kept = ffmpeg::makeFrame();
     av_frame_move_ref(kept.get(), &frame);
     if (ticks <= m_videoStart) {
@@ -368,9 +369,8 @@ Result<void, ClipMediaError> Cut::takeAudioFrame(const AVFrame& frame) {
         return {};
     const AVRational perSample{1, m_audioDecoder->sample_rate};
     const AVRational base = m_input->streams[m_audioIndex]->time_base;
-    const std::int64_t ticks = frame.best_effort_timestamp != AV_NOPTS_VALUE
-                                   ? frame.best_effort_timestamp
-                                   : frame.pts;
+    const std::int64_t ticks =
+        frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
     const std::int64_t first = av_rescale_q(ticks, base, perSample);
     const std::int64_t last = first + frame.nb_samples;
     if (last <= m_audioStart)
@@ -386,9 +386,9 @@ Result<void, ClipMediaError> Cut::takeAudioFrame(const AVFrame& frame) {
     converted->nb_samples = frame.nb_samples;
     if (const int code = av_frame_get_buffer(converted.get(), 0); code < 0)
         return failed(code, "convert audio");
-    const int count = swr_convert(m_resampler.get(), converted->data, frame.nb_samples,
-                                  const_cast<const std::uint8_t**>(frame.extended_data),
-                                  frame.nb_samples);
+    const int count =
+        swr_convert(m_resampler.get(), converted->data, frame.nb_samples,
+                    const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
     if (count < 0)
         return failed(count, "convert audio");
     const std::int64_t skip = std::max<std::int64_t>(m_audioStart - first, 0);
@@ -438,7 +438,8 @@ Result<void, ClipMediaError> Cut::send(OutputStream& output, const AVFrame* fram
         if (received < 0)
             return failed(received, "encode");
         if (&output == &m_video) {
-            if (const auto duration = m_durations.find(m_packet->pts); duration != m_durations.end()) {
+            if (const auto duration = m_durations.find(m_packet->pts);
+                duration != m_durations.end()) {
                 m_packet->duration = duration->second;
                 m_durations.erase(duration);
             }

@@ -133,8 +133,8 @@ class TemporaryOutput {
 public:
     TemporaryOutput(const QString& destination, ClipFormat format)
         : m_path(QFileInfo(destination).absolutePath() + QStringLiteral("/.Vistrel-") +
-                 QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                 QLatin1Char('.') + QLatin1String(rawValue(format).data())) {}
+                 QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') +
+                 QLatin1String(rawValue(format).data())) {}
     TemporaryOutput(const TemporaryOutput&) = delete;
     TemporaryOutput& operator=(const TemporaryOutput&) = delete;
     ~TemporaryOutput() {
@@ -178,7 +178,8 @@ private:
 
 ClipMedia::ClipMedia(ClipExportCache cache, Encoder encoder)
     : m_cache(std::move(cache))
-    , m_encoder(std::move(encoder)) {}
+    , m_encoder(std::move(encoder)) {
+}
 
 ClipMedia& ClipMedia::shared() {
     static ClipMedia media;
@@ -224,9 +225,8 @@ void ClipMedia::setRecording(bool recording) {
     m_scheduler.setSuspended(recording);
 }
 
-Task<Result<void, ClipMediaError>> ClipMedia::exportClip(ClipSnapshot snapshot,
-                                                         ClipExportOptions options,
-                                                         QUrl destination) {
+Task<Result<void, ClipMediaError>>
+ClipMedia::exportClip(ClipSnapshot snapshot, ClipExportOptions options, QUrl destination) {
     co_await resumeOn(ThreadPool::shared());
     checkCancellation();
     const auto admitted = co_await m_scheduler.run(
@@ -236,9 +236,8 @@ Task<Result<void, ClipMediaError>> ClipMedia::exportClip(ClipSnapshot snapshot,
     co_return *admitted;
 }
 
-Task<Result<void, ClipMediaError>> ClipMedia::exportAdmitted(ClipSnapshot snapshot,
-                                                             ClipExportOptions options,
-                                                             QUrl destination) {
+Task<Result<void, ClipMediaError>>
+ClipMedia::exportAdmitted(ClipSnapshot snapshot, ClipExportOptions options, QUrl destination) {
     const ClipDocument& document = snapshot.document;
     if (const auto valid = document.validated(); !valid)
         co_return failure(valid.error());

@@ -71,8 +71,7 @@ public:
 
 private:
     Task<Result<void, ClipMediaError>> exportAdmitted(ClipSnapshot snapshot,
-                                                      ClipExportOptions options,
-                                                      QUrl destination);
+                                                      ClipExportOptions options, QUrl destination);
 
     ClipExportCache m_cache;
     Encoder m_encoder;

@@ -26,7 +26,8 @@ Result<ClipMovieReader, ClipMediaError> ClipMovieReader::open(const QString& pat
 ClipMovieReader::ClipMovieReader(ffmpeg::Input input, int videoIndex, ffmpeg::Codec decoder)
     : m_input(std::move(input))
     , m_videoIndex(videoIndex)
-    , m_decoder(std::move(decoder)) {}
+    , m_decoder(std::move(decoder)) {
+}
 
 Result<const AVFrame*, ClipMediaError> ClipMovieReader::frameAt(ClipTime time) {
     const std::int64_t target = ffmpeg::streamTicks(time, videoStream().time_base);
@@ -60,8 +61,7 @@ Result<const AVFrame*, ClipMediaError> ClipMovieReader::frameAt(ClipTime time) {
 }
 
 Result<void, ClipMediaError> ClipMovieReader::seek(std::int64_t target) {
-    if (const int code =
-            av_seek_frame(m_input.get(), m_videoIndex, target, AVSEEK_FLAG_BACKWARD);
+    if (const int code = av_seek_frame(m_input.get(), m_videoIndex, target, AVSEEK_FLAG_BACKWARD);
         code < 0)
         return failure(ffmpeg::mediaError(code, "seek"));
     avcodec_flush_buffers(m_decoder.get());
@@ -108,8 +108,7 @@ bool ClipMovieReader::isCutShort(std::int64_t target) const {
 }
 
 std::int64_t ClipMovieReader::timestamp(const AVFrame& frame) {
-    return frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp
-                                                         : frame.pts;
+    return frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
 }
 
 } // namespace vistrel

@@ -7,7 +7,8 @@ namespace vistrel {
 ClipSession::ClipSession(ClipDocument document, QUrl sourceURL, DateSource now)
     : m_document(std::move(document))
     , m_sourceURL(std::move(sourceURL))
-    , m_now(std::move(now)) {}
+    , m_now(std::move(now)) {
+}
 
 Result<void, ClipFailure> ClipSession::setRange(const ClipRange& range) {
     if (const auto checked = range.validated(m_document.duration); !checked)

@@ -33,13 +33,20 @@ Packet makePacket() {
 MediaError mediaError(int code, const char* step) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
-    return MediaError{code, QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromUtf8(text))};
+    return MediaError{code,
+                      QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromUtf8(text))};
 }
 
 Result<Input, ClipMediaError> openInput(const QString& path) {
+    // Every failure comes back with FFmpeg's text; its own log would only repeat it.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    (void)quiet;
     AVFormatContext* opened = nullptr;
-    if (const int code = avformat_open_input(&opened, QFile::encodeName(path).constData(),
-                                             nullptr, nullptr);
+    if (const int code =
+            avformat_open_input(&opened, QFile::encodeName(path).constData(), nullptr, nullptr);
         code < 0)
         return failure(mediaError(code, "open"));
     Input input(opened);
@@ -70,7 +77,8 @@ std::int64_t streamTicks(ClipTime time, AVRational timeBase) {
 }
 
 int clockwiseQuarterTurns(const AVStream& stream) {
-    const std::uint8_t* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    const std::uint8_t* matrix =
+        av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
     if (matrix == nullptr)
         return 0;
     // The matrix turns counter-clockwise by the angle it reports.

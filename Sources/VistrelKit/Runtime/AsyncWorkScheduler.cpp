@@ -9,7 +9,8 @@ namespace vistrel {
 AsyncWorkScheduler::AsyncWorkScheduler(int maximumConcurrentTasks,
                                        std::optional<int> maximumWaiting)
     : m_maximumConcurrentTasks(maximumConcurrentTasks)
-    , m_maximumWaiting(maximumWaiting) {}
+    , m_maximumWaiting(maximumWaiting) {
+}
 
 AsyncWorkScheduler& AsyncWorkScheduler::shared() {
     static AsyncWorkScheduler scheduler(2, std::nullopt);

@@ -7,7 +7,8 @@
 namespace vistrel {
 namespace {
 
-const QString digest = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+const QString digest =
+    QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
 
 ClipDocument fixture() {
     const QDateTime created = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
@@ -38,8 +39,16 @@ TEST(ClipDocumentTests, ValidationRefusesBrokenRules) {
         void (*change)(ClipDocument&);
         std::optional<ClipFailure> failure;
     } cases[] = {
-        {"sides of 2", [](ClipDocument& d) { d.pixelSize = {2, 2}; }, std::nullopt},
-        {"sides of 3840", [](ClipDocument& d) { d.pixelSize = {3840, 3840}; }, std::nullopt},
+        {"sides of 2",
+         [](ClipDocument& d) {
+             d.pixelSize = {2, 2};
+         },
+         std::nullopt},
+        {"sides of 3840",
+         [](ClipDocument& d) {
+             d.pixelSize = {3840, 3840};
+         },
+         std::nullopt},
         {"width of 1", [](ClipDocument& d) { d.pixelSize.width = 1; }, ClipFailure::invalid},
         {"height of 3841", [](ClipDocument& d) { d.pixelSize.height = 3841; },
          ClipFailure::invalid},
@@ -47,12 +56,21 @@ TEST(ClipDocumentTests, ValidationRefusesBrokenRules) {
          std::nullopt},
         {"digest of 63", [](ClipDocument& d) { d.sourceDigest.chop(1); }, ClipFailure::invalid},
         {"digest of 65", [](ClipDocument& d) { d.sourceDigest += u'a'; }, ClipFailure::invalid},
-        {"digest with g", [](ClipDocument& d) { d.sourceDigest[10] = u'g'; },
+        {"digest with g", [](ClipDocument& d) { d.sourceDigest[10] = u'g'; }, ClipFailure::invalid},
+        {"duration of 0 ticks",
+         [](ClipDocument& d) {
+             d.duration = {0, 600};
+         },
          ClipFailure::invalid},
-        {"duration of 0 ticks", [](ClipDocument& d) { d.duration = {0, 600}; },
+        {"timescale of 0",
+         [](ClipDocument& d) {
+             d.duration = {1, 0};
+         },
          ClipFailure::invalid},
-        {"timescale of 0", [](ClipDocument& d) { d.duration = {1, 0}; }, ClipFailure::invalid},
-        {"end one tick past", [](ClipDocument& d) { d.range.end = {60001, 60000}; },
+        {"end one tick past",
+         [](ClipDocument& d) {
+             d.range.end = {60001, 60000};
+         },
          ClipFailure::invalid},
         {"version 1 with sound", [](ClipDocument& d) { d.schemaVersion = 1; },
          ClipFailure::invalid},
@@ -89,8 +107,9 @@ TEST(ClipDocumentTests, RoundTripKeepsEveryFieldAndLeavesOutAbsentTrash) {
     document.title = QStringLiteral("녹화 \"one\"");
     const QByteArray bytes = *document.encoded();
     EXPECT_FALSE(bytes.contains("trashedAt"));
-    EXPECT_FALSE(bytes.contains(' ')) << "compact";
-    EXPECT_TRUE(bytes.startsWith("{\"schemaVersion\":2,\"id\":\"6F1C0F0E-3A0B-4C55-9D36-0E6A7B8C9D10\""));
+    EXPECT_FALSE(bytes.contains("\": ") || bytes.contains('\n')) << "compact";
+    EXPECT_TRUE(
+        bytes.startsWith("{\"schemaVersion\":2,\"id\":\"6F1C0F0E-3A0B-4C55-9D36-0E6A7B8C9D10\""));
     EXPECT_EQ(*ClipDocument::decoded(bytes), document);
 
     document.trashedAt = QDateTime::fromMSecsSinceEpoch(1'800'000'000'456, Qt::UTC);

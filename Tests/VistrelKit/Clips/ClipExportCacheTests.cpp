@@ -43,9 +43,9 @@ private:
 };
 
 TEST_F(ClipExportCacheTests, EntryNamesFollowEverythingTheExportIsMadeOf) {
-    ClipDocument document = ClipDocument::created(
-        {QUuid::createUuid(), QStringLiteral("Clip"), PixelSize{640, 480}, ClipTime{10, 1},
-         QStringLiteral("0b").repeated(32), false, false});
+    ClipDocument document =
+        ClipDocument::created({QUuid::createUuid(), QStringLiteral("Clip"), PixelSize{640, 480},
+                               ClipTime{10, 1}, QStringLiteral("0b").repeated(32), false, false});
     const ClipExportOptions gif{ClipFormat::gif, 960};
     const QString name = ClipExportCache::entryName(document, gif);
     EXPECT_EQ(name.size(), 64);

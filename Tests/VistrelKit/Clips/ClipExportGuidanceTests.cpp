@@ -26,8 +26,8 @@ TEST(ClipExportGuidanceTests, GifSizesScaleDownFlooredAndNeverBelowTwo) {
         {{4, 1000}, 640, {2, 640}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.clip.width << "x" << c.clip.height << "@"
-                                        << c.longEdge);
+        SCOPED_TRACE(testing::Message()
+                     << c.clip.width << "x" << c.clip.height << "@" << c.longEdge);
         const auto guidance = ClipExportGuidance::make(clip(c.clip), {ClipFormat::gif, c.longEdge});
         ASSERT_TRUE(guidance);
         EXPECT_EQ(guidance->pixelSize, c.output);
@@ -40,9 +40,9 @@ TEST(ClipExportGuidanceTests, GifFramesAndTrimFollowTheRangeLength) {
         double seconds;
         std::optional<int> frames;
         bool requiresTrim;
-    } cases[] = {{30.0, 300, false}, {30.01, std::nullopt, true}, {0.05, 1, false},
-                 {0.15, 2, false},   {2.5, 25, false},             {2.51, 26, false},
-                 {0.3, 3, false},    {1.23, 13, false}};
+    } cases[] = {
+        {30.0, 300, false}, {30.01, std::nullopt, true}, {0.05, 1, false}, {0.15, 2, false},
+        {2.5, 25, false},   {2.51, 26, false},           {0.3, 3, false},  {1.23, 13, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         const auto guidance =
@@ -58,11 +58,12 @@ TEST(ClipExportGuidanceTests, Mp4KeepsTheClipSizeAndSaysWhatBecomesOfSound) {
         const auto guidance =
             ClipExportGuidance::make(clip({1366, 768}, 45, true), {ClipFormat::mp4, longEdge});
         ASSERT_TRUE(guidance);
-        EXPECT_EQ(*guidance, (ClipExportGuidance{{1366, 768},
-                                                 std::nullopt,
-                                                 std::nullopt,
-                                                 false,
-                                                 ClipExportGuidance::AudioPolicy::preservesSourceAudio}));
+        EXPECT_EQ(*guidance,
+                  (ClipExportGuidance{{1366, 768},
+                                      std::nullopt,
+                                      std::nullopt,
+                                      false,
+                                      ClipExportGuidance::AudioPolicy::preservesSourceAudio}));
     }
     using Policy = ClipExportGuidance::AudioPolicy;
     const struct {
@@ -73,9 +74,9 @@ TEST(ClipExportGuidanceTests, Mp4KeepsTheClipSizeAndSaysWhatBecomesOfSound) {
                  {ClipFormat::gif, true, Policy::removesSourceAudio},
                  {ClipFormat::gif, false, Policy::silentGIF}};
     for (const auto& c : cases)
-        EXPECT_EQ(ClipExportGuidance::make(clip({640, 480}, 5, c.hasAudio), {c.format, 960})
-                      ->audioPolicy,
-                  c.policy);
+        EXPECT_EQ(
+            ClipExportGuidance::make(clip({640, 480}, 5, c.hasAudio), {c.format, 960})->audioPolicy,
+            c.policy);
 }
 
 TEST(ClipExportGuidanceTests, RefusesUnknownLongEdgesAndBrokenManifests) {

@@ -47,7 +47,8 @@ struct FakeEncoder {
     bool parks = false;
 
     ClipMedia::Encoder encoder() {
-        return [this](ClipSnapshot, ClipExportOptions, QString output) -> Task<Result<void, ClipMediaError>> {
+        return [this](ClipSnapshot, ClipExportOptions,
+                      QString output) -> Task<Result<void, ClipMediaError>> {
             const int index = calls++;
             if (parks)
                 co_await gates.at(index).untilResumedOrCancelled();
@@ -101,7 +102,8 @@ TEST_F(ClipMediaExportTests, Mp4OfARangeLastsTheRangeAndARepeatComesFromTheCache
     const auto first = exported(media, clip, mp4, path("first.mp4"));
     ASSERT_TRUE(first) << errorDescription(first.error()).toStdString();
     EXPECT_NEAR(probe(path("first.mp4"), QStringLiteral("format=duration")).toDouble(), 2.5, 0.1);
-    EXPECT_EQ(probe(path("first.mp4"), QStringLiteral("stream=codec_name")), QStringLiteral("h264"));
+    EXPECT_EQ(probe(path("first.mp4"), QStringLiteral("stream=codec_name")),
+              QStringLiteral("h264"));
     EXPECT_EQ(probe(path("first.mp4"), QStringLiteral("stream=codec_name"), QStringLiteral("a:0")),
               QStringLiteral("aac"));
 
@@ -165,9 +167,9 @@ TEST_F(ClipMediaExportTests, ExportReplacesAnEarlierFileKeepingItsPermissions) {
     QFile::setPermissions(path("out.mp4"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     ASSERT_TRUE(exported(media, fakeClip(), mp4, path("out.mp4")));
     EXPECT_EQ(contents(path("out.mp4")), "encoded 0");
-    EXPECT_EQ(QFile::permissions(path("out.mp4")) & 0x0FFF,
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser |
-                  QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(path("out.mp4")), QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ReadGroup | QFile::ReadUser |
+                                                       QFile::WriteUser);
 }
 
 TEST_F(ClipMediaExportTests, GifOverThirtySecondsIsRefusedBeforeEncoding) {
@@ -246,13 +248,14 @@ TEST_F(ClipMediaExportTests, OneExportRunsFourWaitAndTheSixthIsBusy) {
 TEST_F(ClipMediaExportTests, StoreCutShortLeavesNoEntryAndTheNextExportEncodesAgain) {
     FakeEncoder fake;
     int stores = 0;
-    ClipMedia media(ClipExportCache(cacheFolder(),
-                                    [&](const QString& from, const QString& to) -> Result<void, FileError> {
-                                        ++stores;
-                                        write(to, contents(from).left(3)); // the disk is full
-                                        return failure(FileError{FileFailure::writeFailed, to, ENOSPC});
-                                    }),
-                    fake.encoder());
+    ClipMedia media(
+        ClipExportCache(cacheFolder(),
+                        [&](const QString& from, const QString& to) -> Result<void, FileError> {
+                            ++stores;
+                            write(to, contents(from).left(3)); // the disk is full
+                            return failure(FileError{FileFailure::writeFailed, to, ENOSPC});
+                        }),
+        fake.encoder());
     const ClipSnapshot clip = fakeClip();
     ASSERT_TRUE(exported(media, clip, mp4, path("first.mp4")));
     EXPECT_EQ(QDir(cacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());

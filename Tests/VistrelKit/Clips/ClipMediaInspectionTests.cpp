@@ -31,8 +31,8 @@ private:
 };
 
 TEST_F(ClipMediaInspectionTests, ReportsDurationSizeAndSound) {
-    const QString movie = makeMovie(path("a.mp4"), {.width = 320, .height = 240, .seconds = 1.0,
-                                                    .audioStreams = 1});
+    const QString movie =
+        makeMovie(path("a.mp4"), {.width = 320, .height = 240, .seconds = 1.0, .audioStreams = 1});
     const auto info = inspected(movie);
     ASSERT_TRUE(info) << errorDescription(info.error()).toStdString();
     EXPECT_EQ(info->pixelSize, (PixelSize{320, 240}));
@@ -43,14 +43,15 @@ TEST_F(ClipMediaInspectionTests, ReportsDurationSizeAndSound) {
 }
 
 TEST_F(ClipMediaInspectionTests, LargestAndShortestMoviesInspect) {
-    const auto large = inspected(makeMovie(path("4k.mp4"), {.width = 3840, .height = 2160,
-                                                            .seconds = 0.1}));
+    const auto large =
+        inspected(makeMovie(path("4k.mp4"), {.width = 3840, .height = 2160, .seconds = 0.1}));
     ASSERT_TRUE(large) << errorDescription(large.error()).toStdString();
     EXPECT_EQ(large->pixelSize, (PixelSize{3840, 2160}));
     EXPECT_FALSE(large->hasAudio);
 
     // Its frame 0.1 s before the end is the one at 0.
-    const auto shortest = inspected(makeMovie(path("short.mp4"), {.seconds = 0.05, .framesPerSecond = 20}));
+    const auto shortest =
+        inspected(makeMovie(path("short.mp4"), {.seconds = 0.05, .framesPerSecond = 20}));
     ASSERT_TRUE(shortest) << errorDescription(shortest.error()).toStdString();
     EXPECT_NEAR(shortest->duration.seconds(), 0.05, 0.001);
 }
@@ -64,10 +65,10 @@ TEST_F(ClipMediaInspectionTests, RefusesWrongStreamCountsAndSizes) {
         {"two audio streams", {.audioStreams = 2}, ClipFailure::unreadable},
         {"two video streams", {.videoStreams = 2}, ClipFailure::unreadable},
         {"no video", {.videoStreams = 0, .audioStreams = 1}, ClipFailure::unreadable},
-        {"3841 wide", {.width = 3841, .height = 16, .seconds = 0.1, .h264 = false},
+        {"3841 wide",
+         {.width = 3841, .height = 16, .seconds = 0.1, .h264 = false},
          ClipFailure::invalid},
-        {"1 high", {.width = 16, .height = 1, .seconds = 0.1, .h264 = false},
-         ClipFailure::invalid},
+        {"1 high", {.width = 16, .height = 1, .seconds = 0.1, .h264 = false}, ClipFailure::invalid},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,15 +84,17 @@ TEST_F(ClipMediaInspectionTests, DamagedFilesGiveTheDemuxersErrorNeverACrash) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const QString cut = path("cut.mp4");
-    for (qsizetype length = 0; length < bytes.size(); length += std::max<qsizetype>(bytes.size() / 60, 1)) {
+    for (qsizetype length = 0; length < bytes.size();
+         length += std::max<qsizetype>(bytes.size() / 60, 1)) {
         SCOPED_TRACE(length);
         QFile part(cut);
         ASSERT_TRUE(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
         part.write(bytes.left(length));
         part.close();
         const auto info = inspected(cut);
-        if (!info)
+        if (!info) {
             EXPECT_FALSE(std::holds_alternative<FileError>(info.error()));
+        }
     }
     QByteArray noise(64 * 1024, Qt::Uninitialized);
     QRandomGenerator generator(29);
@@ -152,8 +155,9 @@ TEST_F(ClipMediaInspectionTests, DigestIsLowerCaseHexInChunksOfOneMebibyte) {
     QByteArray exact(ClipMedia::digestChunkBytes, 'v');
     CountingDevice chunked(&exact);
     chunked.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    EXPECT_EQ(*ClipMedia::digest(chunked, QStringLiteral("device")),
-              QString::fromLatin1(QCryptographicHash::hash(exact, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(
+        *ClipMedia::digest(chunked, QStringLiteral("device")),
+        QString::fromLatin1(QCryptographicHash::hash(exact, QCryptographicHash::Sha256).toHex()));
     EXPECT_EQ(chunked.reads, (std::vector<qint64>{ClipMedia::digestChunkBytes, 0}));
 
     QByteArray some(10, 'v');

@@ -19,11 +19,10 @@ struct SessionFixture {
     }
 
     static ClipDocument document() {
-        return ClipDocument::created(
-            {QUuid::createUuid(), QStringLiteral("Clip"), PixelSize{640, 480},
-             ClipTime{600000, 60000},
-             QStringLiteral("ab").repeated(32), false, false},
-            start);
+        return ClipDocument::created({QUuid::createUuid(), QStringLiteral("Clip"),
+                                      PixelSize{640, 480}, ClipTime{600000, 60000},
+                                      QStringLiteral("ab").repeated(32), false, false},
+                                     start);
     }
 };
 
@@ -44,13 +43,13 @@ TEST(ClipSessionTests, AcceptedRangeIsOneUndoStepWithANewRevision) {
 
 TEST(ClipSessionTests, EquivalentOrInvalidRangeChangesNothing) {
     SessionFixture fixture;
-    ASSERT_TRUE(fixture.session.setRange({{0, 600}, {6000, 600}}));
+    ASSERT_TRUE(fixture.session.setRange({{0, 600}, {3000, 600}}));
     ASSERT_EQ(fixture.changes, 1);
     const ClipDocument before = fixture.session.document();
 
-    EXPECT_TRUE(fixture.session.setRange({{0, 60000}, {600000, 60000}})) << "same times";
-    const ClipRange invalid[] = {seconds(3, 3), seconds(2, 10.5), {{-1, 600}, {600, 600}},
-                                 {{0, 0}, {600, 600}}};
+    EXPECT_TRUE(fixture.session.setRange({{0, 60000}, {300000, 60000}})) << "same times";
+    const ClipRange invalid[] = {
+        seconds(3, 3), seconds(2, 10.5), {{-1, 600}, {600, 600}}, {{0, 0}, {600, 600}}};
     for (const ClipRange& range : invalid)
         EXPECT_EQ(fixture.session.setRange(range).error(), ClipFailure::invalid);
 

@@ -1,10 +1,15 @@
 #include "TestMovies.h"
 
+#include "VistrelKit/Clips/ClipMedia.h"
+#include "VistrelKit/Runtime/EventLoop.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vistrel::testing {
 
@@ -15,8 +20,8 @@ QString run(const QString& program, const QStringList& arguments) {
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(120'000) || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: "
-                      << process.readAllStandardError().toStdString();
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -31,8 +36,8 @@ QString makeMovie(const QString& path, const MovieSpec& spec) {
     for (int index = 0; index < spec.videoStreams; ++index)
         arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
                   << QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
-                         .arg(spec.width)
-                         .arg(spec.height)
+                         .arg(std::max(spec.width, 16))
+                         .arg(std::max(spec.height, 16))
                          .arg(spec.framesPerSecond)
                          .arg(seconds);
     for (int index = 0; index < spec.audioStreams; ++index)
@@ -43,11 +48,14 @@ QString makeMovie(const QString& path, const MovieSpec& spec) {
     for (int index = 0; index < spec.videoStreams + spec.audioStreams; ++index)
         arguments << QStringLiteral("-map") << QString::number(index);
     if (spec.h264)
-        arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
-                  << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt")
-                  << QStringLiteral("yuv420p") << QStringLiteral("-f") << QStringLiteral("mp4");
-    else
-        arguments << QStringLiteral("-c:v") << QStringLiteral("png") << QStringLiteral("-f")
+        arguments << QStringLiteral("-c:v") << QStringLiteral("libx264")
+                  << QStringLiteral("-preset") << QStringLiteral("ultrafast")
+                  << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-f")
+                  << QStringLiteral("mp4");
+    else // the test picture rounds odd sizes: scale to the asked one
+        arguments << QStringLiteral("-s")
+                  << QStringLiteral("%1x%2").arg(spec.width).arg(spec.height)
+                  << QStringLiteral("-c:v") << QStringLiteral("png") << QStringLiteral("-f")
                   << QStringLiteral("mov");
     if (spec.audioStreams > 0)
         arguments << QStringLiteral("-c:a") << QStringLiteral("aac");
@@ -59,10 +67,13 @@ QString makeMovie(const QString& path, const MovieSpec& spec) {
 }
 
 ClipSnapshot clipOf(const QString& movie, const MovieSpec& spec) {
+    // The real digest: the export cache keys on it.
+    const auto digest = runUntilComplete(ClipMedia::digest(QUrl::fromLocalFile(movie)));
+    EXPECT_TRUE(digest);
     ClipDocument document = ClipDocument::created(
         {QUuid::createUuid(), QStringLiteral("Test"), PixelSize{spec.width, spec.height},
-         ClipTime::fromSeconds(spec.seconds), QStringLiteral("0a").repeated(32), false,
-         spec.audioStreams > 0});
+         ClipTime::fromSeconds(spec.seconds), digest.valueOr(QStringLiteral("0a").repeated(32)),
+         false, spec.audioStreams > 0});
     EXPECT_TRUE(document.validated());
     return {document, QUrl::fromLocalFile(movie)};
 }

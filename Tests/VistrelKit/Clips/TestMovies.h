@@ -28,6 +28,7 @@ QString makeMovie(const QString& path, const MovieSpec& spec);
 ClipSnapshot clipOf(const QString& movie, const MovieSpec& spec);
 
 // ffprobe's value of one stream or format entry ("format=duration", "stream=nb_frames").
-QString probe(const QString& file, const QString& entry, const QString& streams = QStringLiteral("v:0"));
+QString probe(const QString& file, const QString& entry,
+              const QString& streams = QStringLiteral("v:0"));
 
 } // namespace vistrel::testing

@@ -70,6 +70,8 @@ TEST(AsyncWorkSchedulerTests, SharedInstanceAdmitsFiveCallersInOrderTwoAtATime) 
     for (int index = 0; index < 5; ++index) {
         jobs.finish(index);
         EXPECT_EQ(*runUntilComplete(handles[index]), index);
+        // The next waiter is resumed on its own executor, just after.
+        runUntil([&] { return jobs.started().size() == afterEachFinish[index].size(); });
         EXPECT_EQ(jobs.started(), afterEachFinish[index]);
     }
     EXPECT_EQ(scheduler.runningCount(), 0);
