@@ -6,6 +6,7 @@
 
 #include "App/Shortcuts/HotKeys.h"
 
+#include "VistrelKit/Clips/ClipMedia.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/Executor.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
@@ -74,6 +75,8 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
     if (!self)
         co_return;
     errors.append(self->m_guideImportFailures);
+    // Exports are recordings: nothing of them stays in the temporary folder after quitting.
+    ClipMedia::shared().clearExportCache();
     bool stable = false;
     try {
         stable = co_await self->checkpointWorkspaces();
