@@ -331,6 +331,23 @@ TEST(LibraryShotStore, TheSavedStylesLiveBesideTheLibrary) {
               folder.filePath(QStringLiteral("Vistrel/Styles")));
 }
 
+TEST(ShotWorkspace, ACropKeepsTheRemainingPixelsWhereTheyWereOnTheScreen) {
+    ShotFixture fixture;
+    const auto session = fixture.session();
+    ShotController* shot = fixture.presentCapture(session, capturedRegion);
+    ASSERT_NE(shot, nullptr);
+    EditState cropped = session->document().edits;
+    cropped.crop = PixelRect{50, 20, 200, 100};
+    ASSERT_TRUE(session->commit(cropped));
+    shot->refresh();
+    // 50 pixels in from the left; 20 down from the top, so 30 up from the bottom (y points up).
+    EXPECT_EQ(shot->displayedImageFrame(), (Rect{150, 230, 200, 100}));
+    cropped.crop.reset();
+    ASSERT_TRUE(session->commit(cropped));
+    shot->refresh();
+    EXPECT_EQ(shot->displayedImageFrame(), capturedRegion) << "undoing the crop puts it back";
+}
+
 TEST(ShotWorkspace, ALockedPinIgnoresMovesAndResizes) {
     ShotFixture fixture;
     ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);

@@ -25,7 +25,7 @@ TEST(L10nKeys, EveryKeyMapsToItsRawValueAndBack) {
         EXPECT_TRUE(names.insert(name).second) << "name used twice";
         EXPECT_EQ(keyFromRawValue(name), key);
     }
-    EXPECT_EQ(names.size(), std::size_t(853));
+    EXPECT_EQ(names.size(), std::size_t(854));
 }
 
 TEST(L10nKeys, DeclarationOrderIsCatalogueOrder) {
