@@ -13,7 +13,7 @@ TEST(L10nKeys, ArgumentCountHistogramMatchesCatalogue) {
     for (const L10nKey key : allKeys())
         ++keysByCount[argumentCount(key)];
 
-    const std::map<int, int> catalogue{{0, 801}, {1, 32}, {2, 14}, {3, 2}, {4, 2}, {5, 1}, {8, 1}};
+    const std::map<int, int> catalogue{{0, 802}, {1, 32}, {2, 14}, {3, 2}, {4, 2}, {5, 1}, {8, 1}};
     EXPECT_EQ(keysByCount, catalogue);
 }
 
