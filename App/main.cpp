@@ -1,3 +1,4 @@
+#include "App/Kit/Chrome/ChromePopupLook.h"
 #include "App/Shell/ActivationPolicy.h"
 #include "App/Shell/AppDelegate.h"
 #include "App/Shell/CommandLine.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     configureImageLimits();
+    ChromePopupLook::install();
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
     QApplication::setApplicationVersion(QStringLiteral(VISTREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vistrel"));

@@ -21,7 +21,8 @@ void PreviewImageView::paintEvent(QPaintEvent*) {
     const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
                         fitted);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Enlarged, the pixels show sharp as they will be exported; reduced, smoothing keeps detail.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, fitted.width() <= m_image.width());
     painter.drawImage(target, m_image);
 }
 

@@ -3,13 +3,14 @@
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/ChromeColor.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Chrome/ChromeFont.h"
 #include "App/Kit/Chrome/ChromeSurfaceView.h"
+#include "App/Kit/Chrome/ChromeWindowShape.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Palette/EffectWindows.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QCursor>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -65,18 +66,18 @@ void CaptureCountdownController::makeBar() {
     m_panel = EffectWindows::tool();
     m_panel->setAttribute(Qt::WA_TranslucentBackground);
     m_panel->setFixedSize(barSize);
+    // Dark like the capture palette it follows.
+    ChromeEnvironment::pinAppearance(m_panel, Appearance::dark);
+    ChromeWindowShape::round(m_panel, 10);
     auto* surface = new ChromeSurfaceView(ChromeSurfaceView::Kind::floatingBar, m_panel);
     surface->setGeometry(QRect(QPoint(), barSize));
 
     m_label = new QLabel(surface);
     m_label->setObjectName(QStringLiteral("capture.delay.remaining"));
     // Digits of one width, so that the text does not shift as it counts.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    m_label->setFont(font);
+    m_label->setFont(ChromeFont::tabularDigits(12, QFont::Medium));
     m_label->setStyleSheet(
-        QStringLiteral("color: %1").arg(Chrome::text().resolved().name(QColor::HexArgb)));
+        QStringLiteral("color: %1").arg(Chrome::text().resolved(m_panel).name(QColor::HexArgb)));
 
     auto* cancel = new ChromeTextButton(L10n::cancel(), surface);
     cancel->setObjectName(QStringLiteral("capture.delay.cancel"));

@@ -7,17 +7,22 @@
 #include "VistrelKit/Palette/CapturePaletteOptions.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vistrel {
 
 namespace {
 
 using Control = CapturePaletteOptions::Control;
+
+constexpr int margin = 14;
+constexpr int popUpWidth = 150;
 
 int tag(Control control) {
     return static_cast<int>(control);
@@ -28,6 +33,16 @@ QFont paletteFont(QFont::Weight weight) {
     font.setPixelSize(11);
     font.setWeight(weight);
     return font;
+}
+
+int textWidth(const QString& text, QFont::Weight weight) {
+    return int(std::ceil(QFontMetricsF(paletteFont(weight)).horizontalAdvance(text)));
+}
+
+int checkBoxWidth(const QString& title) {
+    QCheckBox box(title);
+    box.setFont(paletteFont(QFont::Normal));
+    return box.sizeHint().width();
 }
 
 template <class List, class Value>
@@ -44,7 +59,8 @@ CapturePaletteOptionsView::CapturePaletteOptionsView(
     , m_changed(std::move(changed)) {
     ChromeEnvironment::pinAppearance(this, Appearance::dark);
     const CapturePalette::Mode mode = configuration.mode;
-    resize(width, int(CapturePaletteOptions::height(configuration)));
+    measureColumns(mode);
+    resize(m_width, int(CapturePaletteOptions::height(configuration)));
 
     addTitle(L10n::settingsGeneralSection(), 12);
     addRow(L10n::paletteTimer(), tag(Control::delay),
@@ -55,18 +71,21 @@ CapturePaletteOptionsView::CapturePaletteOptionsView(
     if (CapturePaletteOptions::showsSize(mode)) {
         addSeparator(y);
         addTitle(L10n::paletteSize(), y + 10);
-        addRow(L10n::paletteSize(), tag(Control::size),
-               {L10n::paletteFree(), L10n::paletteSize640(), L10n::paletteSize1280(),
-                L10n::paletteSize1920(), L10n::paletteRatioSquare(), L10n::paletteRatioFourThree(),
-                L10n::paletteRatioWide(), L10n::paletteCustomSize()},
-               CapturePaletteOptions::sizeIndex(configuration.regionPreset), y + 30);
+        // The section title names the pop-up; a row label would only repeat it.
+        KeyboardPopUpButton* size = addRow(
+            QString(), tag(Control::size),
+            {L10n::paletteFree(), L10n::paletteSize640(), L10n::paletteSize1280(),
+             L10n::paletteSize1920(), L10n::paletteRatioSquare(), L10n::paletteRatioFourThree(),
+             L10n::paletteRatioWide(), L10n::paletteCustomSize()},
+            CapturePaletteOptions::sizeIndex(configuration.regionPreset), y + 30);
+        size->setAccessibleName(L10n::paletteSize());
         y += 62;
         if (CapturePaletteOptions::showsCustomSize(configuration.regionPreset)) {
             const auto& preset = configuration.regionPreset;
             addSizeField(tag(Control::customWidth), preset ? preset->width : 640,
-                         L10n::capturePresetWidth(), 80, y);
+                         L10n::capturePresetWidth(), m_controlX, y);
             addSizeField(tag(Control::customHeight), preset ? preset->height : 400,
-                         L10n::capturePresetHeight(), 160, y);
+                         L10n::capturePresetHeight(), m_controlX + 80, y);
             y += 32;
         }
     }
@@ -77,9 +96,9 @@ CapturePaletteOptionsView::CapturePaletteOptionsView(
         addSeparator(y);
         addTitle(L10n::paletteWindow(), y + 10);
         addCheckBox(tag(Control::windowShadow), L10n::captureWindowShadow(), window.includesShadow,
-                    true, 80, y + 30, 186);
+                    true, m_controlX, y + 30, 2 * m_checkWidth);
         addCheckBox(tag(Control::windowCursor), L10n::paletteIncludePointer(),
-                    window.includesCursor, true, 80, y + 62, 186);
+                    window.includesCursor, true, m_controlX, y + 62, 2 * m_checkWidth);
         y += 94;
     }
 
@@ -99,16 +118,42 @@ CapturePaletteOptionsView::CapturePaletteOptionsView(
                {L10n::recordingCompact(), L10n::recordingBalanced(), L10n::recordingHigh()},
                indexOf(allCases<RecordingConfiguration::Quality>(), recording.quality, 1), y + 94);
         addCheckBox(tag(Control::microphone), L10n::paletteMicrophone(), configuration.microphone,
-                    microphoneSupported, 80, y + 126, 93);
+                    microphoneSupported, m_controlX, y + 126, m_checkWidth);
         addCheckBox(tag(Control::systemAudio), L10n::recordingSystemAudio(), recording.systemAudio,
-                    true, 173, y + 126, 93);
+                    true, m_controlX + m_checkWidth, y + 126, m_checkWidth);
         addCheckBox(tag(Control::pointer), L10n::palettePointer(), configuration.showsPointer, true,
-                    80, y + 158, 93);
-        addCheckBox(tag(Control::clicks), L10n::recordingClicks(), recording.showsClicks, true, 173,
-                    y + 158, 93);
+                    m_controlX, y + 158, m_checkWidth);
+        addCheckBox(tag(Control::clicks), L10n::recordingClicks(), recording.showsClicks, true,
+                    m_controlX + m_checkWidth, y + 158, m_checkWidth);
         addCheckBox(tag(Control::shortcuts), L10n::paletteKeys(), recording.showsShortcuts, true,
-                    80, y + 190, 93);
+                    m_controlX, y + 190, m_checkWidth);
     }
+}
+
+void CapturePaletteOptionsView::measureColumns(CapturePalette::Mode mode) {
+    // The frames of the compact layout are the least; longer texts (other languages, larger
+    // fonts) widen their column and the popover with it.
+    QStringList rowLabels{L10n::paletteTimer()};
+    QStringList checkBoxes;
+    int wideCheckBox = 0;
+    if (CapturePaletteOptions::showsWindow(mode))
+        for (const QString& title : {L10n::captureWindowShadow(), L10n::paletteIncludePointer()})
+            wideCheckBox = std::max(wideCheckBox, checkBoxWidth(title));
+    if (CapturePaletteOptions::showsRecording(mode)) {
+        rowLabels << L10n::paletteResolution() << L10n::paletteFPS() << L10n::paletteQuality();
+        checkBoxes << L10n::paletteMicrophone() << L10n::recordingSystemAudio()
+                   << L10n::palettePointer() << L10n::recordingClicks() << L10n::paletteKeys();
+    }
+    int labelWidth = 56;
+    for (const QString& label : rowLabels)
+        labelWidth = std::max(labelWidth, textWidth(label, QFont::Medium));
+    m_checkWidth = (wideCheckBox + 1) / 2;
+    for (const QString& title : checkBoxes)
+        m_checkWidth = std::max(m_checkWidth, checkBoxWidth(title));
+    m_checkWidth = std::max(m_checkWidth, 93);
+    m_labelWidth = labelWidth;
+    m_controlX = margin + labelWidth + 10;
+    m_width = std::max(width, m_controlX + std::max(popUpWidth, 2 * m_checkWidth) + margin);
 }
 
 void CapturePaletteOptionsView::addTitle(const QString& text, int top) {
@@ -116,24 +161,28 @@ void CapturePaletteOptionsView::addTitle(const QString& text, int top) {
     title->setFont(paletteFont(QFont::DemiBold));
     title->setStyleSheet(
         QStringLiteral("color: %1").arg(Chrome::secondary().resolved(this).name(QColor::HexArgb)));
-    title->setGeometry(14, top, 252, 14);
+    title->setGeometry(margin, top, m_width - 2 * margin, 14);
 }
 
-void CapturePaletteOptionsView::addRow(const QString& text, int control, const QStringList& items,
-                                       int selected, int top) {
-    auto* label = new QLabel(text, this);
-    label->setFont(paletteFont(QFont::Medium));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(14, top + 6, 56, 16);
+KeyboardPopUpButton* CapturePaletteOptionsView::addRow(const QString& text, int control,
+                                                       const QStringList& items, int selected,
+                                                       int top) {
+    if (!text.isEmpty()) {
+        auto* label = new QLabel(text, this);
+        label->setFont(paletteFont(QFont::Medium));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(margin, top + 6, m_labelWidth, 16);
+    }
     auto* popUp = new KeyboardPopUpButton(this);
     popUp->setAccessibleName(text);
     popUp->setFont(paletteFont(QFont::Normal));
     popUp->addItems(items);
     popUp->setCurrentIndex(selected);
     popUp->setProperty("paletteControl", control);
-    popUp->setGeometry(80, top, 150, 26);
+    popUp->setGeometry(m_controlX, top, popUpWidth, 26);
     connect(popUp, &QComboBox::activated, this,
             [this, control](int index) { m_changed(control, index); });
+    return popUp;
 }
 
 void CapturePaletteOptionsView::addCheckBox(int control, const QString& title, bool on,
@@ -167,7 +216,7 @@ void CapturePaletteOptionsView::addSeparator(int top) {
     QWidget* line = Chrome::divider(1, this);
     const QWindow* window = this->window() ? this->window()->windowHandle() : nullptr;
     const double pixel = window ? 1.0 / window->devicePixelRatio() : 0.5;
-    line->setGeometry(14, top, 252, std::max(1, int(pixel)));
+    line->setGeometry(margin, top, m_width - 2 * margin, std::max(1, int(pixel)));
 }
 
 } // namespace vistrel

@@ -1,5 +1,7 @@
 #include "App/Palette/CapturePalettePopover.h"
 
+#include "App/Kit/Chrome/ChromeWindowShape.h"
+
 #include <QScreen>
 
 #include <algorithm>
@@ -14,6 +16,9 @@ CapturePalettePopover::CapturePalettePopover()
     : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
     setObjectName(QStringLiteral("palette.options"));
     setAttribute(Qt::WA_NoMouseReplay);
+    // The content's rounded surface shows through the corners; shaped where nothing composites.
+    setAttribute(Qt::WA_TranslucentBackground);
+    ChromeWindowShape::round(this, 10);
 }
 
 void CapturePalettePopover::hideEvent(QHideEvent* event) {

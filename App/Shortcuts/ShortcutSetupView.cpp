@@ -2,6 +2,7 @@
 
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/ChromeColor.h"
+#include "App/Kit/Chrome/ChromeFont.h"
 #include "App/Kit/Controls/CaptureStatusChip.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
@@ -13,7 +14,6 @@
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
@@ -26,13 +26,6 @@ namespace vistrel {
 namespace {
 
 const QString middleDot = QStringLiteral(" · ");
-
-QFont monospaced(double points, QFont::Weight weight) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
 
 QLabel* label(const QString& text, const QColor& color, bool wraps) {
     auto* view = new QLabel(text);
@@ -198,7 +191,7 @@ QWidget* ShortcutSetupView::makeRows() {
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(6);
         QLabel* key = label(mapping.key, text, false);
-        key->setFont(monospaced(11, QFont::Medium));
+        key->setFont(ChromeFont::tabularDigits(11, QFont::Medium));
         key->setMinimumWidth(66);
         key->setAccessibleName(m_identifier + ".replacement." + mapping.id);
         key->setObjectName(key->accessibleName());
@@ -223,7 +216,7 @@ QWidget* ShortcutSetupView::makeCoexistCard() {
 
     m_shortcut = new KeyboardPopUpButton;
     m_shortcut->addItems(HotKeys::shortcutNames());
-    m_shortcut->setFont(monospaced(12, QFont::Normal));
+    m_shortcut->setFont(ChromeFont::tabularDigits(12));
     m_shortcut->setAccessibleName(L10n::captureShortcut());
     m_shortcut->setObjectName(m_identifier + ".shortcut");
     connect(m_shortcut, &QComboBox::activated, this, [this] { changeCoexistenceKey(); });

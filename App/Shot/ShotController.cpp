@@ -2,6 +2,8 @@
 
 #include "App/Shot/ShotCapturePresentation.h"
 
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Chrome/ChromeMenu.h"
 #include "App/Output/Export/ImageExportController.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotFrameView.h"
@@ -14,6 +16,7 @@
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Values/PixelGeometry.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
 #include <QPainterPath>
@@ -34,6 +37,11 @@ Rect centered(Point center, Size size) {
 
 Point centerOf(const Rect& rect) {
     return {rect.midX(), rect.midY()};
+}
+
+// The source pixels the window shows: the crop, else the whole image.
+PixelRect shownPixels(const ShotDocument& document) {
+    return document.edits.crop.value_or(document.pixelSize.bounds());
 }
 
 Task<void> cleared(RenderedPNGSourcePointer cache) {
@@ -152,6 +160,7 @@ void ShotController::place(const Creation& creation) {
     m_displayScale = placement.displayScale;
     m_captureVerticalScale = placement.captureVerticalScale;
     m_desiredImageSize = placement.desiredImageSize;
+    m_shownBounds = shownPixels(m_session->document());
     layoutImage(placement.center);
 }
 
@@ -350,12 +359,28 @@ void ShotController::refresh() {
         }
         m_desiredImageSize = {rendered.width * m_displayScale,
                               rendered.height * m_captureVerticalScale.value_or(m_displayScale)};
-        layoutImage(centerOf(m_imageFrame));
+        layoutImage(keptContentCenter());
         constrainToScreen();
         m_imageView->setAccessibleName(
             L10n::shotImageDimensions(qint64(rendered.width), qint64(rendered.height)));
         requestPreview();
     }
+}
+
+// Where the new image's centre goes so that the pixels it still shows stay where they were on
+// the screen: a crop cuts the window around them instead of moving them. An output style
+// frames the image anew, so its window keeps its centre.
+Point ShotController::keptContentCenter() {
+    const ShotDocument& document = m_session->document();
+    const PixelRect shown = shownPixels(document);
+    const std::optional<PixelRect> before = std::exchange(m_shownBounds, shown);
+    if (!before || document.edits.output || before->width <= 0 || before->height <= 0)
+        return centerOf(m_imageFrame);
+    // Screen points per image pixel as the window showed them; y points up on the screen.
+    const double sx = m_imageFrame.width() / before->width;
+    const double sy = m_imageFrame.height() / before->height;
+    return {m_imageFrame.minX() + (shown.x + shown.width / 2 - before->x) * sx,
+            m_imageFrame.maxY() - (shown.y + shown.height / 2 - before->y) * sy};
 }
 
 void ShotController::setActive(bool active) {
@@ -544,8 +569,14 @@ void ShotController::activatePresentation() {
 QMenu* ShotController::referenceMenu(QWidget* parent) {
     auto* menu = new QMenu(L10n::pinOptions(), parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Without a compositing manager a window cannot be translucent: say so where it is chosen.
+    if (!ChromeEnvironment::shared().composites())
+        menu->addAction(L10n::pinOpacityNeedsCompositor())->setEnabled(false);
+    auto* opacities = new QActionGroup(menu);
+    opacities->setExclusive(true);
     for (const double step : ReferencePinState::opacitySteps) {
         QAction* action = menu->addAction(QString::number(std::lround(step * 100)) + u'%');
+        action->setActionGroup(opacities);
         action->setCheckable(true);
         action->setChecked(std::abs(m_pinState.opacity - step) < 0.001);
         connect(action, &QAction::triggered, this, [this, step] {
@@ -606,9 +637,9 @@ QMenu* ShotController::contextMenu(QWidget* parent, bool includingQuickActions) 
     connect(menu->addAction(L10n::compositionMenu()), &QAction::triggered, this,
             [this] { combineThisShot(); });
     menu->addSeparator();
-    connect(menu->addAction(L10n::zoomInShortcut()), &QAction::triggered, this,
+    connect(ChromeMenu::addCommand(menu, L10n::zoomInShortcut()), &QAction::triggered, this,
             [this] { resizeBy(1.2); });
-    connect(menu->addAction(L10n::zoomOutShortcut()), &QAction::triggered, this,
+    connect(ChromeMenu::addCommand(menu, L10n::zoomOutShortcut()), &QAction::triggered, this,
             [this] { resizeBy(1 / 1.2); });
     if (ShotWorkspace* workspace = m_workspace; workspace && workspace->screens().size() >= 2) {
         QMenu* displays = menu->addMenu(L10n::moveToDisplay());

@@ -102,6 +102,7 @@ public:
 
     // Geometry.
     void layoutImage(Point center);
+    Point keptContentCenter();
     void savePlacement();
     void moveBy(Point offset);
     void moveTo(const ShotScreen& screen);
@@ -213,6 +214,8 @@ private:
     Rect m_lastVisibleFrame = ShotPlacement::fallbackVisibleFrame;
     Rect m_panelFrame;
     Rect m_imageFrame;
+    // The image pixels the window shows, to keep them in place when the crop changes.
+    std::optional<PixelRect> m_shownBounds;
     const std::optional<Rect> m_snapshotVisibleFrame;
     std::optional<DragPreparation> m_dragPreparation;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

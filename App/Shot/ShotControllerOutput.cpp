@@ -81,6 +81,8 @@ void ShotController::copyImage(std::optional<bool> closeAfter) {
                         self->m_bar->button(QStringLiteral("square.on.square"))) {
                     button->showSuccess();
                 }
+                if (self->m_editor)
+                    self->m_editor->showCopied();
                 if (closes && self->m_session->document().edits == copiedEdits) {
                     self->close();
                 }
@@ -191,6 +193,8 @@ void ShotController::enqueueSave(const RenderSnapshot& snapshot, std::optional<Q
                         self->m_bar->button(QStringLiteral("square.and.arrow.down"))) {
                     button->showSuccess();
                 }
+                if (self->m_editor)
+                    self->m_editor->showSaved();
                 const bool closes = weakWorkspace && weakWorkspace->defaults()
                                                          .boolValue(QStringLiteral("saveAndClose"))
                                                          .value_or(false);

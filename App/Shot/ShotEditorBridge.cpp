@@ -1,6 +1,8 @@
 #include "App/Shot/ShotEditorBridge.h"
 
+#include "App/Editor/Window/EditorToolBar.h"
 #include "App/Editor/Window/EditorWindow.h"
+#include "App/Kit/Controls/ChromeButton.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotController.h"
 #include "App/Shot/ShotWorkspace.h"
@@ -29,6 +31,16 @@ void ShotEditorBridge::closeForShot() {
 
 bool ShotEditorBridge::isVisible() const {
     return m_controller->window() && m_controller->window()->isVisible();
+}
+
+void ShotEditorBridge::showCopied() {
+    if (ChromeButton* copy = m_controller->toolBar().copyButton())
+        copy->showSuccess();
+}
+
+void ShotEditorBridge::showSaved() {
+    if (ChromeButton* save = m_controller->toolBar().saveButton())
+        save->showSuccess();
 }
 
 std::shared_ptr<DocumentSession> ShotEditorBridge::session() const {

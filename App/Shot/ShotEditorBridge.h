@@ -25,6 +25,8 @@ public:
     bool flushDraft() override;
     void closeForShot() override;
     bool isVisible() const override;
+    void showCopied() override;
+    void showSaved() override;
 
     // EditorOwner
     std::shared_ptr<DocumentSession> session() const override;

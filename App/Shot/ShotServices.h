@@ -58,6 +58,9 @@ public:
     virtual bool flushDraft() = 0;
     virtual void closeForShot() = 0;
     virtual bool isVisible() const = 0;
+    // The success tick on the editor's own copy or save button.
+    virtual void showCopied() = 0;
+    virtual void showSaved() = 0;
 };
 
 class ShotEditors {

@@ -1,5 +1,7 @@
 #include "App/Shot/ShotToolbarView.h"
 
+#include "App/Kit/Chrome/Chrome.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Shot/ShotController.h"
 #include "App/Shot/ShotScreens.h"
 #include "VistrelKit/Localisation/L10n.h"
@@ -113,9 +115,15 @@ QSize ShotToolbarButton::sizeHint() const {
 }
 
 void ShotToolbarButton::showSuccess() {
+    if (!window() || !window()->isVisible() || !isVisible())
+        return;
     m_showsSuccess = true;
+    const qint64 generation = ++m_successGeneration;
     update();
-    QTimer::singleShot(900, this, [this] {
+    // The tick stays 0.9 s after the latest success.
+    QTimer::singleShot(900, this, [this, generation] {
+        if (generation != m_successGeneration)
+            return;
         m_showsSuccess = false;
         update();
     });
@@ -131,7 +139,7 @@ void ShotToolbarButton::paintEvent(QPaintEvent*) {
     }
     QColor ink = isEnabled() ? QColor(245, 245, 247) : QColor(245, 245, 247, 90);
     if (m_showsSuccess) {
-        ink = QColor(88, 214, 141);
+        ink = Chrome::linearIndigo().resolved(Appearance::dark);
     }
     QPen pen(ink, 1.5);
     pen.setCapStyle(Qt::RoundCap);

@@ -33,6 +33,7 @@ private:
     double m_glyphSize;
     bool m_hovered = false;
     bool m_showsSuccess = false;
+    qint64 m_successGeneration = 0;
 };
 
 // The floating toolbar under a shot: copy, save or drag, save menu | edit, crop, text |

@@ -1,11 +1,12 @@
 #include "App/Capture/Overlay/SelectionLoupeView.h"
 
+#include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Chrome/ChromeFont.h"
 
 #include "VistrelKit/Selection/SelectionLoupeGeometry.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -18,21 +19,16 @@ constexpr double square = 120;
 constexpr double pointsPerPixel = 9;
 constexpr int tileRadius = 7;
 
-const QFont& monospacedFont() {
-    static const QFont font = [] {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSizeF(11);
-        font.setWeight(QFont::Normal);
-        return font;
-    }();
+// Digits of one width, so that the coordinates do not shift as the pointer moves.
+const QFont& labelFont() {
+    static const QFont font = ChromeFont::tabularDigits(11);
     return font;
 }
 
 } // namespace
 
-SelectionLoupeView::SelectionLoupeView(SelectionAppearance appearance, QWidget* parent)
-    : QWidget(parent)
-    , m_appearance(std::move(appearance)) {
+SelectionLoupeView::SelectionLoupeView(QWidget* parent)
+    : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     hide();
@@ -77,7 +73,7 @@ bool SelectionLoupeView::isDarkAppearance() const {
 
 // The parts that stay while the pointer moves: the square's shadow, the panel, the outline.
 QImage SelectionLoupeView::chrome(double height, bool dark, double ratio) const {
-    const ChromeKey key{height, dark, m_appearance.reduceTransparency(), ratio};
+    const ChromeKey key{height, dark, ratio};
     if (m_chromeKey == key)
         return m_chrome;
     QImage image(QSize(qCeil((width + 2 * shadowMargin) * ratio),
@@ -96,11 +92,13 @@ QImage SelectionLoupeView::chrome(double height, bool dark, double ratio) const 
                             14 + spread / 2, 14 + spread / 2);
         painter.fillPath(halo, QColor::fromRgbF(0, 0, 0, 0.25 / 8 * (1 - step / 9.0)));
     }
+    // The kit's surface, opaque, so that the screen beneath never runs into the text.
+    const Appearance appearance = dark ? Appearance::dark : Appearance::light;
     QPainterPath panel;
-    panel.addRoundedRect(QRectF(0, 126, width, height - 126), 8, 8);
-    const double alpha = key.reduceTransparency ? 1 : 0.94;
-    painter.fillPath(panel, dark ? QColor::fromRgbF(0.09, 0.09, 0.09, alpha)
-                                 : QColor::fromRgbF(0.98, 0.98, 0.98, alpha));
+    panel.addRoundedRect(QRectF(0.5, 126.5, width - 1, height - 127), 8, 8);
+    painter.fillPath(panel, Chrome::surface().resolved(appearance));
+    painter.setPen(QPen(Chrome::stroke().resolved(appearance), 1));
+    painter.drawPath(panel);
     m_chrome = image;
     m_chromeKey = key;
 
@@ -171,10 +169,11 @@ void SelectionLoupeView::paintEvent(QPaintEvent*) {
     painter.drawImage(QPointF(0, 0), m_ring);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QFont& font = monospacedFont();
+    const QFont& font = labelFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
-    painter.setPen(dark ? Qt::white : Qt::black);
+    const QColor text = Chrome::text().resolved(dark ? Appearance::dark : Appearance::light);
+    painter.setPen(text);
     // Each line's box ends 143 points (plus 16 per earlier line) below the top.
     double lineBottom = 143;
     const auto drawLine = [&](double x, const QString& text) {
@@ -193,7 +192,7 @@ void SelectionLoupeView::paintEvent(QPaintEvent*) {
     painter.fillPath(swatch, m_sample);
     painter.setPen(QPen(outline, 1));
     painter.drawPath(swatch);
-    painter.setPen(dark ? Qt::white : Qt::black);
+    painter.setPen(text);
     drawLine(25, m_hex);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "App/Capture/Overlay/SelectionAppearance.h"
-
 #include "VistrelKit/Foundation/Point.h"
 #include "VistrelKit/Foundation/Rect.h"
 #include "VistrelKit/Values/PixelGeometry.h"
@@ -28,7 +26,7 @@ public:
     static constexpr double tallHeight = 182;
     static constexpr double shadowMargin = 24;
 
-    explicit SelectionLoupeView(SelectionAppearance appearance, QWidget* parent = nullptr);
+    explicit SelectionLoupeView(QWidget* parent = nullptr);
 
     struct Placement {
         Point point;        // the pointer, overlay view space (y upward)
@@ -56,7 +54,6 @@ private:
     struct ChromeKey {
         double height = 0;
         bool dark = false;
-        bool reduceTransparency = false;
         double ratio = 0;
         bool operator==(const ChromeKey&) const = default;
     };
@@ -65,7 +62,6 @@ private:
     QImage chrome(double height, bool dark, double ratio) const;
     QImage magnifier(double ratio) const;
 
-    SelectionAppearance m_appearance;
     QImage m_tile;
     QPoint m_tileOrigin;
     PixelPoint m_pixel;

@@ -112,7 +112,7 @@ SelectionView::SelectionView(const QImage& image, const Rect& displayFrame, doub
          .visibleArea = [this] { return d->hoverVisibleArea.value_or(QRectF(rect())); },
          .mayAnimate = [this] { return mayAnimate(); },
          .scale = displayScale});
-    d->loupe = new SelectionLoupeView(d->appearance, this);
+    d->loupe = new SelectionLoupeView(this);
     d->loupe->setObjectName(QStringLiteral("capture.loupe"));
 
     // The contrast wishes change strokes, badges and the hover label at once.

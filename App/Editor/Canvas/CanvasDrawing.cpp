@@ -94,10 +94,13 @@ void EditorCanvas::drawContent(QPainter& painter) const {
     CanvasDrawing::drawCanvasBackground(painter, state.canvas, canvas);
     const PixelSize size = imageSize();
     if (m_session->document().content != DocumentContentKind::composition) {
+        // Above 100 % every pixel shows as a sharp square; below it smoothing keeps detail.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom <= 1);
         painter.drawImage(QRectF(0, 0, double(size.width), double(size.height)),
                           m_session->asset()->preview());
         if (m_sourceViewport)
             painter.drawImage(toQRectF(m_sourceViewport->sourceRect), m_sourceViewport->image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     }
     const std::vector<Annotation> live = liveAnnotations();
     AnnotationDrawing::LoopOptions options{.cullOutsideClip = true};

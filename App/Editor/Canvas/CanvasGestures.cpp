@@ -28,6 +28,12 @@ double distance(PixelPoint a, PixelPoint b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// Along one axis: a crop no longer than the image stays on it, a longer one keeps covering it.
+double keptOnAxis(double origin, double length, double extent) {
+    return length <= extent ? std::clamp(origin, 0.0, extent - length)
+                            : std::clamp(origin, extent - length, 0.0);
+}
+
 bool isLine(AnnotationKind kind) {
     return kind == AnnotationKind::arrow || kind == AnnotationKind::line;
 }
@@ -309,7 +315,7 @@ void EditorCanvas::dragCrop(PixelPoint p, bool shift) {
         PixelRect moved = *m_originalCrop;
         moved.x = DraftGeometry::roundHalfAway(moved.x + p.x - m_start->x);
         moved.y = DraftGeometry::roundHalfAway(moved.y + p.y - m_start->y);
-        m_cropDraft = moved;
+        m_cropDraft = keptOnImage(moved);
     } else if (!m_handle || !m_originalCrop) {
         // Measured before widening: a click, or a drag under 2 pixels both ways, is no crop.
         if (std::abs(p.x - m_start->x) < 2 && std::abs(p.y - m_start->y) < 2)
@@ -323,6 +329,15 @@ void EditorCanvas::dragCrop(PixelPoint p, bool shift) {
     }
     update();
     notifyStatus();
+}
+
+// Moving the crop slides it over the image, never off it into empty canvas: what a move may
+// change is which part of the image is kept, not how much of the crop is empty.
+PixelRect EditorCanvas::keptOnImage(PixelRect crop) const {
+    const PixelSize image = imageSize();
+    crop.x = keptOnAxis(crop.x, crop.width, double(image.width));
+    crop.y = keptOnAxis(crop.y, crop.height, double(image.height));
+    return crop;
 }
 
 void EditorCanvas::dragSelection(PixelPoint p, bool shift) {

@@ -5,10 +5,10 @@
 
 #include "App/Editor/Canvas/EditorCanvas.h"
 
+#include "App/Kit/Chrome/ChromeFont.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "VistrelKit/Localisation/L10n.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -31,10 +31,7 @@ QString details(const PixelMeasurement& measurement) {
 }
 
 QFont panelFont() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    return font;
+    return ChromeFont::tabularDigits(11, QFont::Medium);
 }
 
 } // namespace

@@ -329,6 +329,7 @@ private:
     void startDraft(PixelPoint p);
     void drag(PixelPoint p, Qt::KeyboardModifiers modifiers);
     void dragCrop(PixelPoint p, bool shift);
+    PixelRect keptOnImage(PixelRect crop) const;
     void dragSelection(PixelPoint p, bool shift);
     void dragDraft(PixelPoint p, bool shift);
     void release(PixelPoint p, Qt::KeyboardModifiers modifiers);

@@ -152,6 +152,25 @@ void MarkupInspector::actionRow(const std::vector<QWidget*>& views) {
     m_rows->addWidget(row);
 }
 
+void MarkupInspector::statusRow(QLabel* status) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("inspector.status"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(2, 0, 2, 0);
+    QFont font = status->font();
+    font.setPixelSize(11);
+    status->setFont(font);
+    QPalette palette = status->palette();
+    palette.setColor(QPalette::WindowText, Chrome::secondary().resolved());
+    status->setPalette(palette);
+    status->setWordWrap(true);
+    status->setParent(row);
+    layout->addWidget(status, 1, Qt::AlignVCenter);
+    status->show();
+    row->setFixedSize(rowWidth, rowHeight);
+    m_rows->addWidget(row);
+}
+
 void MarkupInspector::setAction(const QObject* control, std::function<void()> action) {
     m_actions[control] = std::move(action);
 }

@@ -84,6 +84,8 @@ public:
     // Row building, for the rows of each role.
     void row(const QString& title, QWidget* control);
     void actionRow(const std::vector<QWidget*>& views);
+    // A row of the whole width for a message label, without a title of its own.
+    void statusRow(QLabel* status);
     // The action of a control made by the inspector, run by `act`.
     void setAction(const QObject* control, std::function<void()> action);
     // Runs the action of the control; nothing for a control the inspector did not make.

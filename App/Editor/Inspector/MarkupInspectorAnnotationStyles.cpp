@@ -50,7 +50,7 @@ void MarkupInspector::buildAnnotationStyleRows() {
     connect(more, &QAbstractButton::clicked, this,
             [this, more] { showManagementMenu(more, false); });
     actionRow({save, spacer, more});
-    row(L10n::annotationSavedStyle(), m_annotationStatus);
+    statusRow(m_annotationStatus);
     reloadAnnotationStyles();
 }
 

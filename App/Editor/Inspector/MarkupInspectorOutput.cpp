@@ -69,7 +69,8 @@ void MarkupInspector::buildOutputRows() {
         m_canvas.session().document().edits.output.value_or(identityOutputStyle());
 
     auto* builtin = new KeyboardPopUpButton;
-    builtin->addItems({L10n::uiBuiltinStyles(), L10n::uiTransparent(), L10n::outputSolid(),
+    // The first item invites a choice; the row's label already names the list.
+    builtin->addItems({L10n::annotationStyleChoose(), L10n::uiTransparent(), L10n::outputSolid(),
                        L10n::outputGradient()});
     const OutputTransform plain = identityOutputStyle().transform;
     const OutputStyle pictures[] = {

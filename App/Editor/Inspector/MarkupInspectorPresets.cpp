@@ -48,7 +48,7 @@ void MarkupInspector::buildPresetRows() {
     connect(more, &QAbstractButton::clicked, this,
             [this, more] { showManagementMenu(more, true); });
     actionRow({save, spacer, more});
-    row(L10n::outputPreset(), m_outputStatus);
+    statusRow(m_outputStatus);
     reloadPresets();
 }
 

@@ -2,6 +2,7 @@
 
 #include "App/Editor/Canvas/EditorCanvas.h"
 #include "App/Kit/Chrome/Chrome.h"
+#include "App/Kit/Chrome/ChromeFont.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Values/TypedNumber.h"
 
@@ -34,11 +35,7 @@ CropCoordinateFields::CropCoordinateFields(EditorCanvas& canvas, std::function<v
         caption->setPalette(palette);
         layout->addWidget(caption);
         auto* field = new QLineEdit(QStringLiteral("0"));
-        QFont digits = field->font();
-        digits.setPixelSize(11);
-        digits.setWeight(QFont::Medium);
-        digits.setStyleHint(QFont::Monospace);
-        field->setFont(digits);
+        field->setFont(ChromeFont::tabularDigits(11, QFont::Medium));
         field->setFixedWidth(64);
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         field->setAccessibleName(labels[index]);

@@ -2,6 +2,7 @@
 
 #include "App/Kit/Chrome/Chrome.h"
 #include "Platform/Desktop/DesktopAppearance.h"
+#include "Platform/Desktop/DesktopCompositing.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -15,8 +16,10 @@ namespace {
 constexpr int mediumAnnouncementPriority = 50;
 constexpr const char* pinnedAppearanceProperty = "vistrelAppearance";
 
-// The platform widgets (fields, labels, sliders) take the same colours as the kit's own.
-QPalette paletteFor(Appearance appearance) {
+} // namespace
+
+// The platform widgets take the same colours as the kit's own.
+QPalette ChromeEnvironment::palette(Appearance appearance) {
     QPalette palette = QGuiApplication::palette();
     const auto set = [&palette, appearance](QPalette::ColorRole role, const ChromeColor& token) {
         palette.setColor(QPalette::All, role, token.resolved(appearance));
@@ -41,8 +44,6 @@ QPalette paletteFor(Appearance appearance) {
     return palette;
 }
 
-} // namespace
-
 ChromeEnvironment& ChromeEnvironment::shared() {
     static ChromeEnvironment* const environment = new ChromeEnvironment;
     return *environment;
@@ -53,14 +54,14 @@ void ChromeEnvironment::setAppearance(Appearance appearance) {
         return;
     m_appearance = appearance;
     if (qGuiApp)
-        QGuiApplication::setPalette(paletteFor(appearance));
+        QGuiApplication::setPalette(palette(appearance));
     emit appearanceChanged();
 }
 
 void ChromeEnvironment::pinAppearance(QWidget* view, std::optional<Appearance> appearance) {
     view->setProperty(pinnedAppearanceProperty,
                       appearance ? QVariant(int(*appearance)) : QVariant());
-    view->setPalette(appearance ? paletteFor(*appearance) : QPalette());
+    view->setPalette(appearance ? palette(*appearance) : QPalette());
     view->update();
 }
 
@@ -71,6 +72,13 @@ Appearance ChromeEnvironment::appearance(const QWidget* view) {
             return Appearance(pinned.toInt());
     }
     return shared().appearance();
+}
+
+bool ChromeEnvironment::composites() const {
+    if (m_composites)
+        return *m_composites;
+    // Asked each time: a compositing manager may start or stop while the application runs.
+    return QGuiApplication::platformName() != u"xcb" || DesktopCompositing::isActive();
 }
 
 void ChromeEnvironment::setOptions(const AccessibilityDisplayOptions& options) {

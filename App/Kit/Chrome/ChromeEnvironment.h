@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QPalette;
 class QWidget;
 
 namespace vistrel {
@@ -40,9 +41,17 @@ public:
     // The appearance a view draws in: the nearest pinned one up its parents, else the shared one.
     static Appearance appearance(const QWidget* view);
     static bool isDark(const QWidget* view) { return appearance(view) == Appearance::dark; }
+    // The colours the platform widgets (fields, labels, menus, lists) take in an appearance.
+    static QPalette palette(Appearance appearance);
 
     AccessibilityDisplayOptions options() const { return m_options; }
     void setOptions(const AccessibilityDisplayOptions& options);
+
+    // Whether translucent windows show what lies beneath them: always off X11, on X11 only while
+    // a compositing manager runs. Without one their transparent pixels show black, so rounded
+    // windows are shaped and filled opaque. Tests may fix the answer.
+    bool composites() const;
+    void setComposites(std::optional<bool> composites) { m_composites = composites; }
 
     // True under the prohibited activation policy: nothing animates and nothing is announced.
     bool isInterfaceProhibited() const { return m_interfaceProhibited; }
@@ -67,6 +76,7 @@ private:
     AccessibilityDisplayOptions m_options;
     bool m_interfaceProhibited = false;
     bool m_followsDesktop = false;
+    std::optional<bool> m_composites;
 };
 
 } // namespace vistrel

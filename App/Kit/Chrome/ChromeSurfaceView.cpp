@@ -67,12 +67,15 @@ void ChromeSurfaceView::refreshAppearance() {
     const bool dark = ChromeEnvironment::isDark(this);
 
     switch (m_kind) {
-    case Kind::floatingBar:
+    case Kind::floatingBar: {
+        // A translucent window without a compositor would show the fill against black.
+        const bool seesThrough =
+            !window()->testAttribute(Qt::WA_TranslucentBackground) || environment.composites();
+        const bool opaque = options.reduceTransparency || contrast || !seesThrough;
         m_layer->setBackgroundColor(
-            Chrome::surface()
-                .withAlpha(options.reduceTransparency || contrast ? 1.0 : 0.94)
-                .resolved(this));
+            Chrome::surface().withAlpha(opaque ? 1.0 : 0.94).resolved(this));
         break;
+    }
     case Kind::context:
         m_layer->setBackgroundColor(Chrome::context().resolved(this));
         break;

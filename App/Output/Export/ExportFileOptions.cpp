@@ -6,10 +6,12 @@
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vistrel {
@@ -65,6 +67,18 @@ ExportFileOptions::ExportFileOptions(const UserDefaults& defaults, QWidget* pare
     for (QWidget* jpegRow : m_jpegRows)
         rows->addWidget(jpegRow);
     rows->addStretch(1);
+    alignTitles();
+}
+
+void ExportFileOptions::alignTitles() {
+    // One title column for every row, as wide as the longest title needs.
+    const QList<QLabel*> titles = findChildren<QLabel*>(QStringLiteral("export.rowTitle"));
+    int width = labelWidth;
+    for (const QLabel* title : titles)
+        width = std::max(
+            width, int(std::ceil(QFontMetricsF(title->font()).horizontalAdvance(title->text()))));
+    for (QLabel* title : titles)
+        title->setFixedWidth(width);
 }
 
 QWidget* ExportFileOptions::row(const QString& label, QWidget* control, QWidget* beside) {
@@ -73,7 +87,7 @@ QWidget* ExportFileOptions::row(const QString& label, QWidget* control, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto* title = new QLabel(label, line);
-    title->setFixedWidth(labelWidth);
+    title->setObjectName(QStringLiteral("export.rowTitle"));
     layout->addWidget(title);
     control->setFixedWidth(beside ? controlWidth - 6 - 40 : controlWidth);
     control->setAccessibleName(label);

@@ -52,6 +52,7 @@ public:
 
 private:
     QWidget* row(const QString& label, QWidget* control, QWidget* beside = nullptr);
+    void alignTitles();
 
     KeyboardPopUpButton* m_format;
     QLineEdit* m_width;

@@ -1,6 +1,7 @@
 #include "App/Output/Export/ImageExportController.h"
 
 #include "App/Editor/Canvas/EditorCanvas.h"
+#include "App/Kit/Chrome/ChromeFont.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Kit/Controls/KeyboardSlider.h"
@@ -19,7 +20,6 @@
 #include "VistrelKit/Runtime/ThreadPool.h"
 
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,8 +211,7 @@ QWidget* ImageExportController::buildBottomBar(QWidget* root) {
     row->setSpacing(10);
     m_status = new QLabel(bar);
     m_status->setWordWrap(true);
-    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    digits.setPointSize(11);
+    const QFont digits = ChromeFont::tabularDigits(11);
     m_status->setFont(digits);
     m_status->setMaximumHeight(QFontMetrics(digits).lineSpacing() * 3);
     row->addWidget(m_status, 1);

@@ -122,6 +122,9 @@ struct L10n {
     static const QString& pinOptions() { return text<Key::pinOptions>(); }
     static const QString& pinLockFrame() { return text<Key::pinLockFrame>(); }
     static const QString& pinClickThrough() { return text<Key::pinClickThrough>(); }
+    static const QString& pinOpacityNeedsCompositor() {
+        return text<Key::pinOpacityNeedsCompositor>();
+    }
     static const QString& projectSave() { return text<Key::projectSave>(); }
     static const QString& projectIncludeStoredText() {
         return text<Key::projectIncludeStoredText>();

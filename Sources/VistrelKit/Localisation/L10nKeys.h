@@ -105,6 +105,7 @@ namespace vistrel {
     KEY(pinOptions, 0)                                                                             \
     KEY(pinLockFrame, 0)                                                                           \
     KEY(pinClickThrough, 0)                                                                        \
+    KEY(pinOpacityNeedsCompositor, 0)                                                              \
     KEY(projectSave, 0)                                                                            \
     KEY(projectIncludeStoredText, 0)                                                               \
     KEY(projectSaved, 0)                                                                           \

@@ -23,6 +23,7 @@ private:
         environment.setAppearance(Appearance::light);
         environment.setOptions({});
         environment.setInterfaceProhibited(false);
+        environment.setComposites(std::nullopt);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "App/Output/Export/ImageExportController.h"
 
+#include "App/Kit/LabelFit.h"
 #include "ExportTestHost.h"
 #include "Support/UnprivilegedUser.h"
 
@@ -107,6 +108,20 @@ TEST_F(ExportWindowTests, ARememberedFreeAspectIsTheSizesFromTheStart) {
     type(options().width(), "400");
     EXPECT_EQ(controller->dimensions().pixels(), (PixelSize{400, 600}));
     EXPECT_EQ(options().height()->text(), "600");
+}
+
+// Runs in English and, as AppTests.korean, in Korean.
+TEST_F(ExportWindowTests, LabelsFitTheirFramesInEveryTab) {
+    open();
+    selectFormat(Format::jpeg);
+    QWidget* window = controller->window();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testing::clippedLabels(options()), QStringList());
+    EXPECT_EQ(testing::clippedLabels(*window), QStringList());
+    window->hide();
+    waitForPreviews();
 }
 
 TEST_F(ExportWindowTests, SizeFieldsAcceptOnlyPlainIntegers) {

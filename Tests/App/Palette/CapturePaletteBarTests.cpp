@@ -2,6 +2,7 @@
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Controls/ChromeButton.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
+#include "App/Kit/LabelFit.h"
 #include "App/Kit/Motion/WidgetLayer.h"
 #include "App/Palette/CapturePaletteBar.h"
 #include "App/Palette/CapturePalettePopover.h"
@@ -193,6 +194,31 @@ TEST(CapturePaletteBarTests, RecordingControlsShowTheirSettings) {
     EXPECT_EQ(open.palette.configuration().recording->fps, 15);
     qobject_cast<QCheckBox*>(open.control(7))->click();
     EXPECT_TRUE(open.palette.configuration().microphone);
+}
+
+// Runs in English and, as AppTests.korean, in Korean.
+TEST(CapturePaletteBarLabelsFitTests, EveryOptionsLabelFitsItsFrameInEveryMode) {
+    for (const char* mode : {"allDisplays", "region", "window", "recordDisplay", "recordRegion"}) {
+        OpenBar open(QByteArray(R"({"mode":")") + mode +
+                     R"(","delay":0,"showsPointer":true,)"
+                     R"("regionPreset":{"kind":"fixedPixels","width":800,"height":600}})");
+        open.bar->openOptions();
+        const QWidget* options = open.bar->popover()->content();
+        EXPECT_EQ(testing::clippedLabels(*options), QStringList()) << mode;
+        EXPECT_GE(options->width(), 280) << mode;
+        // Side by side check boxes never overlap, and nothing runs past the popover's edge.
+        for (const QWidget* child : options->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_LE(child->geometry().right(), options->width() - 14) << mode;
+            if (!qobject_cast<const QCheckBox*>(child))
+                continue;
+            for (const QWidget* other :
+                 options->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) {
+                if (child != other) {
+                    EXPECT_FALSE(child->geometry().intersects(other->geometry())) << mode;
+                }
+            }
+        }
+    }
 }
 
 TEST(CapturePaletteBarTests, BarAndOptionsStayDarkOnALightDesktop) {

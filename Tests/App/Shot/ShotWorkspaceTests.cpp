@@ -1,4 +1,5 @@
 #include "App/Editor/Inspector/MarkupInspector.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Output/Export/ExportWindow.h"
 #include "App/Output/Export/ImageExportController.h"
 #include "App/Output/Export/ShotExportHost.h"
@@ -15,6 +16,7 @@
 #include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Localisation/L10n.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
@@ -22,6 +24,8 @@
 #include <QTabBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vistrel {
 namespace {
@@ -54,10 +58,15 @@ TEST(ShotWorkspace, AnUneditedCaptureShowsItsPixelsWithoutRenderingAndIsReadyOnc
     EXPECT_EQ(shot->previewRenderCount(), 0);
 }
 
+// Each item's title, with its chord after a tab when it has one.
 QStringList menuTitles(const QMenu& menu) {
     QStringList titles;
-    for (const QAction* action : menu.actions())
-        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (const QAction* action : menu.actions()) {
+        QString title = action->isSeparator() ? QStringLiteral("-") : action->text();
+        if (!action->shortcut().isEmpty())
+            title += u'\t' + action->shortcut().toString(QKeySequence::PortableText);
+        titles << title;
+    }
     return titles;
 }
 
@@ -65,6 +74,10 @@ TEST(ShotMenus, TheImageMenuHasTheQuickActionsAndTheMoreMenuLeavesThemOut) {
     ShotFixture fixture;
     ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
     const QString size = QStringLiteral("300 × 150 px · sRGB PNG");
+    // The chords go in the shortcut column, not into the titles.
+    const QString zoomIn = L10n::zoomInShortcut().section(QStringLiteral(" ("), 0, 0) + "\tCtrl++";
+    const QString zoomOut =
+        L10n::zoomOutShortcut().section(QStringLiteral(" ("), 0, 0) + "\tCtrl+-";
     const struct {
         const char* name;
         bool quick;
@@ -73,18 +86,52 @@ TEST(ShotMenus, TheImageMenuHasTheQuickActionsAndTheMoreMenuLeavesThemOut) {
         {"image view",
          true,
          {size, "-", L10n::toolCrop(), L10n::saveImageAs(), L10n::exportImage(),
-          L10n::compositionMenu(), "-", L10n::zoomInShortcut(), L10n::zoomOutShortcut(),
-          L10n::keepIndefinitely(), "-", L10n::pinOptions()}},
+          L10n::compositionMenu(), "-", zoomIn, zoomOut, L10n::keepIndefinitely(), "-",
+          L10n::pinOptions()}},
         {"more button",
          false,
-         {size, "-", L10n::compositionMenu(), "-", L10n::zoomInShortcut(), L10n::zoomOutShortcut(),
-          L10n::keepIndefinitely(), "-"}},
+         {size, "-", L10n::compositionMenu(), "-", zoomIn, zoomOut, L10n::keepIndefinitely(), "-"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QMenu> menu(shot->contextMenu(nullptr, c.quick));
         EXPECT_EQ(menuTitles(*menu), c.titles);
     }
+}
+
+TEST(ShotMenus, PinOpacityIsOneChoiceAndSaysWhenItCannotShow) {
+    ShotFixture fixture;
+    ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    ChromeEnvironment& environment = ChromeEnvironment::shared();
+    for (const bool composites : {true, false}) {
+        SCOPED_TRACE(composites ? "with a compositor" : "without one");
+        environment.setComposites(composites);
+        const std::unique_ptr<QMenu> menu(shot->referenceMenu(nullptr));
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_FALSE(actions.isEmpty());
+        EXPECT_EQ(actions.front()->text() == L10n::pinOpacityNeedsCompositor(), !composites);
+        EXPECT_EQ(actions.front()->isEnabled(), composites);
+        const QActionGroup* group = nullptr;
+        int choices = 0;
+        for (QAction* action : actions) {
+            if (!action->text().endsWith(u'%'))
+                continue;
+            ++choices;
+            ASSERT_NE(action->actionGroup(), nullptr);
+            if (group) {
+                EXPECT_EQ(action->actionGroup(), group) << "one group for every step";
+            }
+            group = action->actionGroup();
+        }
+        EXPECT_EQ(choices, int(std::size(ReferencePinState::opacitySteps)));
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(group->isExclusive());
+        EXPECT_EQ(std::count_if(
+                      actions.begin(), actions.end(),
+                      [](const QAction* a) { return a->isChecked() && a->text().endsWith(u'%'); }),
+                  1);
+    }
+    environment.setComposites(std::nullopt);
 }
 
 TEST(ShotMenus, CombineHandsTheShotsComposedSnapshotToTheWorkspaceHook) {
@@ -329,6 +376,23 @@ TEST(LibraryShotStore, TheSavedStylesLiveBesideTheLibrary) {
     ASSERT_TRUE(library);
     EXPECT_EQ(LibraryShotStore(*library).presetFolder(),
               folder.filePath(QStringLiteral("Vistrel/Styles")));
+}
+
+TEST(ShotWorkspace, ACropKeepsTheRemainingPixelsWhereTheyWereOnTheScreen) {
+    ShotFixture fixture;
+    const auto session = fixture.session();
+    ShotController* shot = fixture.presentCapture(session, capturedRegion);
+    ASSERT_NE(shot, nullptr);
+    EditState cropped = session->document().edits;
+    cropped.crop = PixelRect{50, 20, 200, 100};
+    ASSERT_TRUE(session->commit(cropped));
+    shot->refresh();
+    // 50 pixels in from the left; 20 down from the top, so 30 up from the bottom (y points up).
+    EXPECT_EQ(shot->displayedImageFrame(), (Rect{150, 230, 200, 100}));
+    cropped.crop.reset();
+    ASSERT_TRUE(session->commit(cropped));
+    shot->refresh();
+    EXPECT_EQ(shot->displayedImageFrame(), capturedRegion) << "undoing the crop puts it back";
 }
 
 TEST(ShotWorkspace, ALockedPinIgnoresMovesAndResizes) {

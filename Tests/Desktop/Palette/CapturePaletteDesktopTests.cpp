@@ -96,7 +96,11 @@ TEST(CapturePaletteDesktop, TheBarIsItsButtonsWideAndPopoversFitTheirMode) {
         ASSERT_TRUE(DesktopProcess::runEventsUntil(
             [&] { return screen.bar->popover() && screen.bar->popover()->isVisible(); }));
         EXPECT_EQ(screen.bar->popover()->height(), c.height) << int(c.mode);
-        EXPECT_EQ(screen.bar->popover()->width(), 280);
+        // The recording check boxes widen the popover to fit their texts.
+        if (c.mode == Mode::recordDisplay || c.mode == Mode::recordRegion)
+            EXPECT_GE(screen.bar->popover()->width(), 280);
+        else
+            EXPECT_EQ(screen.bar->popover()->width(), 280);
         if (c.mode == Mode::recordRegion)
             screen.screenshot(QStringLiteral("palette-record-region"));
         screen.clickOptions();

@@ -102,5 +102,20 @@ TEST(KoreanL10nTable, TextsAreKorean) {
     }
 }
 
+// A help text tells of the same keys in both languages, so neither leaves out a way to act.
+TEST(L10nTablesAlike, HelpTextsNameTheSameKeys) {
+    const std::vector<TableEntry> english = shippedTable("en");
+    const std::vector<TableEntry> korean = shippedTable("ko");
+    ASSERT_EQ(english.size(), korean.size());
+    for (std::size_t index = 0; index < english.size(); ++index) {
+        SCOPED_TRACE(english[index].key.toStdString() + ": " + english[index].text.toStdString() +
+                     " / " + korean[index].text.toStdString());
+        for (const char* keyName : {"Esc", "Ctrl", "Space", "Shift", "Tab"})
+            EXPECT_EQ(english[index].text.contains(QLatin1String(keyName)),
+                      korean[index].text.contains(QLatin1String(keyName)))
+                << keyName;
+    }
+}
+
 } // namespace
 } // namespace vistrel

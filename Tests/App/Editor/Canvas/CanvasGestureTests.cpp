@@ -119,6 +119,28 @@ TEST_F(CanvasTest, AClickInCropModeOffTheDraftCommitsNoTinyCrop) {
     EXPECT_EQ(edits().crop, (PixelRect{400, 400, 11, 50}));
 }
 
+TEST_F(CanvasTest, MovingTheCropSlidesItOverTheImageNeverOffIt) {
+    const struct {
+        const char* name;
+        QPointF from;
+        QPointF to;
+        PixelRect expected;
+    } cases[] = {
+        {"inside", {200, 200}, {250, 230}, {150, 130, 200, 200}},
+        {"past the right and top edges", {200, 200}, {900, -300}, {600, 0, 200, 200}},
+        {"past the left and bottom edges", {200, 200}, {-400, 900}, {0, 400, 200, 200}},
+        // Near a handle the press resizes instead, and the handle goes where the pointer goes.
+        {"a corner handle from just inside", {298, 298}, {398, 348}, {100, 100, 298, 248}},
+        {"an edge handle from just inside", {200, 298}, {200, 358}, {100, 100, 200, 258}},
+    };
+    canvas->setTool(EditorTool::crop);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(canvas->setCropBounds({100, 100, 200, 200}));
+        drag(c.from, c.to);
+        EXPECT_EQ(edits().crop, c.expected) << c.name;
+    }
+}
+
 TEST_F(CanvasTest, CropRulesRoundOutwardAndStoreTheWholeImageAsNoCrop) {
     EXPECT_FALSE(canvas->setCropBounds({10, 10, 20, 20})) << "outside crop mode";
     canvas->setTool(EditorTool::crop);

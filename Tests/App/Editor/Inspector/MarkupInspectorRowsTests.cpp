@@ -1,4 +1,5 @@
 #include "App/Editor/Inspector/InspectorFixture.h"
+#include "App/Kit/LabelFit.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QLabel>
@@ -61,6 +62,23 @@ TEST_F(InspectorRows, EachKindShowsItsRowsInOrder) {
         EXPECT_EQ(toolInspector().rowLabels(), c.rows)
             << EditorTools::localizedName(c.tool).toStdString();
     }
+}
+
+// Runs in English and, as AppTests.korean, in Korean.
+TEST_F(InspectorRows, LabelsFitTheirFramesForEveryTool) {
+    for (const EditorTool tool :
+         {EditorTool::arrow, EditorTool::rectangle, EditorTool::text, EditorTool::number,
+          EditorTool::magnifier, EditorTool::callout, EditorTool::crop, EditorTool::highlight}) {
+        canvas->setTool(tool);
+        MarkupInspector& rows = toolInspector();
+        rows.show();
+        EXPECT_EQ(testing::clippedLabels(rows), QStringList())
+            << EditorTools::localizedName(tool).toStdString();
+    }
+    MarkupInspector& decoration = decorationInspector();
+    toggle(decoration, L10n::outputFrame());
+    decoration.show();
+    EXPECT_EQ(testing::clippedLabels(decoration), QStringList());
 }
 
 TEST_F(InspectorRows, QuickPropertiesAndRedactionStyleDecideTheirRows) {

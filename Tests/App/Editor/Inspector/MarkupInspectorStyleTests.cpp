@@ -30,9 +30,10 @@ TEST_F(InspectorStyles, TheSectionFollowsTheStyleRowsOnlyWithAFolderAndAKind) {
     canvas->setTool(EditorTool::rectangle);
     MarkupInspector& rows = styles();
     const QStringList labels = rows.rowLabels();
-    EXPECT_EQ(labels.mid(labels.size() - 3),
-              (QStringList{L10n::annotationSavedStyle(), L10n::annotationStyleName(),
-                           L10n::annotationSavedStyle()}));
+    EXPECT_EQ(labels.mid(labels.size() - 2),
+              (QStringList{L10n::annotationSavedStyle(), L10n::annotationStyleName()}));
+    // The messages row closes the section without a title of its own.
+    EXPECT_EQ(rows.rows().back()->objectName(), QStringLiteral("inspector.status"));
     EXPECT_EQ(toolInspector().rowLabels().count(L10n::annotationSavedStyle()), 0);
     canvas->setTool(EditorTool::image);
     EXPECT_EQ(styles().annotationMenu(), nullptr);
