@@ -18,8 +18,6 @@ namespace vistrel {
 
 namespace {
 
-// Source images are bounded by their pixels; this only stops a runaway read.
-constexpr qint64 maximumSourceBytes = 536'870'912;
 constexpr int reservedListing = 4'096;
 
 QString sourcePath(const QString& folder) {
@@ -159,7 +157,7 @@ DocumentStore::StoreResult<DocumentStore::LoadedShot> DocumentStore::loadNow(con
     const std::shared_ptr<DecodedImageCache> cache = DecodedImageCache::shared();
     checkCancellation();
     VISTREL_TRY(const QByteArray png,
-                FileIO::readBounded(sourcePath(folder(id)), maximumSourceBytes,
+                FileIO::readBounded(sourcePath(folder(id)), DocumentStore::maximumSourceBytes,
                                     FileIO::SymbolicLink::followed));
     VISTREL_TRY(ImageAsset::Pointer asset,
                 ImageAsset::fromArchivedPngData(png, ImageAsset::previewDimension, cache));

@@ -14,8 +14,6 @@ namespace {
 
 using Thumbnail = DocumentThumbnails::Thumbnail;
 
-constexpr qint64 maximumSourceBytes = 536'870'912;
-
 template <class Variant>
 DocumentThumbnails::Failure thumbnailFailure(Variant error) {
     return std::visit([](auto alternative) { return DocumentThumbnails::Failure(alternative); },
@@ -60,8 +58,9 @@ Task<Thumbnail> DocumentStore::thumbnail(ShotDocument document) {
     if (!valid)
         co_return failure(thumbnailFailure(valid.error()));
     const QString shotFolder = folder(valid->id);
-    auto png = FileIO::readBounded(shotFolder + QStringLiteral("/source.png"), maximumSourceBytes,
-                                   FileIO::SymbolicLink::followed);
+    auto png =
+        FileIO::readBounded(shotFolder + QStringLiteral("/source.png"),
+                            DocumentStore::maximumSourceBytes, FileIO::SymbolicLink::followed);
     if (!png)
         co_return failure(png.error());
     auto assets = DocumentAssetFiles(shotFolder).load(valid->edits.assetReferences());
