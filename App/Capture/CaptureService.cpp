@@ -24,9 +24,6 @@ namespace vistrel {
 
 namespace {
 
-constexpr std::int64_t maximumSide = 32'768;
-constexpr std::int64_t maximumPixels = 64'000'000;
-
 // Frames and scales of real displays give products a hair off a whole number; those are
 // that number, so that a display's pixel size is its native size.
 double roundedUp(double value) {
@@ -34,22 +31,8 @@ double roundedUp(double value) {
     return std::abs(value - nearest) <= 1e-7 ? nearest : std::ceil(value);
 }
 
-bool isValidDelay(int seconds) {
-    return seconds == 0 || seconds == 5 || seconds == 10;
-}
-
 std::chrono::nanoseconds seconds(double value) {
     return std::chrono::nanoseconds(std::int64_t(value * 1e9));
-}
-
-ContinuousClock& continuousClock() {
-    static ContinuousClock clock;
-    return clock;
-}
-
-MonotonicClock& monotonicClock() {
-    static MonotonicClock clock;
-    return clock;
 }
 
 Task<ImageAsset::Pointer> preparedAsset(QImage image) {
@@ -72,7 +55,8 @@ std::optional<PixelSize> CaptureService::DisplaySnapshot::pixelSize() const {
     const double width = roundedUp(standard.width() * scale);
     const double height = roundedUp(standard.height() * scale);
     if (!std::isfinite(width) || !std::isfinite(height) || !(width > 0) || !(height > 0) ||
-        width > maximumSide || height > maximumSide || width * height > maximumPixels)
+        width > CaptureService::maximumSide || height > CaptureService::maximumSide ||
+        width * height > CaptureService::maximumPixels)
         return std::nullopt;
     return PixelSize{std::int64_t(width), std::int64_t(height)};
 }
@@ -103,11 +87,15 @@ CaptureService::CaptureService(Sources sources, QObject* parent)
     if (!m_contentProvider)
         m_contentProvider = [screen = m_screenCapture] { return screen->shareableContent(); };
     if (!m_delaySleep)
-        m_delaySleep = [] { return continuousClock().sleep(std::chrono::seconds(1)); };
+        m_delaySleep = [] { return ContinuousClock::shared().sleep(std::chrono::seconds(1)); };
     if (!m_delayNow)
-        m_delayNow = [] { return std::chrono::duration<double>(monotonicClock().now()).count(); };
+        m_delayNow = [] {
+            return std::chrono::duration<double>(MonotonicClock::shared().now()).count();
+        };
     if (!m_deadlineSleep)
-        m_deadlineSleep = [](double value) { return continuousClock().sleep(seconds(value)); };
+        m_deadlineSleep = [](double value) {
+            return ContinuousClock::shared().sleep(seconds(value));
+        };
     if (!m_capturePreparation)
         m_capturePreparation = preparedAsset;
     m_sessionEvents = sources.sessionEvents;
@@ -192,7 +180,7 @@ void CaptureService::start(const Request& request) {
     if (request.forScroll &&
         (request.forClip || request.mode != Mode::region || request.delaySeconds != 0))
         return refuse(ImageFailure::invalidSize);
-    if (!isValidDelay(request.delaySeconds))
+    if (!CaptureService::isValidDelay(request.delaySeconds))
         return refuse(ImageFailure::invalidSize);
     if (const auto& preset = request.regionPreset) {
         if (preset->kind == CaptureRegionPreset::Kind::previous) {

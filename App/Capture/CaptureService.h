@@ -165,6 +165,11 @@ public:
     };
 
     static constexpr int acquisitionCapacity = 4;
+    // The largest image a capture may produce.
+    static constexpr std::int64_t maximumSide = 32'768;
+    static constexpr std::int64_t maximumPixels = 64'000'000;
+    // A capture starts at once or after 5 or 10 seconds.
+    static bool isValidDelay(int seconds);
     static constexpr double acquisitionDeadline = 12.0;
 
     // Every source at its production default.

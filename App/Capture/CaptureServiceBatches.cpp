@@ -10,10 +10,6 @@ namespace vistrel {
 
 namespace {
 
-bool isValidDelay(int seconds) {
-    return seconds == 0 || seconds == 5 || seconds == 10;
-}
-
 // The time after a tick must be later than before it, and by no more than two ticks' worth: a
 // larger step means the machine was suspended, a smaller one that the clock is not usable.
 constexpr double largestTick = 2.0;
@@ -22,7 +18,7 @@ constexpr double largestTick = 2.0;
 
 Task<bool> CaptureService::waitForDelay(int seconds, QUuid token,
                                         std::vector<DisplaySnapshot> displays) {
-    if (!isValidDelay(seconds))
+    if (!CaptureService::isValidDelay(seconds))
         throw CaptureError(ImageFailure::invalidSize);
     if (!isCurrent(token, displays))
         co_return false;
@@ -104,7 +100,7 @@ void CaptureService::stopCountdown(std::optional<QUuid> owner) {
 void CaptureService::captureAllDisplays(int delaySeconds) {
     if (m_working)
         return;
-    if (!isValidDelay(delaySeconds)) {
+    if (!CaptureService::isValidDelay(delaySeconds)) {
         if (onError)
             onError(CaptureError(ImageFailure::invalidSize));
         return;
@@ -217,7 +213,7 @@ Task<void> CaptureService::runBatch(QUuid token, std::vector<DisplaySnapshot> di
 void CaptureService::capturePreviousRegion(int delaySeconds) {
     if (m_working)
         return;
-    if (!isValidDelay(delaySeconds)) {
+    if (!CaptureService::isValidDelay(delaySeconds)) {
         if (onError)
             onError(CaptureError(ImageFailure::invalidSize));
         return;

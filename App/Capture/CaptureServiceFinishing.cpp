@@ -9,12 +9,10 @@ namespace vistrel {
 
 namespace {
 
-constexpr std::int64_t maximumSide = 32'768;
-constexpr std::int64_t maximumPixels = 64'000'000;
-
 bool isWithinWindowLimits(PixelSize size) {
-    return size.width >= 1 && size.width <= maximumSide && size.height >= 1 &&
-           size.height <= maximumSide && size.width * size.height <= maximumPixels;
+    return size.width >= 1 && size.width <= CaptureService::maximumSide && size.height >= 1 &&
+           size.height <= CaptureService::maximumSide &&
+           size.width * size.height <= CaptureService::maximumPixels;
 }
 
 QRect wholePixels(const PixelRect& pixels) {

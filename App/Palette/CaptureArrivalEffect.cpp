@@ -33,17 +33,6 @@ const QString sweepName = QStringLiteral("captureArrivalSweep");
 constexpr double flashDuration = 0.26;
 constexpr double beamLife = 1.08;
 
-Clock& continuousClock() {
-    static ContinuousClock clock;
-    return clock;
-}
-
-UserDefaults& standardDefaults() {
-    static const std::unique_ptr<UserDefaults> defaults =
-        UserDefaults::open(UserDefaults::standardFilePath());
-    return *defaults;
-}
-
 double seconds(Nanoseconds time) {
     return std::chrono::duration<double>(time).count();
 }
@@ -56,8 +45,8 @@ Nanoseconds nanoseconds(double time) {
 
 CaptureArrivalEffect::CaptureArrivalEffect(QWidget* parent, Clock* clock, UserDefaults* preferences)
     : QWidget(parent)
-    , m_clock(clock ? *clock : continuousClock())
-    , m_preferences(preferences ? *preferences : standardDefaults())
+    , m_clock(clock ? *clock : ContinuousClock::shared())
+    , m_preferences(preferences ? *preferences : UserDefaults::standard())
     , m_view(new PresentationLayerView([this] { return now(); }, this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

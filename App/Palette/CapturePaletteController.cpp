@@ -13,12 +13,6 @@ namespace vistrel {
 
 namespace {
 
-UserDefaults& standardDefaults() {
-    static const std::unique_ptr<UserDefaults> defaults =
-        UserDefaults::open(UserDefaults::standardFilePath());
-    return *defaults;
-}
-
 const QString& key() {
     static const QString name = QString::fromLatin1(CapturePaletteController::defaultsKey);
     return name;
@@ -35,10 +29,10 @@ CapturePaletteController::CapturePaletteController(Sources sources, QObject* par
     , m_microphoneSupported(sources.microphoneSupported.value_or(AudioInputs::exist()))
     , m_save(std::move(sources.save)) {
     if (!sources.load)
-        sources.load = [] { return standardDefaults().data(key()); };
+        sources.load = [] { return UserDefaults::standard().data(key()); };
     if (!m_save)
         m_save = [](const QByteArray& data) {
-            (void)standardDefaults().set(key(), UserDefaultsValue(data));
+            (void)UserDefaults::standard().set(key(), UserDefaultsValue(data));
         };
     m_model = CapturePalette(CapturePalette::Configuration::restored(sources.load()));
 

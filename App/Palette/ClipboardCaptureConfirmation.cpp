@@ -21,11 +21,6 @@ namespace vistrel {
 
 namespace {
 
-Clock& continuousClock() {
-    static ContinuousClock clock;
-    return clock;
-}
-
 ScreenSpace screenSpace() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     return ScreenSpace(primary ? QRectF(primary->geometry()) : QRectF());
@@ -69,7 +64,7 @@ QWidget* makeCard() {
 } // namespace
 
 ClipboardCaptureConfirmation::ClipboardCaptureConfirmation(Clock* clock)
-    : m_clock(clock ? *clock : continuousClock()) {
+    : m_clock(clock ? *clock : ContinuousClock::shared()) {
 }
 
 ClipboardCaptureConfirmation::~ClipboardCaptureConfirmation() {

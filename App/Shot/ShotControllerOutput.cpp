@@ -30,10 +30,6 @@ namespace vistrel {
 
 namespace {
 
-Task<void> ended(std::shared_ptr<DocumentReference> hold) {
-    co_await hold->finish();
-}
-
 bool closesAfterDragOut(UserDefaults& defaults) {
     return defaults.boolValue(QStringLiteral("closeAfterDragOut")).value_or(true);
 }
@@ -131,13 +127,13 @@ void ShotController::saveImage(bool choosingDestination) {
         workspace->saveLocationChooser()(m_panel.get(), directory, name);
     if (!self) {
         if (hold) {
-            spawnDetached(MainExecutor::shared(), ended(std::move(hold)));
+            spawnDetached(MainExecutor::shared(), endHold(std::move(hold)));
         }
         return;
     }
     m_ownsModal = false;
     if (!chosen || m_closing || !m_workspace) {
-        spawnDetached(MainExecutor::shared(), ended(std::move(hold)));
+        spawnDetached(MainExecutor::shared(), endHold(std::move(hold)));
         return;
     }
     if (!lease || !lease->contains(*chosen)) {

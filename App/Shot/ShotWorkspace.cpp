@@ -56,10 +56,6 @@ ShotWorkspaceServices withDefaults(ShotWorkspaceServices services) {
     return services;
 }
 
-Task<void> ended(std::shared_ptr<DocumentReference> hold) {
-    co_await hold->finish();
-}
-
 bool isAlive(const std::weak_ptr<bool>& alive) {
     const auto flag = alive.lock();
     return flag && *flag;
@@ -168,7 +164,7 @@ std::optional<TaskHandle<bool>> ShotWorkspace::present(std::shared_ptr<DocumentS
     const QUuid id = session->document().id;
     if (m_shots.contains(id)) {
         if (presentation.reference) {
-            spawnDetached(MainExecutor::shared(), ended(std::move(presentation.reference)));
+            spawnDetached(MainExecutor::shared(), endHold(std::move(presentation.reference)));
         }
         activate(id);
         return std::nullopt;
@@ -604,7 +600,7 @@ Task<void> ShotWorkspace::reopenDocument(std::weak_ptr<bool> alive, QUuid id,
             auto session = std::make_shared<DocumentSession>(snapshot.asset(), snapshot.document(),
                                                              snapshot.assets());
             if (shot(id)) {
-                spawnDetached(MainExecutor::shared(), ended(std::move(hold)));
+                spawnDetached(MainExecutor::shared(), endHold(std::move(hold)));
                 activate(id);
             } else {
                 present(session, {hold, true, std::nullopt, Origin::opened, std::nullopt,

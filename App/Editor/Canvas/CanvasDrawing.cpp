@@ -22,7 +22,6 @@ namespace {
 constexpr double handleSide = 7;
 constexpr double knobDiameter = 8;
 constexpr double lensSourceKnobDiameter = 10;
-constexpr double lensSourceMargin = 12;
 
 QColor accent(const QWidget& widget, int alpha = 255) {
     QColor colour = widget.palette().color(QPalette::Highlight);

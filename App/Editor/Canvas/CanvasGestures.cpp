@@ -21,7 +21,6 @@ namespace {
 // Pointer tolerances in view points.
 constexpr double hitTolerance = 6;
 constexpr double grabTolerance = 8;
-constexpr double lensSourceMargin = 12;
 constexpr double penSpacing = 1;
 
 double distance(PixelPoint a, PixelPoint b) {

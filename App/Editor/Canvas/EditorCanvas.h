@@ -244,6 +244,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // How far past its lens a magnifier's source reaches, in view points.
+    static constexpr double lensSourceMargin = 12;
+
     // The rendered state a sampler or an edge suggestion was made from: the same image asset
     // object, edits and content kind.
     struct PixelNeed {

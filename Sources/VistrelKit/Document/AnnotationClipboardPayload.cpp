@@ -11,8 +11,6 @@ namespace vistrel {
 
 namespace {
 
-const Failure<DocumentFailure> refused{DocumentFailure::invalid};
-
 EditState editsHolding(const Annotation& annotation) {
     EditState edits;
     edits.annotations = {annotation};
@@ -56,7 +54,7 @@ bool isReadableVersion(std::int64_t version) {
 Result<DocumentAsset, DocumentFailure> verifiedAsset(const WireAsset& wire) {
     VISTREL_TRY(DocumentAsset asset, DocumentAsset::make(wire.pngData, wire.reference.id()));
     if (asset.reference() != wire.reference)
-        return refused;
+        return refusedDocument;
     return asset;
 }
 
@@ -74,7 +72,7 @@ AnnotationClipboardPayload::make(Annotation annotation, const DocumentAssets& as
     annotation.groupID.reset();
     const EditState edits = editsHolding(annotation);
     if (!edits.validated(PixelSize{1, 1}))
-        return refused;
+        return refusedDocument;
     DocumentAssets selected;
     if (annotation.imageReference) {
         VISTREL_TRY(selected, assets.selecting({*annotation.imageReference}));
@@ -91,14 +89,14 @@ Result<QByteArray, DocumentFailure> AnnotationClipboardPayload::encoded() const 
     if (const auto& reference = m_annotation.imageReference) {
         const std::int64_t base64Length = 4 * ((reference->byteCount() + 2) / 3);
         if (base64Length >= maximumBytes)
-            return refused;
+            return refusedDocument;
         wire["assets"] = OrderedJson::array(
             {OrderedJson{{"reference", reference->toJson()},
                          {"pngData", encodeBase64(m_assets.all().front().pngData())}}});
     }
     auto bytes = JsonText::serialize(wire);
     if (!bytes || bytes->size() > maximumBytes)
-        return refused;
+        return refusedDocument;
     checkCancellation();
     return *std::move(bytes);
 }
@@ -107,16 +105,16 @@ Result<AnnotationClipboardPayload, AnnotationClipboardPayload::DecodeFailure>
 AnnotationClipboardPayload::decoded(QByteArrayView bytes) {
     checkCancellation();
     if (bytes.size() > maximumBytes)
-        return refused;
+        return refusedDocument;
     VISTREL_TRY(const OrderedJson json, JsonText::parseOrdered(bytes));
     VISTREL_TRY(const Wire wire, decodeDocumentJson([&] { return readWire(json); }));
     if (wire.assets.size() > 1)
-        return refused;
+        return refusedDocument;
 
     const Annotation& annotation = wire.annotation;
     const int minimumVersion = editsHolding(annotation).minimumSchemaVersion();
     if (!isReadableVersion(wire.version) || wire.version < minimumVersion || annotation.groupID)
-        return refused;
+        return refusedDocument;
 
     std::vector<DocumentAsset> assets;
     for (const WireAsset& entry : wire.assets) {
@@ -128,7 +126,7 @@ AnnotationClipboardPayload::decoded(QByteArrayView bytes) {
                                              assets.front().reference() == *reference
                                        : assets.empty();
     if (!assetsMatch)
-        return refused;
+        return refusedDocument;
 
     VISTREL_TRY(const DocumentAssets set, DocumentAssets::make(assets));
     VISTREL_TRY(AnnotationClipboardPayload payload, make(annotation, set));

@@ -42,6 +42,10 @@ Task<void> DocumentReference::waitUntilRegistered() const {
     return registered(m_registration);
 }
 
+Task<void> endHold(std::shared_ptr<DocumentReference> hold) {
+    co_await hold->finish();
+}
+
 Task<void> DocumentReference::finish() const {
     return release(m_registration, m_store, m_token, m_onRelease);
 }

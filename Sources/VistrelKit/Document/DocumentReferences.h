@@ -46,6 +46,9 @@ private:
     const Released m_onRelease;
 };
 
+// Ends a hold in a task that keeps it alive until the release is done.
+Task<void> endHold(std::shared_ptr<DocumentReference> hold);
+
 // The holds of one shot workspace. Main thread only. The registry may go while its holds are
 // outstanding: they still register and release, and only its release callback goes silent.
 class DocumentReferences {

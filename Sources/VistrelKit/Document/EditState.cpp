@@ -26,8 +26,6 @@ constexpr std::int64_t maximumTextPerAnnotation = 100'000;
 constexpr std::int64_t maximumText = 1'000'000;
 constexpr std::int64_t maximumPictures = 64;
 
-const Failure<DocumentFailure> refused{DocumentFailure::invalid};
-
 bool isCoordinate(double value) {
     return isFiniteWithin(value, -maximumCoordinate, maximumCoordinate);
 }
@@ -156,34 +154,34 @@ Result<void, ValidationFailure> checkAnnotation(const Annotation& annotation, To
     if (totals.points > maximumPoints || totals.text > maximumText ||
         totals.inlineBytes > DocumentAssetReference::maximumEncodedBytes ||
         totals.pictures > maximumPictures)
-        return refused;
+        return refusedDocument;
 
     if (pictureCount != (annotation.kind == AnnotationKind::image ? 1 : 0))
-        return refused;
+        return refusedDocument;
     const auto reference = pictureReference(annotation);
     if (!reference)
         return failure(reference.error());
     if (*reference && !ledger.admit(**reference))
-        return refused;
+        return refusedDocument;
 
     if (auto appearance = annotation.appearance.validated(); !appearance)
         return failure(appearance.error());
     if (!hasKindShape(annotation))
-        return refused;
+        return refusedDocument;
     if (annotation.appearance.penSmoothing && annotation.kind != AnnotationKind::pen)
-        return refused;
+        return refusedDocument;
     if (annotation.magnifierSource && (annotation.kind != AnnotationKind::magnifier ||
                                        !isCoordinate(annotation.magnifierSource->x) ||
                                        !isCoordinate(annotation.magnifierSource->y)))
-        return refused;
+        return refusedDocument;
     if (pointCount < 1 || pointCount > maximumPointsPerAnnotation ||
         textLength > maximumTextPerAnnotation)
-        return refused;
+        return refusedDocument;
     const bool pointsInRange =
         std::all_of(annotation.points.begin(), annotation.points.end(),
                     [](const PixelPoint& p) { return isCoordinate(p.x) && isCoordinate(p.y); });
     if (!pointsInRange || !hasValuesInRange(annotation))
-        return refused;
+        return refusedDocument;
     return {};
 }
 
@@ -219,7 +217,7 @@ int annotationSchemaVersion(const Annotation& annotation) {
 
 Result<EditState, ValidationFailure> EditState::validated(PixelSize pixelSize) const {
     if (crop && !isValidCrop(*crop))
-        return refused;
+        return refusedDocument;
     if (canvas) {
         if (auto style = canvas->validated(); !style)
             return failure(style.error());
@@ -228,10 +226,10 @@ Result<EditState, ValidationFailure> EditState::validated(PixelSize pixelSize) c
     if (auto projection = OutputProjection::make(source, output); !projection)
         return failure(projection.error());
     if (qsizetype(annotations.size()) > maximumAnnotations)
-        return refused;
+        return refusedDocument;
     QSet<QUuid> ids;
     if (!hasUniqueIds(annotations, ids) || !hasSoundGroups(annotations, ids))
-        return refused;
+        return refusedDocument;
 
     Totals totals;
     ReferenceLedger ledger;
@@ -240,7 +238,7 @@ Result<EditState, ValidationFailure> EditState::validated(PixelSize pixelSize) c
             return failure(checked.error());
     }
     if (const auto image = frameImage(output); image && !ledger.admit(*image))
-        return refused;
+        return refusedDocument;
     return *this;
 }
 

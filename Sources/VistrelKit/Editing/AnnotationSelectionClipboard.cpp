@@ -12,7 +12,6 @@ namespace vistrel {
 
 namespace {
 
-const Failure<DocumentFailure> refused{DocumentFailure::invalid};
 constexpr std::int64_t largestSchemaVersion = 10;
 constexpr double largestOffset = 1'000'000;
 // Base64 turns three bytes into four: below this many raw picture bytes the packet can fit.
@@ -55,7 +54,7 @@ Result<AnnotationSelectionClipboard, AnnotationSelectionClipboard::Failure>
 AnnotationSelectionClipboard::make(std::vector<Annotation> annotations,
                                    const DocumentAssets& assets) {
     if (annotations.empty())
-        return refused;
+        return refusedDocument;
     auto validated = editsHolding(annotations).validated(PixelSize{1, 1});
     if (!validated)
         return std::visit(
@@ -76,7 +75,7 @@ AnnotationSelectionClipboard::encoded() const {
         if (annotation.image)
             raw += annotation.image->pngData().size();
     if (raw + 2 >= largestRawPictureBytes)
-        return refused;
+        return refusedDocument;
     OrderedJson annotations = OrderedJson::array();
     for (const Annotation& annotation : m_annotations)
         annotations.push_back(annotation.toJson());
@@ -92,7 +91,7 @@ AnnotationSelectionClipboard::encoded() const {
     wire["assets"] = std::move(assets);
     auto bytes = JsonText::serialize(wire);
     if (!bytes || bytes->size() > maximumBytes)
-        return refused;
+        return refusedDocument;
     checkCancellation();
     return *std::move(bytes);
 }
@@ -101,7 +100,7 @@ Result<AnnotationSelectionClipboard, AnnotationSelectionClipboard::Failure>
 AnnotationSelectionClipboard::decoded(QByteArrayView bytes) {
     checkCancellation();
     if (bytes.size() > maximumBytes)
-        return refused;
+        return refusedDocument;
     VISTREL_TRY(const OrderedJson json, JsonText::parseOrdered(bytes));
     VISTREL_TRY(const auto versions, decodeJson([&] {
                     return std::pair{readInt64(requiredField(json, "version")),
@@ -125,7 +124,7 @@ AnnotationSelectionClipboard::decoded(QByteArrayView bytes) {
                 arrayOf("annotations", maximumAnnotations));
     VISTREL_TRY(const std::optional<OrderedJson> assetList, arrayOf("assets", maximumAssets));
     if (!annotationList || !assetList)
-        return refused;
+        return refusedDocument;
     VISTREL_TRY(std::vector<Annotation> annotations, decodeDocumentJson<Failure>([&] {
                     std::vector<Annotation> read;
                     for (const OrderedJson& annotation : *annotationList)
@@ -149,7 +148,7 @@ AnnotationSelectionClipboard::decoded(QByteArrayView bytes) {
             },
             validated.error());
     if (schemaVersion < validated->minimumSchemaVersion())
-        return refused;
+        return refusedDocument;
     QSet<QString> referenced;
     for (const DocumentAssetReference& reference : validated->assetReferences())
         referenced.insert(reference.digest());
@@ -157,13 +156,13 @@ AnnotationSelectionClipboard::decoded(QByteArrayView bytes) {
     for (const WireAsset& asset : wireAssets)
         carried.insert(asset.reference.digest());
     if (referenced != carried || carried.size() != qsizetype(wireAssets.size()))
-        return refused;
+        return refusedDocument;
 
     std::vector<DocumentAsset> rebuilt;
     for (const WireAsset& wire : wireAssets) {
         VISTREL_TRY(DocumentAsset asset, DocumentAsset::make(wire.pngData, wire.reference.id()));
         if (asset.reference() != wire.reference)
-            return refused;
+            return refusedDocument;
         rebuilt.push_back(std::move(asset));
     }
     VISTREL_TRY(const DocumentAssets assets, DocumentAssets::make(rebuilt));
@@ -176,7 +175,7 @@ Result<AnnotationCommands::Change, AnnotationSelectionClipboard::Failure>
 AnnotationSelectionClipboard::pasted(const EditState& target, double dx, double dy) const {
     if (!std::isfinite(dx) || !std::isfinite(dy) || std::abs(dx) > largestOffset ||
         std::abs(dy) > largestOffset)
-        return refused;
+        return refusedDocument;
     AnnotationCommands::Change change{target, {}};
     std::map<QUuid, QUuid> newGroups;
     for (const Annotation& annotation : m_annotations) {

@@ -10,7 +10,6 @@ namespace vistrel {
 namespace {
 
 constexpr std::int64_t largestSchemaVersion = 10;
-const Failure<DocumentFailure> refused{DocumentFailure::invalid};
 
 std::vector<PixelPoint> prototypePoints(AnnotationKind kind) {
     switch (kind) {
@@ -40,7 +39,7 @@ Result<T, AnnotationStyle::Failure> passed(const ValidationFailure& error) {
 Result<AnnotationStyle, AnnotationStyle::Failure>
 AnnotationStyle::of(const Annotation& annotation) {
     if (annotation.kind == AnnotationKind::image)
-        return refused;
+        return refusedDocument;
     AnnotationStyle style;
     style.kind = annotation.kind;
     style.color = annotation.color;
@@ -61,12 +60,12 @@ Result<AnnotationStyle, AnnotationStyle::Failure> AnnotationStyle::validated() c
     if (schemaVersion < 1 || schemaVersion > largestSchemaVersion)
         return failure(DocumentFailure::unsupportedVersion);
     if (kind == AnnotationKind::image)
-        return refused;
+        return refusedDocument;
     const EditState edits = editsHolding(prototype());
     if (auto checked = edits.validated(PixelSize{1, 1}); !checked)
         return passed<AnnotationStyle>(checked.error());
     if (schemaVersion < edits.minimumSchemaVersion() || appearance.numberValue != 1)
-        return refused;
+        return refusedDocument;
     return *this;
 }
 
@@ -89,7 +88,7 @@ Result<Annotation, AnnotationStyle::Failure>
 AnnotationStyle::applying(const Annotation& annotation, const PixelRect& canvasRect) const {
     VISTREL_TRY(std::ignore, validated());
     if (annotation.kind != kind || annotation.isLocked)
-        return refused;
+        return refusedDocument;
     Annotation styled = annotation;
     styled.color = color;
     styled.lineWidth = lineWidth;
@@ -108,7 +107,7 @@ AnnotationStyle::applying(const Annotation& annotation, const PixelRect& canvasR
         return styled;
     // A callout without points has no anchor to keep, and so no box to refit.
     if (kind == AnnotationKind::callout && annotation.points.empty())
-        return refused;
+        return refusedDocument;
     const PixelRect anchor =
         kind == AnnotationKind::callout
             ? MarkupGeometry::calloutTextRect(annotation.points).value_or(PixelRect{})
@@ -116,7 +115,7 @@ AnnotationStyle::applying(const Annotation& annotation, const PixelRect& canvasR
     const std::optional<PixelRect> fitted = TextAnnotationLayout::fittedBounds(
         annotation.text, styled.fontSize, styled.fontWeight, styled.appearance, anchor, canvasRect);
     if (!fitted)
-        return refused;
+        return refusedDocument;
     std::vector<PixelPoint> corners = {{fitted->x, fitted->y},
                                        {fitted->x + fitted->width, fitted->y + fitted->height}};
     if (kind == AnnotationKind::callout)
@@ -131,7 +130,7 @@ AnnotationStyle::applying(const AnnotationCommands::Selection& selection, const 
     VISTREL_TRY(const AnnotationCommands::Selection expanded,
                 AnnotationCommands::expandedSelection(selection, edits));
     if (expanded.isEmpty())
-        return refused;
+        return refusedDocument;
     EditState next = edits;
     for (Annotation& annotation : next.annotations)
         if (expanded.contains(annotation.id)) {

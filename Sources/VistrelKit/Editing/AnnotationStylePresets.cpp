@@ -12,7 +12,6 @@ namespace vistrel {
 namespace {
 
 constexpr std::int64_t fileVersion = 1;
-const Failure<DocumentFailure> refused{DocumentFailure::invalid};
 
 template <class T, class Variant>
 Result<T, AnnotationStylePresets::Failure> passed(const Variant& error) {
@@ -59,18 +58,18 @@ AnnotationStylePresets::save(QString title, AnnotationStyle style, std::optional
         co_return passed<QUuid>(checked.error());
     const QString trimmed = title.trimmed();
     if (!isStoredTitle(trimmed))
-        co_return refused;
+        co_return refusedDocument;
     const QUuid id = replacing.value_or(QUuid::createUuid());
     AnnotationStylePreset preset{id, trimmed, std::move(style)};
     if (replacing) {
         const auto found = std::find_if(presets->begin(), presets->end(),
                                         [&](const auto& saved) { return saved.id == id; });
         if (found == presets->end())
-            co_return refused;
+            co_return refusedDocument;
         *found = std::move(preset);
     } else {
         if (presets->size() >= std::size_t(maximumPresets))
-            co_return refused;
+            co_return refusedDocument;
         presets->push_back(std::move(preset));
     }
     if (auto published = publish(*presets); !published)
@@ -115,16 +114,16 @@ AnnotationStylePresets::read() const {
     if (file.first != fileVersion)
         return failure(DocumentFailure::unsupportedVersion);
     if (file.second.size() > std::size_t(maximumPresets))
-        return refused;
+        return refusedDocument;
     QSet<QUuid> ids;
     for (const AnnotationStylePreset& preset : file.second)
         if (ids.contains(preset.id))
-            return refused;
+            return refusedDocument;
         else
             ids.insert(preset.id);
     for (const AnnotationStylePreset& preset : file.second) {
         if (!isStoredTitle(preset.title))
-            return refused;
+            return refusedDocument;
         if (auto checked = preset.style.validated(); !checked)
             return passed<std::vector<AnnotationStylePreset>>(checked.error());
     }
@@ -143,7 +142,7 @@ AnnotationStylePresets::publish(const std::vector<AnnotationStylePreset>& preset
     file["presets"] = std::move(list);
     VISTREL_TRY(const QByteArray bytes, JsonText::serialize(file));
     if (bytes.size() > maximumFileBytes)
-        return refused;
+        return refusedDocument;
     if (auto written = FileIO::writeAtomically(filePath(), bytes); !written)
         return failure(written.error());
     return {};

@@ -9,7 +9,6 @@ namespace vistrel {
 
 namespace {
 
-const Failure<DocumentFailure> refused{DocumentFailure::invalid};
 constexpr double labelOffset = 6;
 constexpr double labelBoxSide = 21;
 constexpr double labelBoxWidth = 380;
@@ -41,7 +40,7 @@ PixelMeasurement::PixelMeasurement(PixelPoint start, PixelPoint end)
 
 Result<PixelMeasurement, DocumentFailure> PixelMeasurement::make(PixelPoint start, PixelPoint end) {
     if (!acceptable(start) || !acceptable(end))
-        return refused;
+        return refusedDocument;
     return PixelMeasurement(start, end);
 }
 
@@ -73,9 +72,9 @@ PixelMeasurement::annotations(const QString& label, const PixelRect& canvas,
                               const InkColor& color) const {
     if (!(distance() > 0) || !inside(m_start.x, m_start.y, canvas) ||
         !inside(m_end.x, m_end.y, canvas))
-        return refused;
+        return refusedDocument;
     if (label.isEmpty() || UnicodeText::graphemeCount(label) > maximumLabelCharacters)
-        return refused;
+        return refusedDocument;
     const double anchorX = (m_start.x + m_end.x) * 0.5 + labelOffset;
     const double anchorY = (m_start.y + m_end.y) * 0.5 + labelOffset;
     const double right = canvas.x + canvas.width;
@@ -83,7 +82,7 @@ PixelMeasurement::annotations(const QString& label, const PixelRect& canvas,
     if (!std::isfinite(anchorX) || !std::isfinite(anchorY) || !std::isfinite(canvas.x) ||
         !std::isfinite(canvas.y) || !std::isfinite(canvas.width) || !std::isfinite(canvas.height) ||
         !(canvas.width > 0) || !(canvas.height > 0) || !inside(anchorX, anchorY, canvas))
-        return refused;
+        return refusedDocument;
     const double boxHeight = std::min(labelBoxSide, canvas.height);
     const double x = std::min(anchorX, right - std::min(labelBoxSide, canvas.width));
     const double y = std::min(anchorY, bottom - boxHeight);

@@ -18,7 +18,6 @@ constexpr int bandHalf = 25;
 constexpr double strongContrast = 0.12;
 constexpr double distancePenalty = 0.004;
 constexpr double rivalMargin = 0.04;
-const Failure<DocumentFailure> refused{DocumentFailure::invalid};
 
 bool isVertical(Edge edge) {
     return edge == Edge::left || edge == Edge::right;
@@ -170,7 +169,7 @@ Result<Suggestion, RenderFailure> SelectionSnap::suggest(const PixelRect& rect,
     if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !sideInRange(rect.width) ||
         !sideInRange(rect.height) || !std::isfinite(imageOrigin.x) ||
         !std::isfinite(imageOrigin.y) || radius < 1 || radius > searchRadius)
-        return refused;
+        return refusedDocument;
     std::vector<Candidate> candidates;
     int pairs = 0;
     for (const Edge edge : edges)
@@ -185,7 +184,7 @@ Result<Suggestion, RenderFailure> SelectionSnap::suggest(const RenderSnapshot& s
         return std::isfinite(value) && std::abs(value) <= 1'000'000;
     };
     if (!within(rect.x) || !within(rect.y) || !sideInRange(rect.width) || !sideInRange(rect.height))
-        return refused;
+        return refusedDocument;
     std::vector<Candidate> candidates;
     int pairs = 0;
     for (const Edge edge : {Edge::left, Edge::top, Edge::right, Edge::bottom}) {

@@ -12,6 +12,11 @@ QString UserDefaults::standardFilePath() {
            QStringLiteral("/Vistrel/defaults.json");
 }
 
+UserDefaults& UserDefaults::standard() {
+    static const std::unique_ptr<UserDefaults> defaults = open(standardFilePath());
+    return *defaults;
+}
+
 std::unique_ptr<UserDefaults> UserDefaults::open(const QString& filePath) {
     DefaultsFile::Contents contents = DefaultsFile::load(filePath);
     return std::unique_ptr<UserDefaults>(

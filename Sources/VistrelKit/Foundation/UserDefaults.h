@@ -34,6 +34,9 @@ public:
     static QString standardFilePath();
 
     static std::unique_ptr<UserDefaults> open(const QString& filePath);
+    // The standard file's settings, opened at first use, for parts that take no settings of
+    // their own; one instance, so that their changes never overwrite each other.
+    static UserDefaults& standard();
     // Private settings that touch no file, for self-checks and tests.
     static std::unique_ptr<UserDefaults> inMemory();
     // Writes what is not saved yet.

@@ -19,8 +19,6 @@ namespace vistrel {
 
 namespace {
 
-// Source images are bounded by their pixels; this only stops a runaway read.
-constexpr qint64 maximumSourceBytes = 536'870'912;
 constexpr int reservedListing = 4'096;
 
 const QString sourceName = QStringLiteral("source.png");

@@ -82,6 +82,8 @@ public:
 
     static constexpr int batchSize = 16;
     static constexpr int thumbnailDimension = 480;
+    // Source images are bounded by their pixels; this only stops a runaway read.
+    static constexpr qint64 maximumSourceBytes = 536'870'912;
     static constexpr Nanoseconds batchDuration = std::chrono::milliseconds(4);
 
     // "Vistrel/Documents" under the user's data folder (~/.local/share).

@@ -14,8 +14,6 @@ namespace {
 
 using Thumbnail = DocumentThumbnails::Thumbnail;
 
-constexpr qint64 maximumSourceBytes = 536'870'912;
-
 template <class Variant>
 DocumentThumbnails::Failure thumbnailFailure(Variant error) {
     return std::visit([](auto alternative) { return DocumentThumbnails::Failure(alternative); },

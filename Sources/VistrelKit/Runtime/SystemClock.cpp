@@ -142,8 +142,18 @@ MonotonicClock::MonotonicClock()
     : SystemClock(CLOCK_MONOTONIC) {
 }
 
+MonotonicClock& MonotonicClock::shared() {
+    static MonotonicClock clock;
+    return clock;
+}
+
 ContinuousClock::ContinuousClock()
     : SystemClock(CLOCK_BOOTTIME) {
+}
+
+ContinuousClock& ContinuousClock::shared() {
+    static ContinuousClock clock;
+    return clock;
 }
 
 } // namespace vistrel

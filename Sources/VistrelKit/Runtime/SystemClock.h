@@ -26,12 +26,16 @@ private:
 class MonotonicClock final : public SystemClock {
 public:
     MonotonicClock();
+    // The production default of whatever takes a clock.
+    static MonotonicClock& shared();
 };
 
 // Time since boot, counting the time suspended (CLOCK_BOOTTIME).
 class ContinuousClock final : public SystemClock {
 public:
     ContinuousClock();
+    // The production default of whatever takes a clock.
+    static ContinuousClock& shared();
 };
 
 } // namespace vistrel

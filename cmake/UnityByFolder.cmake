@@ -1,0 +1,32 @@
+# Unity batches that never cross a folder: files of one folder share most of their headers, so
+# each batch parses Qt and the JSON header once for several files, and a change rebuilds only
+# the batch of its own folder. VISTREL_UNITY_BATCH files at most per batch; 0 turns it off.
+set(VISTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity batch (0: no unity build)")
+include(${CMAKE_CURRENT_LIST_DIR}/UnityLoners.cmake)
+
+function(vistrel_unity_by_folder target)
+    if(VISTREL_UNITY_BATCH LESS_EQUAL 0)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(sourceDir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.cpp$")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${sourceDir} OUTPUT_VARIABLE path)
+        cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+        cmake_path(GET path PARENT_PATH folder)
+        string(MAKE_C_IDENTIFIER "${folder}" key)
+        if(NOT DEFINED count_${key})
+            set(count_${key} 0)
+        endif()
+        # A loner keeps its place in the count, so that taking one out moves no other file.
+        math(EXPR batch "${count_${key}} / ${VISTREL_UNITY_BATCH}")
+        math(EXPR count_${key} "${count_${key}} + 1")
+        if(NOT path IN_LIST VISTREL_UNITY_LONERS)
+            set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${key}_${batch})
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
