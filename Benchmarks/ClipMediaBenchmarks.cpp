@@ -109,13 +109,16 @@ void exportEach(benchmark::State& state, ClipExportOptions options, const QStrin
     state.counters["bytes"] = double(QFileInfo(output).size());
 }
 
-// PSNR of a GIF against the source frames it shows, decoded and compared by ffmpeg.
-double gifPSNR(const QString& gif) {
+// PSNR of a GIF against the source frames it shows, decoded and compared by ffmpeg. Ours shows
+// the frame on screen at each tenth (fps rounding up); ffmpeg's own filter, rounding to the
+// nearest, takes the last frame within half a tenth after it.
+double gifPSNR(const QString& gif, const char* rounding) {
+    const QString filter = QStringLiteral("[1:v]fps=10:round=%1,scale=960:540,format=rgb24[source];"
+                                          "[0:v]format=rgb24[gif];[gif][source]psnr")
+                               .arg(QLatin1String(rounding));
     const QString log = run(
         QStringLiteral("ffmpeg"),
-        {"-i", gif, "-ss", "1", "-t", "10", "-i", recording(), "-lavfi",
-         "[1:v]fps=10,scale=960:540,format=rgb24[source];[0:v]format=rgb24[gif];[gif][source]psnr",
-         "-f", "null", "-"},
+        {"-i", gif, "-ss", "1", "-t", "10", "-i", recording(), "-lavfi", filter, "-f", "null", "-"},
         true);
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("average:([0-9.]+)")).match(log);
@@ -177,7 +180,7 @@ BENCHMARK(exportTenSecondsOfMP4WithFFmpeg)
 void exportTenSecondsOfGIF(benchmark::State& state) {
     const QString output = workFolder() + QStringLiteral("/ours.gif");
     exportEach(state, {ClipFormat::gif, 960}, output);
-    state.counters["psnr"] = gifPSNR(output);
+    state.counters["psnr"] = gifPSNR(output, "up");
 }
 BENCHMARK(exportTenSecondsOfGIF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -189,7 +192,7 @@ void exportTenSecondsOfGIFWithFFmpeg(benchmark::State& state) {
             {"-loglevel", "error", "-y", "-ss", "1", "-i", recording(), "-t", "10", "-vf",
              "fps=10,scale=960:-1,split[a][b];[a]palettegen[p];[b][p]paletteuse", output});
     state.counters["bytes"] = double(QFileInfo(output).size());
-    state.counters["psnr"] = gifPSNR(output);
+    state.counters["psnr"] = gifPSNR(output, "near");
 }
 BENCHMARK(exportTenSecondsOfGIFWithFFmpeg)
     ->Unit(benchmark::kMillisecond)

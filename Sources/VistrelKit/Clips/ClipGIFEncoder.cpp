@@ -105,6 +105,30 @@ bool putLoopForever(GifFileType& gif) {
            EGifPutExtensionTrailer(&gif) == GIF_OK;
 }
 
+// The quantiser's colours are means of values cut to 5 bits a channel, which shifts every
+// flat area (pure red becomes 248, 0, 0); the exact means of the pixels each colour stands for
+// keep them.
+void refineToMeans(const Planes& planes, const std::vector<GifByteType>& indices,
+                   std::vector<GifColorType>& palette, int colours) {
+    std::vector<std::array<std::uint64_t, 4>> sums(std::size_t(colours), {0, 0, 0, 0});
+    for (std::size_t pixel = 0; pixel < indices.size(); ++pixel) {
+        auto& sum = sums[indices[pixel]];
+        sum[0] += planes.rgb[0][pixel];
+        sum[1] += planes.rgb[1][pixel];
+        sum[2] += planes.rgb[2][pixel];
+        ++sum[3];
+    }
+    for (int index = 0; index < colours; ++index) {
+        const auto& sum = sums[std::size_t(index)];
+        if (sum[3] == 0)
+            continue;
+        const auto mean = [&](int channel) {
+            return GifByteType((sum[std::size_t(channel)] + sum[3] / 2) / sum[3]);
+        };
+        palette[std::size_t(index)] = {mean(0), mean(1), mean(2)};
+    }
+}
+
 // One frame with its own palette, shown for `delay` hundredths of a second.
 bool putFrame(GifFileType& gif, Planes& planes, int delay) {
     int colours = paletteSize;
@@ -114,6 +138,7 @@ bool putFrame(GifFileType& gif, Planes& planes, int delay) {
                           planes.rgb[0].data(), planes.rgb[1].data(), planes.rgb[2].data(),
                           indices.data(), palette.data()) != GIF_OK)
         return false;
+    refineToMeans(planes, indices, palette, colours);
     const GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, delay, NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
