@@ -61,6 +61,10 @@ std::optional<PixelSize> CaptureService::DisplaySnapshot::pixelSize() const {
     return PixelSize{std::int64_t(width), std::int64_t(height)};
 }
 
+bool CaptureService::isValidDelay(int seconds) {
+    return seconds == 0 || seconds == 5 || seconds == 10;
+}
+
 CaptureService::CaptureService(QObject* parent)
     : CaptureService(Sources(), parent) {
 }
