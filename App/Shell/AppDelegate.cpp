@@ -141,7 +141,7 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     m_clipboardConfirmation = std::make_unique<ClipboardCaptureConfirmation>();
     // Queued: the failure may be found on the writing thread.
     connect(
-        m_defaults.get(), &UserDefaults::saveFailed, this,
+        m_defaults, &UserDefaults::saveFailed, this,
         [this] { showWorkspaceError(L10n::checkpointFailed()); }, Qt::QueuedConnection);
 }
 

@@ -176,7 +176,9 @@ TEST_F(SingleInstanceTest, ARequestFromAnotherUserIsRefused) {
         ::_exit(answered ? 1 : 0);
     }
     int status = -1;
-    ASSERT_TRUE(waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10'000));
+    bool ended = false;
+    ASSERT_TRUE(waitFor(
+        [&] { return ended = ended || ::waitpid(child, &status, WNOHANG) == child; }, 10'000));
     ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -202,12 +204,10 @@ TEST(SingleInstance, ASocketLeftByACopyThatDiedIsReplaced) {
 TEST(SingleInstance, ACopyThatFindsTheLockTakenForwardsToItsHolder) {
     QTemporaryDir runtime;
     const QString socket = runtime.filePath("vistrel.socket");
-    std::optional<SingleInstance> starting(std::in_place, socket);
-    ASSERT_EQ(starting->claim({}).value(), std::nullopt);
-    // The lock stays while the first copy is not listening yet.
-    const int lock = ::open(QFile::encodeName(socket + ".lock").constData(), O_RDWR | O_CLOEXEC);
+    // This test is the holder: it has the lock and does not listen yet.
+    const int lock =
+        ::open(QFile::encodeName(socket + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(lock, 0);
-    starting.reset();
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
 
     auto later = std::async(std::launch::async, [&] {
@@ -215,16 +215,30 @@ TEST(SingleInstance, ACopyThatFindsTheLockTakenForwardsToItsHolder) {
         auto claimed = copy.claim({"/tmp/Shot.png"});
         return std::pair(std::move(claimed), copy.isListening());
     });
-    ::close(lock); // the holder is ready to listen
-    SingleInstance holder(socket);
-    QSignalSpy received(&holder, &SingleInstance::itemsReceived);
-    ASSERT_EQ(holder.claim({}).value(), std::nullopt);
-    ASSERT_TRUE(waitFor([&] { return received.count() == 1; }, 10'000));
+    std::optional<UnixSocket> listener = UnixSocket::listen(socket);
+    ASSERT_TRUE(listener);
+    std::optional<UnixSocket> connection;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto accepted = listener->accept();
+            if (accepted)
+                connection = *std::move(accepted);
+            return connection.has_value();
+        },
+        10'000));
+    const auto request = connection->receiveLine(1 << 16, 5'000);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(*request, QByteArray(R"({"open":["/tmp/Shot.png"]})"
+                                   "\n"));
+    ASSERT_TRUE(connection->send(R"({"location":"/opt/vistrel"})"
+                                 "\n",
+                                 1'000));
     const auto [claimed, listening] = later.get();
+    ::close(lock);
     ASSERT_TRUE(claimed);
     ASSERT_TRUE(claimed->has_value());
+    EXPECT_EQ((*claimed)->location, "/opt/vistrel");
     EXPECT_FALSE(listening);
-    EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/Shot.png"});
 }
 
 TEST(SingleInstance, AStartWithoutAPrivateFolderOrAUsableSocketFails) {
