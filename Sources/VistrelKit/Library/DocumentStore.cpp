@@ -21,11 +21,9 @@ namespace {
 
 constexpr int reservedListing = 4'096;
 
-const QString sourceName = QStringLiteral("source.png");
-
 // Whether the folder holds its source image; a link in its place is damage, not a source.
 Result<bool, FileError> holdsSource(const FolderHandle& folder) {
-    VISTREL_TRY(const auto status, folder.status(sourceName));
+    VISTREL_TRY(const auto status, folder.status(DocumentStore::sourceName));
     return status && !S_ISLNK(status->st_mode);
 }
 
@@ -91,7 +89,9 @@ DocumentStore::StoreResult<void> DocumentStore::writeCheckpoint(const RenderSnap
         return failure(storeError(prepared.error()));
     VISTREL_TRY(const bool hasSource, holdsSource(shotFolder));
     if (!hasSource) {
-        if (auto archived = snapshot.asset()->archiveOriginal(shotFolder, sourceName); !archived)
+        if (auto archived =
+                snapshot.asset()->archiveOriginal(shotFolder, DocumentStore::sourceName);
+            !archived)
             return failure(storeError(archived.error()));
     }
     if (auto written = m_manifests.write(document, base); !written)
@@ -120,7 +120,8 @@ DocumentStore::writeCheckpoint(const ShotDocument& document,
     if (!hasSource) {
         if (!sourcePNG)
             return failure(ImageFailure::unreadable);
-        if (auto written = shotFolder.writeAtomically(sourceName, *sourcePNG); !written)
+        if (auto written = shotFolder.writeAtomically(DocumentStore::sourceName, *sourcePNG);
+            !written)
             return failure(written.error());
     }
     if (auto written = m_manifests.write(document, base); !written)
@@ -161,7 +162,8 @@ DocumentStore::StoreResult<DocumentStore::LoadedShot> DocumentStore::loadNow(con
     const std::shared_ptr<DecodedImageCache> cache = DecodedImageCache::shared();
     checkCancellation();
     VISTREL_TRY(const FolderHandle shotFolder, m_manifests.openFolder(id));
-    VISTREL_TRY(const QByteArray png, shotFolder.read(sourceName, maximumSourceBytes));
+    VISTREL_TRY(const QByteArray png,
+                shotFolder.read(DocumentStore::sourceName, maximumSourceBytes));
     VISTREL_TRY(ImageAsset::Pointer asset,
                 ImageAsset::fromArchivedPngData(png, ImageAsset::previewDimension, cache));
     checkCancellation();

@@ -84,6 +84,8 @@ public:
     static constexpr int thumbnailDimension = 480;
     // Source images are bounded by their pixels; this only stops a runaway read.
     static constexpr qint64 maximumSourceBytes = 536'870'912;
+    // Each shot folder's source image.
+    inline static const QString sourceName = QStringLiteral("source.png");
     static constexpr Nanoseconds batchDuration = std::chrono::milliseconds(4);
 
     // "Vistrel/Documents" under the user's data folder (~/.local/share).

@@ -16,8 +16,6 @@ namespace vistrel {
 
 namespace {
 
-constexpr qint64 maximumSourceBytes = 536'870'912;
-const QString sourceName = QStringLiteral("source.png");
 const QStringList manifestNames{QStringLiteral("document.json"),
                                 QStringLiteral("document.previous.json")};
 
@@ -105,10 +103,10 @@ DocumentStore::clearDebrisNow(const QDateTime& before) {
 }
 
 bool DocumentStore::adoptManifestless(const QUuid& id, const FolderHandle& shotFolder) {
-    const auto source = shotFolder.status(sourceName);
+    const auto source = shotFolder.status(DocumentStore::sourceName);
     if (!source || !*source || !S_ISREG((*source)->st_mode))
         return false;
-    const auto png = shotFolder.read(sourceName, maximumSourceBytes);
+    const auto png = shotFolder.read(DocumentStore::sourceName, DocumentStore::maximumSourceBytes);
     if (!png)
         return false;
     const std::optional<PixelSize> size = wholeImageSize(*png);
