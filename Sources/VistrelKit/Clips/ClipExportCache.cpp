@@ -26,10 +26,6 @@ QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
 
-FileError fileError(FileFailure failure, const QString& path, int code = errno) {
-    return FileError{failure, path, code};
-}
-
 // Closes a descriptor on every way out.
 class Descriptor {
 public:
@@ -111,11 +107,11 @@ QString ClipExportCache::entryName(const ClipDocument& document, const ClipExpor
 Result<void, FileError> ClipExportCache::copyPrivately(const QString& from, const QString& to) {
     const Descriptor source(::open(native(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!source.isOpen())
-        return failure(fileError(FileFailure::cannotOpen, from));
+        return failure(FileError::current(FileFailure::cannotOpen, from));
     Descriptor target(
         ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!target.isOpen())
-        return failure(fileError(FileFailure::writeFailed, to));
+        return failure(FileError::current(FileFailure::writeFailed, to));
     std::vector<char> buffer(copyChunkBytes);
     while (true) {
         checkCancellation();
@@ -123,14 +119,14 @@ Result<void, FileError> ClipExportCache::copyPrivately(const QString& from, cons
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
-            return failure(fileError(FileFailure::readFailed, from));
+            return failure(FileError::current(FileFailure::readFailed, from));
         if (read == 0)
             break;
         if (!writeAll(target.get(), buffer.data(), read))
-            return failure(fileError(FileFailure::writeFailed, to));
+            return failure(FileError::current(FileFailure::writeFailed, to));
     }
     if (::close(target.release()) != 0)
-        return failure(fileError(FileFailure::writeFailed, to));
+        return failure(FileError::current(FileFailure::writeFailed, to));
     return {};
 }
 
@@ -173,9 +169,9 @@ void ClipExportCache::clear() const {
 
 Result<void, FileError> ClipExportCache::ensureFolder() const {
     if (::mkdir(native(m_folder).constData(), 0700) != 0 && errno != EEXIST)
-        return failure(fileError(FileFailure::writeFailed, m_folder));
+        return failure(FileError::current(FileFailure::writeFailed, m_folder));
     if (!isOwnFolder())
-        return failure(fileError(FileFailure::writeFailed, m_folder, EPERM));
+        return failure(FileError::current(FileFailure::writeFailed, m_folder, EPERM));
     return {};
 }
 

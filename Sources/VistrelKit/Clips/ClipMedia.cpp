@@ -25,10 +25,6 @@ namespace {
 
 constexpr double exportDurationTolerance = 0.1;
 
-FileError fileError(FileFailure failure, const QString& path, int code = errno) {
-    return FileError{failure, path, code};
-}
-
 // A stream's duration as a time, in its own time base.
 std::optional<ClipTime> streamDuration(const AVStream& stream) {
     if (stream.duration == AV_NOPTS_VALUE || stream.duration <= 0 || stream.time_base.num <= 0)
@@ -148,7 +144,7 @@ public:
         const int descriptor = ::open(QFile::encodeName(m_path).constData(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (descriptor < 0)
-            return failure(fileError(FileFailure::writeFailed, m_path));
+            return failure(FileError::current(FileFailure::writeFailed, m_path));
         ::close(descriptor);
         return {};
     }
@@ -162,7 +158,7 @@ public:
                                 ? mode_t(replaced.st_mode & 07777)
                                 : newFileMode();
         if (::chmod(QFile::encodeName(m_path).constData(), mode) != 0)
-            return failure(fileError(FileFailure::writeFailed, m_path));
+            return failure(FileError::current(FileFailure::writeFailed, m_path));
         if (auto moved = FileIO::moveReplacing(m_path, destination); !moved)
             return moved;
         m_handedOver = true;
@@ -196,12 +192,12 @@ Task<Result<QString, FileError>> ClipMedia::digest(QUrl file) {
     const QString path = file.toLocalFile();
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        co_return failure(fileError(FileFailure::cannotOpen, path));
+        co_return failure(FileError::current(FileFailure::cannotOpen, path));
     QFile device;
     if (!device.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered,
                      QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        co_return failure(fileError(FileFailure::cannotOpen, path, 0));
+        co_return failure(FileError::current(FileFailure::cannotOpen, path, 0));
     }
     co_return digest(device, path);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cerrno>
+
 namespace vistrel {
 
 // Which step of a file operation refused or failed.
@@ -29,6 +31,11 @@ struct FileError {
     QString message() const;
 
     bool operator==(const FileError&) const = default;
+
+    // The failure of the call that just set errno.
+    static FileError current(FileFailure failure, const QString& path, int code = errno) {
+        return FileError{failure, path, code};
+    }
 };
 
 } // namespace vistrel

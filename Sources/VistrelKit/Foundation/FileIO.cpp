@@ -23,10 +23,6 @@ namespace vistrel::FileIO {
 
 namespace {
 
-FileError fileError(FileFailure failure, const QString& path, int code = errno) {
-    return FileError{failure, path, code};
-}
-
 Descriptor openPath(const QString& path, int flags, mode_t mode = 0) {
     return Descriptor(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode));
 }
@@ -36,7 +32,7 @@ Result<QByteArray, FileError> readSized(const QString& path, qint64 minimumBytes
     const int noFollow = link == SymbolicLink::refused ? O_NOFOLLOW : 0;
     const Descriptor file = openPath(path, O_RDONLY | O_NONBLOCK | noFollow);
     if (!file.isOpen())
-        return failure(fileError(FileFailure::cannotOpen, path));
+        return failure(FileError::current(FileFailure::cannotOpen, path));
     return file.readWhole(path, minimumBytes, maximumBytes);
 }
 
@@ -88,10 +84,10 @@ Result<std::pair<Descriptor, QString>, FileError> createTemporary(const QString&
         if (!file.isOpen()) {
             if (errno == EEXIST && attempt < 16)
                 continue;
-            return failure(fileError(FileFailure::writeFailed, path));
+            return failure(FileError::current(FileFailure::writeFailed, path));
         }
         if (mode && ::fchmod(file.get(), *mode) != 0) {
-            const FileError error = fileError(FileFailure::writeFailed, path);
+            const FileError error = FileError::current(FileFailure::writeFailed, path);
             removeBestEffort(temporary);
             return failure(error);
         }
@@ -111,11 +107,11 @@ Result<void, FileError> writeFlushed(Descriptor& file, QByteArrayView bytes, con
 Result<void, FileError> moveByLinking(const QString& source, const QString& target) {
     const auto status = statusOf(source);
     if (!status)
-        return failure(fileError(FileFailure::moveFailed, target));
+        return failure(FileError::current(FileFailure::moveFailed, target));
     if (S_ISDIR(status->st_mode))
-        return failure(fileError(FileFailure::folderMoveUnsupported, target, 0));
+        return failure(FileError::current(FileFailure::folderMoveUnsupported, target, 0));
     if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        return failure(fileError(FileFailure::moveFailed, target));
+        return failure(FileError::current(FileFailure::moveFailed, target));
     if (auto removed = removeFile(source); !removed) {
         removeBestEffort(target);
         return failure(FileError{FileFailure::moveFailed, target, removed.error().code});
@@ -157,7 +153,7 @@ Result<void, FileError> writeAtomically(const QString& path, QByteArrayView byte
     }
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) !=
         0) {
-        const FileError error = fileError(FileFailure::writeFailed, path);
+        const FileError error = FileError::current(FileFailure::writeFailed, path);
         removeBestEffort(temporary);
         return failure(error);
     }
@@ -168,11 +164,11 @@ Result<void, FileError> writeAtomically(const QString& path, QByteArrayView byte
 Result<void, FileError> writeNew(const QString& path, QByteArrayView bytes) {
     Descriptor file = openPath(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (!file.isOpen())
-        return failure(fileError(FileFailure::writeFailed, path));
+        return failure(FileError::current(FileFailure::writeFailed, path));
     if (auto written = file.writeAll(bytes, path); !written)
         return written;
     if (file.close() != 0)
-        return failure(fileError(FileFailure::writeFailed, path));
+        return failure(FileError::current(FileFailure::writeFailed, path));
     return {};
 }
 
@@ -183,19 +179,19 @@ Result<void, FileError> moveWithoutReplacing(const QString& source, const QStrin
     // NFS, 9p and many FUSE file systems do not know the flag.
     if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)
         return moveByLinking(source, target);
-    return failure(fileError(FileFailure::moveFailed, target));
+    return failure(FileError::current(FileFailure::moveFailed, target));
 }
 
 Result<void, FileError> moveReplacing(const QString& source, const QString& target) {
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        return failure(fileError(FileFailure::moveFailed, target));
+        return failure(FileError::current(FileFailure::moveFailed, target));
     return {};
 }
 
 Result<void, FileError> flushFile(const QString& path) {
     Descriptor file = openPath(path, O_RDONLY | O_NOFOLLOW);
     if (!file.isOpen() || ::fsync(file.get()) != 0)
-        return failure(fileError(FileFailure::writeFailed, path));
+        return failure(FileError::current(FileFailure::writeFailed, path));
     return {};
 }
 
@@ -207,7 +203,7 @@ void flushFolder(const QString& folder) {
 
 Result<void, FileError> removeFile(const QString& path) {
     if (::unlink(QFile::encodeName(path).constData()) != 0)
-        return failure(fileError(FileFailure::removeFailed, path));
+        return failure(FileError::current(FileFailure::removeFailed, path));
     return {};
 }
 

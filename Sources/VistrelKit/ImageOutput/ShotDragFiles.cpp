@@ -21,10 +21,6 @@ std::mutex& sharedLock() {
     return lock;
 }
 
-FileError fileError(FileFailure failure, const QString& path, int code = errno) {
-    return FileError{failure, path, code};
-}
-
 // A new file readable by this user alone, never through a link.
 bool writePrivateFile(const QString& path, const QByteArray& bytes) {
     const int descriptor = open(QFile::encodeName(path).constData(),
@@ -66,18 +62,18 @@ ShotDragFiles::ShotDragFiles(QString root)
 Result<void, FileError> ShotDragFiles::ensurePrivateRoot() const {
     const QByteArray path = QFile::encodeName(m_root);
     if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        return failure(fileError(FileFailure::writeFailed, m_root));
+        return failure(FileError::current(FileFailure::writeFailed, m_root));
     }
     // Someone else may have made the name first: a link, a file, or a folder of theirs.
     struct stat status {};
     if (lstat(path.constData(), &status) != 0) {
-        return failure(fileError(FileFailure::writeFailed, m_root));
+        return failure(FileError::current(FileFailure::writeFailed, m_root));
     }
     if (!S_ISDIR(status.st_mode) || status.st_uid != getuid()) {
-        return failure(fileError(FileFailure::writeFailed, m_root, EPERM));
+        return failure(FileError::current(FileFailure::writeFailed, m_root, EPERM));
     }
     if ((status.st_mode & 0077) != 0 && chmod(path.constData(), 0700) != 0) {
-        return failure(fileError(FileFailure::writeFailed, m_root));
+        return failure(FileError::current(FileFailure::writeFailed, m_root));
     }
     return {};
 }
@@ -93,11 +89,11 @@ Result<ShotDragItem, FileError> ShotDragFiles::write(const QString& fileName, co
     }
     const QString folder = m_root + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
-        return failure(fileError(FileFailure::writeFailed, folder));
+        return failure(FileError::current(FileFailure::writeFailed, folder));
     }
     const QString path = folder + u'/' + fileName;
     if (!writePrivateFile(path, png)) {
-        const FileError error = fileError(FileFailure::writeFailed, path);
+        const FileError error = FileError::current(FileFailure::writeFailed, path);
         QDir(folder).removeRecursively();
         return failure(error);
     }
@@ -115,7 +111,7 @@ Result<void, FileError> ShotDragFiles::purgeLocked(const QDateTime& now) {
         return {};
     }
     if (!S_ISDIR(rootStatus.st_mode) || rootStatus.st_uid != getuid()) {
-        return failure(fileError(FileFailure::cannotOpen, m_root, EPERM));
+        return failure(FileError::current(FileFailure::cannotOpen, m_root, EPERM));
     }
     const QDir root(m_root);
     const QStringList names =
@@ -135,7 +131,7 @@ Result<void, FileError> ShotDragFiles::purgeLocked(const QDateTime& now) {
             continue;
         }
         if (!QDir(path).removeRecursively()) {
-            return failure(fileError(FileFailure::removeFailed, path));
+            return failure(FileError::current(FileFailure::removeFailed, path));
         }
     }
     return {};
