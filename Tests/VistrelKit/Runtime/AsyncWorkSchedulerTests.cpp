@@ -47,7 +47,7 @@ private:
     std::vector<int> m_started;
 };
 
-bool isCancelled(const TaskHandle<Admission>& handle) {
+bool endedCancelled(const TaskHandle<Admission>& handle) {
     try {
         (void)handle.result();
         return false;
@@ -91,7 +91,7 @@ TEST(AsyncWorkSchedulerTests, FullQueueRefusesAtOnceAndCancelledWaiterMakesRoom)
 
     handles[2].cancel();
     runUntil([&] { return handles[2].isFinished(); });
-    EXPECT_TRUE(isCancelled(handles[2]));
+    EXPECT_TRUE(endedCancelled(handles[2]));
     const TaskHandle<Admission> seventh = jobs.start(6);
     EXPECT_FALSE(seventh.isFinished());
     EXPECT_EQ(scheduler.waitingCount(), 4u);
@@ -112,7 +112,7 @@ TEST(AsyncWorkSchedulerTests, CancellingTheSecondOfThreeWaitersKeepsTheOthersInO
 
     handles[2].cancel();
     runUntil([&] { return handles[2].isFinished(); });
-    EXPECT_TRUE(isCancelled(handles[2]));
+    EXPECT_TRUE(endedCancelled(handles[2]));
     EXPECT_EQ(scheduler.waitingCount(), 2u);
 
     for (const int index : {0, 1, 3}) {
@@ -129,7 +129,7 @@ TEST(AsyncWorkSchedulerTests, CancellingARunningJobKeepsItsSlotUntilItEnds) {
     const auto waiting = jobs.start(1);
 
     running.cancel();
-    runUntil([&] { return running.isCancelled(); });
+    runUntil([&] { return running.endedCancelled(); });
     EXPECT_EQ(scheduler.runningCount(), 1);
     EXPECT_EQ(jobs.started(), (std::vector<int>{0}));
 
@@ -192,7 +192,7 @@ TEST(AsyncWorkSchedulerTests, AlreadyCancelledCallerIsRefusedWithoutQueueing) {
     const auto handle = spawnDetached(MainExecutor::shared(), scheduler.run(flagging(ran)));
     handle.cancel(); // before the task has started
     runUntil([&] { return handle.isFinished(); });
-    EXPECT_TRUE(isCancelled(handle));
+    EXPECT_TRUE(endedCancelled(handle));
     EXPECT_FALSE(ran);
     EXPECT_EQ(scheduler.waitingCount(), 0u);
 }
