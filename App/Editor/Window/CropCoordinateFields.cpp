@@ -42,7 +42,9 @@ CropCoordinateFields::CropCoordinateFields(EditorCanvas& canvas, std::function<v
         field->setAccessibleDescription(L10n::cropCoordinatesHelp());
         field->setToolTip(L10n::cropCoordinatesTooltip());
         field->setObjectName(QStringLiteral("editor.crop.") + QLatin1String(suffixes[index]));
-        connect(field, &QLineEdit::editingFinished, this, [this, index] { edited(index); });
+        // The canvas may go first as the window takes its children down, and a focused field
+        // still finishes its editing as it loses the focus then.
+        connect(field, &QLineEdit::editingFinished, &canvas, [this, index] { edited(index); });
         layout->addWidget(field);
         m_fields[static_cast<std::size_t>(index)] = field;
     }

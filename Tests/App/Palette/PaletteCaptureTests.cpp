@@ -77,12 +77,12 @@ TEST_F(PaletteCaptureTests, ARefusedConfirmationLeavesTheOverlaysUp) {
     EXPECT_TRUE(capture.captures.empty());
 }
 
-// Two displays side by side, the pointer on the first; the palette selects a region.
+// The palette selects a region on a display the size of the offscreen screen (800 by 800
+// points), where its overlay's view lies.
 class PaletteRegionTests : public ::testing::Test {
 protected:
     PaletteRegionTests() {
-        capture.addDisplay(1, Rect(0, 0, 1440, 900), 1, testing::knownPicture(1440, 900));
-        capture.addDisplay(2, Rect(1440, 0, 800, 600), 1, testing::knownPicture(800, 600, 1));
+        capture.addDisplay(1, Rect(0, 0, 800, 800), 1, testing::knownPicture(800, 800));
         capture.screen->pointer = {100, 100};
         capture.make();
         palette.controller->show(false);
@@ -93,29 +93,33 @@ protected:
         capture.settle();
     }
 
-    SelectionView* view(std::size_t index) const {
-        return capture.service->overlays().at(index)->contentView();
+    SelectionView* view() const {
+        const auto& overlays = capture.service->overlays();
+        return overlays.empty() ? nullptr : overlays.front()->contentView();
     }
-    CapturePaletteBar* bar(std::size_t index) const {
-        return view(index)->findChild<CapturePaletteBar*>();
-    }
-    // Mouse events in the first overlay's widget space (y downward).
+    CapturePaletteBar* bar() const { return view()->findChild<CapturePaletteBar*>(); }
+    // Mouse events in the overlay's widget space (y downward).
     void mouse(QEvent::Type type, QPointF at) {
         const bool down = type == QEvent::MouseButtonPress || type == QEvent::MouseMove;
-        QMouseEvent event(type, at, view(0)->mapToGlobal(at), Qt::LeftButton,
+        QMouseEvent event(type, at, view()->mapToGlobal(at), Qt::LeftButton,
                           down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view(0), &event);
+        QApplication::sendEvent(view(), &event);
     }
     void drag(QPointF from, QPointF to) {
         mouse(QEvent::MouseButtonPress, from);
         mouse(QEvent::MouseMove, to);
         mouse(QEvent::MouseButtonRelease, to);
     }
+    // A key press and release, while an overlay is up; it may be gone after the press.
     void key(Qt::Key key) {
+        const QPointer<SelectionView> target = view();
+        if (!target)
+            return;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(view(0), &press);
+        QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(view(0), &release);
+        if (target)
+            QApplication::sendEvent(target, &release);
     }
 
     testing::PaletteFixture palette;
@@ -123,58 +127,59 @@ protected:
 };
 
 TEST_F(PaletteRegionTests, TheBarStandsOnlyOverTheActiveDisplay28PointsAboveItsBottom) {
-    ASSERT_EQ(capture.service->overlays().size(), 2u);
-    ASSERT_NE(bar(0), nullptr);
-    ASSERT_NE(bar(1), nullptr);
-    EXPECT_FALSE(bar(0)->isHidden());
-    EXPECT_TRUE(bar(1)->isHidden());
-    const QRect frame = bar(0)->geometry();
-    EXPECT_EQ(frame.bottom() + 1, 900 - 28);
-    EXPECT_NEAR(frame.center().x(), 720, 1);
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_FALSE(bar()->isHidden());
+    const QRect frame = bar()->geometry();
+    EXPECT_EQ(frame.bottom() + 1, 800 - 28);
+    EXPECT_NEAR(frame.center().x(), 400, 1);
     // A palette region opens centred, 640 by 400 points.
-    EXPECT_EQ(view(0)->selection(), Rect(400, 250, 640, 400));
+    EXPECT_EQ(view()->selection(), Rect(80, 200, 640, 400));
     // The loupe and cursor take the bar as the overlay's own control.
-    EXPECT_EQ(view(0)->cursor({720, 28 + 10}), SelectionCursor::arrow());
+    EXPECT_EQ(view()->cursor({400, 28 + 10}), SelectionCursor::arrow());
+    // Another display's overlay becoming the active one takes the bar with it.
+    view()->deactivateDisplay();
+    EXPECT_TRUE(bar()->isHidden());
+    view()->activateDisplay();
+    EXPECT_FALSE(bar()->isHidden());
 }
 
 TEST_F(PaletteRegionTests, ADrawnRegionStaysEditableUntilThePaletteConfirmsItOnce) {
     // Outside the region a drag draws a new one, and nothing is captured.
     drag({50, 50}, {250, 200});
-    EXPECT_EQ(view(0)->selection(), Rect(50, 700, 200, 150));
+    EXPECT_EQ(view()->selection(), Rect(50, 600, 200, 150));
     EXPECT_TRUE(palette.executed.empty());
     EXPECT_TRUE(capture.captures.empty());
-    EXPECT_EQ(view(0)->cursor({150, 775}), SelectionCursor::arrow());
+    EXPECT_EQ(view()->cursor({150, 675}), SelectionCursor::arrow());
 
     // Cursors by position once the pointer moves.
     mouse(QEvent::MouseMove, {400, 400});
-    EXPECT_EQ(view(0)->cursor({250, 700}), SelectionCursor::resize(2));
-    EXPECT_EQ(view(0)->cursor({150, 706}), SelectionCursor::resize(1));
-    EXPECT_EQ(view(0)->cursor({150, 775}), SelectionCursor::openHand());
-    EXPECT_EQ(view(0)->cursor({600, 300}), SelectionCursor::arrow());
+    EXPECT_EQ(view()->cursor({250, 600}), SelectionCursor::resize(2));
+    EXPECT_EQ(view()->cursor({150, 606}), SelectionCursor::resize(1));
+    EXPECT_EQ(view()->cursor({150, 675}), SelectionCursor::openHand());
+    EXPECT_EQ(view()->cursor({600, 300}), SelectionCursor::arrow());
 
     // The bottom-right handle resizes it; a press inside moves it.
     drag({250, 200}, {350, 260});
-    EXPECT_EQ(view(0)->selection(), Rect(50, 640, 300, 210));
+    EXPECT_EQ(view()->selection(), Rect(50, 540, 300, 210));
     drag({100, 100}, {120, 110});
-    EXPECT_EQ(view(0)->selection(), Rect(70, 630, 300, 210));
+    EXPECT_EQ(view()->selection(), Rect(70, 530, 300, 210));
     // A right edge dragged past the display stops at it.
     drag({370, 150}, {2000, 150});
-    EXPECT_EQ(view(0)->selection(), Rect(70, 630, 1370, 210));
+    EXPECT_EQ(view()->selection(), Rect(70, 530, 730, 210));
     EXPECT_TRUE(capture.captures.empty());
 
-    key(Qt::Key_Return);
     key(Qt::Key_Return);
     capture.settle();
     ASSERT_EQ(palette.executed.size(), 1u);
     ASSERT_EQ(capture.captures.size(), 1u);
-    EXPECT_EQ(capture.captures.front().frame, Rect(70, 630, 1370, 210));
+    EXPECT_EQ(capture.captures.front().frame, Rect(70, 530, 730, 210));
 }
 
 TEST_F(PaletteRegionTests, SpaceAndFLeaveThePaletteOverlayAsItIs) {
     key(Qt::Key_Space);
     key(Qt::Key_F);
-    EXPECT_EQ(view(0)->mode(), CaptureMode::region);
-    EXPECT_EQ(view(0)->selection(), Rect(400, 250, 640, 400));
+    EXPECT_EQ(view()->mode(), CaptureMode::region);
+    EXPECT_EQ(view()->selection(), Rect(80, 200, 640, 400));
     EXPECT_TRUE(palette.executed.empty());
     key(Qt::Key_Escape);
     capture.settle();

@@ -24,7 +24,8 @@ QImage clear(int width, int height) {
     return image;
 }
 
-QImage rendered(const Annotation& annotation, int width, int height) {
+QImage rendered(Annotation annotation, int width, int height) {
+    annotation.fontSize = 20; // every annotation carries a valid font size
     EditState edits;
     edits.annotations = {annotation};
     return ImageRenderer::render(snapshotOf(clear(width, height), edits))

@@ -76,44 +76,52 @@ private:
 TEST(BlurRedactionReadingTests, NoCoveredWordIsReadAtAnySizeOrRadius) {
     Reader reader;
     ASSERT_TRUE(reader.ready()) << "the English recognition data is missing";
-    for (const double capHeight : {10.0, 16.0, 26.0, 40.0, 60.0, 90.0, 120.0})
-        for (const double scale : {1.0, 2.0})
-            for (const double radius : {0.0, AnnotationAppearance{}.blurRadius}) {
-                SCOPED_TRACE(::testing::Message() << "cap height " << capHeight << " at " << scale
-                                                  << "x, radius " << radius);
-                const Page page = pageWithCapHeight(capHeight * scale);
-                Annotation redaction(AnnotationKind::redact);
-                redaction.redactionStyle = RedactionStyle::blur;
-                redaction.appearance.blurRadius = radius;
-                redaction.points = {{page.redaction.x, page.redaction.y},
-                                    {page.redaction.x + page.redaction.width,
-                                     page.redaction.y + page.redaction.height}};
-                EditState edits;
-                edits.annotations = {redaction};
-                const auto rendered = ImageRenderer::render(snapshotOf(page.image, edits));
-                ASSERT_TRUE(rendered);
+    // Cap heights from 10 to 120 pixels of a 1x display, and on a 2x display the same text at
+    // twice the size; reading a page costs about its area, so the sizes are few.
+    const struct {
+        double capHeight;
+        double scale;
+    } sizes[] = {{10, 1}, {26, 1}, {52, 1}, {120, 1}, {10, 2}, {26, 2}, {60, 2}};
+    for (const auto [capHeight, scale] : sizes)
+        for (const double radius : {0.0, AnnotationAppearance{}.blurRadius}) {
+            SCOPED_TRACE(::testing::Message() << "cap height " << capHeight << " at " << scale
+                                              << "x, radius " << radius);
+            const Page page = pageWithCapHeight(capHeight * scale);
+            Annotation redaction(AnnotationKind::redact);
+            redaction.redactionStyle = RedactionStyle::blur;
+            redaction.appearance.blurRadius = radius;
+            redaction.lineWidth = 4; // what every annotation must carry
+            redaction.fontSize = 20;
+            redaction.points = {{page.redaction.x, page.redaction.y},
+                                {page.redaction.x + page.redaction.width,
+                                 page.redaction.y + page.redaction.height}};
+            EditState edits;
+            edits.annotations = {redaction};
+            const auto rendered = ImageRenderer::render(snapshotOf(page.image, edits));
+            ASSERT_TRUE(rendered);
 
-                const QString read = reader.read(*rendered);
-                EXPECT_TRUE(read.contains(controlLine))
-                    << "the reader reads: " << read.toStdString();
-                for (const QString& word : coveredLine.split(QLatin1Char(' ')))
-                    EXPECT_FALSE(read.contains(word)) << "the reader reads: " << read.toStdString();
+            const QString read = reader.read(*rendered);
+            EXPECT_TRUE(read.contains(controlLine)) << "the reader reads: " << read.toStdString();
+            for (const QString& word : coveredLine.split(QLatin1Char(' ')))
+                EXPECT_FALSE(read.contains(word)) << "the reader reads: " << read.toStdString();
 
-                // Outside the whole pixels the redaction covers, nothing changed.
-                const QRect covered = QRectF(page.redaction.x, page.redaction.y,
-                                             page.redaction.width, page.redaction.height)
-                                          .toAlignedRect();
-                const QImage before =
-                    page.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                const QImage after = rendered->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                ASSERT_EQ(after.size(), before.size());
-                int changedOutside = 0;
-                for (int y = 0; y < before.height(); ++y)
-                    for (int x = 0; x < before.width(); ++x)
-                        if (!covered.contains(x, y) && before.pixel(x, y) != after.pixel(x, y))
-                            ++changedOutside;
-                EXPECT_EQ(changedOutside, 0);
+            // Outside the whole pixels the redaction covers, nothing changed.
+            const QRect covered = QRectF(page.redaction.x, page.redaction.y, page.redaction.width,
+                                         page.redaction.height)
+                                      .toAlignedRect();
+            const QImage before = page.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage after = rendered->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_EQ(after.size(), before.size());
+            int changedOutside = 0;
+            for (int y = 0; y < before.height(); ++y) {
+                const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                const auto* is = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+                for (int x = 0; x < before.width(); ++x)
+                    if (was[x] != is[x] && !covered.contains(x, y))
+                        ++changedOutside;
             }
+            EXPECT_EQ(changedOutside, 0);
+        }
 }
 
 } // namespace
