@@ -26,7 +26,7 @@ TEST(ClipExportGuidanceTests, GifSizesScaleDownFlooredAndNeverBelowTwo) {
         {{4, 1000}, 640, {2, 640}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << c.clip.width << "x" << c.clip.height << "@" << c.longEdge);
         const auto guidance = ClipExportGuidance::make(clip(c.clip), {ClipFormat::gif, c.longEdge});
         ASSERT_TRUE(guidance);

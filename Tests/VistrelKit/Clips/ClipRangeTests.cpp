@@ -37,7 +37,7 @@ TEST(ClipRangeTests, ValidityNeedsATimescaleANonNegativeValueAndFiniteSeconds) {
     } cases[] = {
         {{0, 1}, true}, {{5, 60000}, true}, {{0, 0}, false}, {{5, -1}, false}, {{-1, 600}, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.time.value << "/" << c.time.timescale);
+        SCOPED_TRACE(::testing::Message() << c.time.value << "/" << c.time.timescale);
         EXPECT_EQ(c.time.isValid(), c.valid);
     }
 }

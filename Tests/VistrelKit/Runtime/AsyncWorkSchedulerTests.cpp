@@ -129,7 +129,7 @@ TEST(AsyncWorkSchedulerTests, CancellingARunningJobKeepsItsSlotUntilItEnds) {
     const auto waiting = jobs.start(1);
 
     running.cancel();
-    runUntil([&] { return running.endedCancelled(); });
+    runUntil([&] { return running.isCancelled(); });
     EXPECT_EQ(scheduler.runningCount(), 1);
     EXPECT_EQ(jobs.started(), (std::vector<int>{0}));
 
