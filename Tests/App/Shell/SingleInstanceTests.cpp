@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -167,7 +168,11 @@ TEST_F(SingleInstanceTest, ARequestFromAnotherUserIsRefused) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address))
             ::_exit(3);
-        if (::write(fd, request, sizeof request - 1) != ssize_t(sizeof request - 1))
+        // A peer refused at once may close before the request is written: that is a refusal too.
+        const ssize_t sent = ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
+        if (sent < 0 && (errno == EPIPE || errno == ECONNRESET))
+            ::_exit(0);
+        if (sent != ssize_t(sizeof request - 1))
             ::_exit(4);
         // Refused: the connection is closed without an answer.
         char answer;
