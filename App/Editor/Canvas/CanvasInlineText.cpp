@@ -4,11 +4,11 @@
 #include "App/Editor/Canvas/EditorCanvas.h"
 
 #include "App/Editor/Canvas/InlineTextView.h"
+#include "App/Kit/Controls/ChromeButton.h"
 #include "VistrelKit/Document/AnnotationGeometry.h"
 #include "VistrelKit/Rendering/TextAnnotationLayout.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPushButton>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -77,8 +77,8 @@ void EditorCanvas::beginText(PixelPoint point, const Annotation* existing) {
     updateInlineAppearance();
     view->show();
     auto* bar = new InlineTextBar(this);
-    connect(bar->doneButton(), &QPushButton::clicked, this, [this] { completeTextEditing(); });
-    connect(bar->cancelButton(), &QPushButton::clicked, this, [this] { cancelText(); });
+    connect(bar->doneButton(), &QAbstractButton::clicked, this, [this] { completeTextEditing(); });
+    connect(bar->cancelButton(), &QAbstractButton::clicked, this, [this] { cancelText(); });
     bar->show();
     m_textActions = bar;
     resizeTextInput();
@@ -120,6 +120,14 @@ void EditorCanvas::updateInlineAppearance() {
     all.mergeBlockFormat(block);
     m_textView->setCurrentCharFormat(format);
     m_textView->setAlignment(alignment);
+    // The shadow the committed text casts, at the view's scale.
+    std::optional<AnnotationShadow> shadow;
+    if (appearance.shadow.enabled) {
+        shadow = appearance.shadow;
+        shadow->blur *= m_zoom;
+        shadow->distance *= m_zoom;
+    }
+    m_textView->setTextShadow(shadow);
 }
 
 double EditorCanvas::decorationMargin() const {

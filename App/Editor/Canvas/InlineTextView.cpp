@@ -1,15 +1,16 @@
 #include "App/Editor/Canvas/InlineTextView.h"
 
+#include "App/Kit/Controls/ChromeButton.h"
 #include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Rendering/ShadowLayer.h"
 #include "VistrelKit/Rendering/TextAnnotationLayout.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QPushButton>
-#include <QStyle>
+#include <QPainter>
+#include <QScrollBar>
 
 namespace vistrel {
 
@@ -68,35 +69,57 @@ void InlineTextView::inputMethodEvent(QInputMethodEvent* event) {
     QTextEdit::inputMethodEvent(event);
 }
 
+void InlineTextView::setTextShadow(std::optional<AnnotationShadow> shadow) {
+    if (shadow == m_shadow)
+        return;
+    m_shadow = std::move(shadow);
+    viewport()->update();
+}
+
+// The shadow first, cast by the glyphs as they stand in the view, then the text, the caret and
+// the selection on top of it.
+void InlineTextView::paintEvent(QPaintEvent* event) {
+    if (m_shadow && !document()->isEmpty()) {
+        QPainter painter(viewport());
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        const QPointF scrolled(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        drawShadowOnly(painter, *m_shadow, QRectF(viewport()->rect()),
+                       [this, scrolled](QPainter& glyphs) {
+                           glyphs.translate(scrolled);
+                           QAbstractTextDocumentLayout::PaintContext context;
+                           context.palette = palette();
+                           document()->documentLayout()->draw(&glyphs, context);
+                       });
+    }
+    QTextEdit::paintEvent(event);
+}
+
 InlineTextBar::InlineTextBar(QWidget* parent)
-    : QWidget(parent)
-    , m_done(new QPushButton(this))
-    , m_cancel(new QPushButton(this)) {
-    setAttribute(Qt::WA_StyledBackground, true);
+    : ChromeSurfaceView(Kind::floatingBar, parent)
+    , m_done(new ChromeButton(QStringLiteral("checkmark"), L10n::done(), this))
+    , m_cancel(new ChromeButton(QStringLiteral("xmark"), L10n::cancel(), this)) {
     setObjectName(QStringLiteral("editor.text.bar"));
-    setStyleSheet(QStringLiteral("#editor\\.text\\.bar { background: palette(window); "
-                                 "border: 1px solid palette(mid); border-radius: 8px; }"));
     const QString shortcut =
         QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
-    m_done->setText(L10n::done() + QStringLiteral(" ") + shortcut);
-    m_done->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    m_done->setDefault(true);
+    m_done->setGlyphSize(15);
+    m_done->setCaption(L10n::done() + QStringLiteral(" ") + shortcut);
+    m_done->setPrimary(true);
     m_done->setObjectName(QStringLiteral("editor.text.done"));
     m_done->setAccessibleName(L10n::done());
+    m_done->setAccessibleDescription(L10n::annotationTextHelp());
     m_done->setToolTip(L10n::annotationTextHelp());
-    m_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_cancel->setGlyphSize(15);
     m_cancel->setObjectName(QStringLiteral("editor.text.cancel"));
-    m_cancel->setAccessibleName(L10n::cancel());
     m_cancel->setToolTip(L10n::cancel() + QStringLiteral(" · Esc"));
-    m_cancel->setFixedSize(34, 34);
-    for (QPushButton* button : {m_done, m_cancel})
+    // The text view keeps the keyboard while the bar is used.
+    for (ChromeButton* button : {m_done, m_cancel})
         button->setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 3, 4, 3);
-    layout->setSpacing(2);
-    layout->addWidget(m_done);
-    layout->addWidget(m_cancel);
-    adjustSize();
+    const QSize done = m_done->sizeHint();
+    m_done->setFixedSize(done);
+    m_done->move(4, 3);
+    m_cancel->setFixedSize(34, 34);
+    m_cancel->move(m_done->geometry().right() + 1 + 2, 3);
+    resize(m_cancel->geometry().right() + 1 + 4, 40);
 }
 
 } // namespace vistrel

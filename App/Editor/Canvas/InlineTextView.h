@@ -1,12 +1,13 @@
 #pragma once
 
+#include "App/Kit/Chrome/ChromeSurfaceView.h"
+#include "VistrelKit/Annotations/AnnotationAppearance.h"
 #include "VistrelKit/Values/InkColor.h"
 
 #include <QTextEdit>
 
 #include <functional>
-
-class QPushButton;
+#include <optional>
 
 namespace vistrel {
 
@@ -28,27 +29,38 @@ public:
     // Text in the ink, no fill of its own, and an edit frame that stays visible on any ink.
     void applyInk(const InkColor& ink);
 
+    // The drop shadow the glyphs cast, its blur and distance in the view's points; none
+    // casts none.
+    const std::optional<AnnotationShadow>& textShadow() const { return m_shadow; }
+    void setTextShadow(std::optional<AnnotationShadow> shadow);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_markedText;
+    std::optional<AnnotationShadow> m_shadow;
 };
 
-// The Done and Cancel buttons beside the text being typed.
-class InlineTextBar final : public QWidget {
+class ChromeButton;
+
+// The floating bar of Done and Cancel beside the text being typed.
+class InlineTextBar final : public ChromeSurfaceView {
     Q_OBJECT
 
 public:
     explicit InlineTextBar(QWidget* parent = nullptr);
 
-    QPushButton* doneButton() const { return m_done; }
-    QPushButton* cancelButton() const { return m_cancel; }
+    ChromeButton* doneButton() const { return m_done; }
+    ChromeButton* cancelButton() const { return m_cancel; }
+
+    QSize sizeHint() const override { return size(); }
 
 private:
-    QPushButton* m_done;
-    QPushButton* m_cancel;
+    ChromeButton* m_done;
+    ChromeButton* m_cancel;
 };
 
 } // namespace vistrel

@@ -45,6 +45,9 @@ public:
         std::optional<QString> presetRoot;
         // Asked to choose a picture as output background.
         std::function<void()> onBackgroundImage;
+        // Reads the output preset with the id; the folder's own store when not set.
+        std::function<Task<Result<OutputStylePreset, OutputStylePresets::Failure>>(QUuid)>
+            loadPreset;
         // Asked before a saved style or an output preset is applied.
         std::function<bool()> canApplyChanges = [] { return true; };
         // The saved colours that the colour wells' picker offers; none: the wells are off.
@@ -165,6 +168,7 @@ private:
     void reloadPresets();
     void storeOutputPreset(std::optional<QUuid> replacing);
     Task<void> applyPreset(QUuid id, std::uint64_t choice);
+    Task<Result<OutputStylePreset, OutputStylePresets::Failure>> loadPreset(QUuid id);
     Task<void> listPresets();
     Task<void> savePreset(QString title, OutputStyle style, DocumentAssets assets,
                           std::optional<QUuid> replacing);

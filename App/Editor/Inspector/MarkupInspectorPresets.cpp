@@ -86,14 +86,18 @@ void MarkupInspector::choosePreset(int index) {
         applyPreset(m_presetSummaries[static_cast<std::size_t>(index - 1)].id, ++m_presetChoice));
 }
 
+Task<Result<OutputStylePreset, OutputStylePresets::Failure>> MarkupInspector::loadPreset(QUuid id) {
+    if (m_host.loadPreset)
+        co_return co_await m_host.loadPreset(id);
+    const auto store = presetStore(*m_host.presetRoot);
+    if (!store)
+        co_return failure(store.error());
+    co_return co_await (*store)->load(id);
+}
+
 Task<void> MarkupInspector::applyPreset(QUuid id, std::uint64_t choice) {
     checkCancellation(); // the inspector may have gone before the task started
-    const auto store = presetStore(*m_host.presetRoot);
-    if (!store) {
-        m_outputStatus->setText(inspectorFailureText(store.error()));
-        co_return;
-    }
-    const auto loaded = co_await (*store)->load(id);
+    const auto loaded = co_await loadPreset(id);
     checkCancellation(); // the inspector may have gone meanwhile
     if (choice != m_presetChoice)
         co_return;

@@ -1,5 +1,6 @@
 #include "App/Editor/Window/EditorController.h"
 
+#include "App/Editor/Window/CentredScrollArea.h"
 #include "App/Editor/Window/CropCoordinateFields.h"
 #include "App/Editor/Window/EditorContextBar.h"
 #include "App/Editor/Window/EditorPopover.h"
@@ -34,6 +35,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -107,9 +109,8 @@ void EditorController::buildWindow() {
     // The crop fields live with the window and show in their popover when asked.
     m_cropFields = new CropCoordinateFields(*m_canvas, m_services.canvas.beep, m_window.get());
     m_cropFields->hide();
-    m_scroll = new QScrollArea;
+    m_scroll = new CentredScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setAlignment(Qt::AlignCenter);
     QPalette canvasPalette = m_scroll->palette();
     canvasPalette.setColor(QPalette::Window, Chrome::canvas().resolved());
     m_scroll->setPalette(canvasPalette);
@@ -319,6 +320,9 @@ void EditorController::show(bool crop) {
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    if (const QWindow* handle = m_window->windowHandle())
+        connect(handle, &QWindow::screenChanged, this,
+                &EditorController::windowDidChangeBackingProperties, Qt::UniqueConnection);
     // A hidden window's scroll view has no size of its own yet: the output is centred once,
     // when the window first shows at its real size.
     if (!m_centred) {
@@ -404,6 +408,10 @@ void EditorController::windowDidResize() {
         fitCanvas();
 }
 
+void EditorController::windowDidChangeBackingProperties() {
+    m_sourceViewport->update();
+}
+
 // Zoom.
 
 void EditorController::zoomAction(int index) {
@@ -448,6 +456,9 @@ void EditorController::centerOutput() {
     const PixelRect output = outputRect();
     const PixelRect layout = m_canvas->canvasLayoutRect();
     const double zoom = m_canvas->zoom();
+    // The range stays wide enough for this area as measured now, whatever the zoom later.
+    m_scroll->setFocusRect(QRectF((output.x - layout.x) * zoom, (output.y - layout.y) * zoom,
+                                  output.width * zoom, output.height * zoom));
     const QSize content = m_scroll->viewport()->size();
     const double midX = (output.x + output.width / 2 - layout.x) * zoom;
     const double midY = (output.y + output.height / 2 - layout.y) * zoom;
@@ -455,6 +466,24 @@ void EditorController::centerOutput() {
         static_cast<int>(std::lround(midX - content.width() * 0.5)));
     m_scroll->verticalScrollBar()->setValue(
         static_cast<int>(std::lround(midY - content.height() * 0.5)));
+}
+
+std::optional<Rect> EditorController::displayedOutputFrame() const {
+    if (!m_window)
+        return std::nullopt;
+    const double zoom = m_canvas->zoom();
+    QRectF shown;
+    if (const auto projection = m_canvas->outputProjection()) {
+        shown = QRectF(0, 0, projection->pixelSize().width * zoom,
+                       projection->pixelSize().height * zoom);
+    } else {
+        const PixelRect output = outputRect();
+        const PixelRect layout = m_canvas->canvasLayoutRect();
+        shown = QRectF((output.x - layout.x) * zoom, (output.y - layout.y) * zoom,
+                       output.width * zoom, output.height * zoom);
+    }
+    shown.translate(m_canvas->mapToGlobal(QPointF(0, 0)));
+    return screenSpace().fromQt(shown);
 }
 
 // Tools and options.

@@ -14,10 +14,10 @@
 #include <memory>
 
 class QKeyEvent;
-class QScrollArea;
 
 namespace vistrel {
 
+class CentredScrollArea;
 class CropCoordinateFields;
 class EditorContextBar;
 class EditorPopover;
@@ -56,7 +56,7 @@ public:
     EditorWindow* window() const { return m_window.get(); }
     EditorToolBar& toolBar() const { return *m_toolBar; }
     EditorContextBar& contextBar() const { return *m_contextBar; }
-    QScrollArea& scrollArea() const { return *m_scroll; }
+    CentredScrollArea& scrollArea() const { return *m_scroll; }
     bool isCompleting() const { return m_completing; }
     double inheritedZoom() const { return m_inheritedZoom; }
     bool isFitMode() const { return m_fitMode; }
@@ -75,11 +75,15 @@ public:
     void windowDidBecomeKey();
     void windowDidResignKey();
     void windowDidResize();
+    // The window moved to a screen of another scale, or its screen's scale changed.
+    void windowDidChangeBackingProperties();
 
     // Zoom: 0 the shot's own size, 1 fit to the window, 2 50 %, 3 100 %, 4 200 %.
     void zoomAction(int index);
     void fitCanvas();
     void centerOutput();
+    // The output area as shown at the current zoom, on the screen; none without a window.
+    std::optional<Rect> displayedOutputFrame() const;
 
     // Asks for a picture file and places it on the shot as an image annotation, or makes it
     // the output frame's background; one import at a time.
@@ -156,7 +160,7 @@ private:
     Services m_services;
     std::unique_ptr<EditorWindow> m_window;
     EditorCanvas* m_canvas = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    CentredScrollArea* m_scroll = nullptr;
     EditorToolBar* m_toolBar = nullptr;
     EditorContextBar* m_contextBar = nullptr;
     QPointer<QWidget> m_colorPopover;

@@ -72,6 +72,7 @@ void ChromeButton::setPrimary(bool primary) {
         return;
     m_primary = primary;
     updateSurface(false);
+    updateGeometry(); // a primary caption is set in a bolder weight
     update();
 }
 
@@ -157,7 +158,7 @@ void ChromeButton::restoreAfterSuccess(qint64 generation) {
 QSize ChromeButton::sizeHint() const {
     if (!m_caption)
         return {static_cast<int>(side), static_cast<int>(side)};
-    const double captionWidth = QFontMetricsF(captionFont(false)).horizontalAdvance(*m_caption);
+    const double captionWidth = QFontMetricsF(captionFont(m_primary)).horizontalAdvance(*m_caption);
     return {static_cast<int>(std::ceil(captionWidth) + 38), static_cast<int>(side)};
 }
 

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,12 @@ public:
     make(std::shared_ptr<ImageExportHost> host, const RenderSnapshot& snapshot, Services services,
          QWidget* detachedRoot = nullptr);
     ~ImageExportController() override;
+
+    // The window's own checks, run only on a hidden run: a controller without a shot over the
+    // image, in a detached root at the window's minimum size; check name to pass. A run that
+    // could be seen gives only "export_hidden_guard" false. Throws an OutputError when the
+    // controller or a recipe the checks need cannot be made.
+    static Task<std::map<QString, bool>> functionalChecks(ImageAsset::Pointer asset);
 
     // Called once when the window closes.
     std::function<void()> onClose;

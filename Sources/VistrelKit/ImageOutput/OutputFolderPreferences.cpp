@@ -79,6 +79,11 @@ OutputFolderPreferences::make(std::shared_ptr<UserDefaults> defaults, DirectoryC
                                                      std::move(checker));
 }
 
+std::shared_ptr<OutputFolderPreferences>
+OutputFolderPreferences::unconfiguredForFunctionalChecks() {
+    return make(UserDefaults::inMemory(), [](const QString&) { return DirectoryCheck::failed; });
+}
+
 OutputFolderPreferences::OutputFolderPreferences(Token, std::shared_ptr<UserDefaults> defaults,
                                                  DirectoryChecker checker)
     : m_defaults(std::move(defaults))

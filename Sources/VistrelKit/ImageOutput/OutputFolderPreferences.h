@@ -58,6 +58,10 @@ public:
 
     static std::shared_ptr<OutputFolderPreferences> make(std::shared_ptr<UserDefaults> defaults,
                                                          DirectoryChecker checker = checkDirectory);
+    // Preferences that reach no real folder, for hidden checks that build workspaces: nothing
+    // is read or kept beyond themselves, no folder passes the check, so no default and no
+    // destination is ever granted; a selection fails as invalid and a reset succeeds.
+    static std::shared_ptr<OutputFolderPreferences> unconfiguredForFunctionalChecks();
 
     Status status() const { return m_status; }
     bool hasSelection() const { return m_bookmark.has_value() || m_loadFailed; }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace vistrel {
@@ -26,6 +28,10 @@ public:
     std::unique_ptr<SaveLocationAccess> retain() const;
     // Ends this handle; a second call does nothing.
     void release();
+
+    // Its own checks over fixture grants whose ends are only recorded: check name to pass.
+    // Main thread only.
+    static std::map<QString, bool> runFunctionalChecks();
 
 private:
     struct Owner;

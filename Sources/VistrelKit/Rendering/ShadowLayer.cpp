@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <utility>
 
 namespace vistrel {
 
@@ -32,10 +33,13 @@ QImage shadowOf(const QImage& layer, const AnnotationShadow& shadow) {
 
 } // namespace
 
-void drawWithShadow(QPainter& target, const AnnotationShadow& shadow, const QRectF& deviceBounds,
-                    const std::function<void(QPainter&)>& draw) {
-    const QPointF offset(shadow.distance * std::cos(qDegreesToRadians(shadow.angle)),
-                         shadow.distance * std::sin(qDegreesToRadians(shadow.angle)));
+namespace {
+
+// The drawing in a layer of its own, with room for its shadow, and where the layer lies on the
+// device; an empty layer when nothing of it can show.
+std::pair<QImage, QRect> layerOf(QPainter& target, const AnnotationShadow& shadow, QPointF offset,
+                                 const QRectF& deviceBounds,
+                                 const std::function<void(QPainter&)>& draw) {
     const double room = std::ceil(3 * sigmaOf(shadow.blur)) + 1;
     const QRect deviceRect(
         QPoint(0, 0),
@@ -47,7 +51,7 @@ void drawWithShadow(QPainter& target, const AnnotationShadow& shadow, const QRec
     const QRect layerRect =
         deviceBounds.toAlignedRect().adjusted(-int(room), -int(room), int(room), int(room)) & reach;
     if (layerRect.isEmpty())
-        return;
+        return {};
 
     QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
@@ -58,13 +62,42 @@ void drawWithShadow(QPainter& target, const AnnotationShadow& shadow, const QRec
                              QTransform::fromTranslate(-layerRect.x(), -layerRect.y()));
         draw(painter);
     }
+    return {std::move(layer), layerRect};
+}
 
+QPointF offsetOf(const AnnotationShadow& shadow) {
+    return {shadow.distance * std::cos(qDegreesToRadians(shadow.angle)),
+            shadow.distance * std::sin(qDegreesToRadians(shadow.angle))};
+}
+
+} // namespace
+
+void drawWithShadow(QPainter& target, const AnnotationShadow& shadow, const QRectF& deviceBounds,
+                    const std::function<void(QPainter&)>& draw) {
+    const QPointF offset = offsetOf(shadow);
+    const auto [layer, layerRect] = layerOf(target, shadow, offset, deviceBounds, draw);
+    if (layer.isNull())
+        return;
     target.save();
     target.resetTransform();
     target.setOpacity(1);
     target.setCompositionMode(QPainter::CompositionMode_SourceOver);
     target.drawImage(QPointF(layerRect.topLeft()) + offset, shadowOf(layer, shadow));
     target.drawImage(layerRect.topLeft(), layer);
+    target.restore();
+}
+
+void drawShadowOnly(QPainter& target, const AnnotationShadow& shadow, const QRectF& deviceBounds,
+                    const std::function<void(QPainter&)>& draw) {
+    const QPointF offset = offsetOf(shadow);
+    const auto [layer, layerRect] = layerOf(target, shadow, offset, deviceBounds, draw);
+    if (layer.isNull())
+        return;
+    target.save();
+    target.resetTransform();
+    target.setOpacity(1);
+    target.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    target.drawImage(QPointF(layerRect.topLeft()) + offset, shadowOf(layer, shadow));
     target.restore();
 }
 

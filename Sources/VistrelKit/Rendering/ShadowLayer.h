@@ -18,4 +18,8 @@ namespace vistrel {
 void drawWithShadow(QPainter& target, const AnnotationShadow& shadow, const QRectF& deviceBounds,
                     const std::function<void(QPainter&)>& draw);
 
+// Only the shadow the drawing would cast, for content that draws itself on top afterwards.
+void drawShadowOnly(QPainter& target, const AnnotationShadow& shadow, const QRectF& deviceBounds,
+                    const std::function<void(QPainter&)>& draw);
+
 } // namespace vistrel

@@ -1,8 +1,12 @@
+#include "App/Editor/Canvas/InlineTextView.h"
+#include "App/Kit/Controls/ChromeButton.h"
 #include "CanvasFixture.h"
+#include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Rendering/ImageRenderer.h"
 
 #include "VistrelKit/Foundation/Json.h"
 
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 
 namespace vistrel {
@@ -143,6 +147,73 @@ int inkHeight(const QImage& picture) {
             }
         }
     return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Pixels of the grab that are the shadow's grey rather than the red ink.
+int shadowPixels(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QColor colour = argb.pixelColor(x, y);
+            if (colour.alpha() > 60 && colour.red() < 90 && colour.green() < 90)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(InlineTextTest, TheTypedTextCastsTheShadowOfItsStyle) {
+    canvas->setTool(EditorTool::text);
+    canvas->settings().fontSize = 40;
+    canvas->settings().ink = InkColor::redInk;
+    canvas->settings().currentAppearance.shadow.enabled = false;
+    click(canvas->viewRect(QRectF(100, 100, 1, 1)).topLeft());
+    type("HHHH");
+    InlineTextView* view = canvas->textView();
+    view->setCursorWidth(0);
+    EXPECT_FALSE(view->textShadow());
+    EXPECT_EQ(shadowPixels(view->grab().toImage()), 0);
+
+    AnnotationAppearance shadowed = canvas->settings().currentAppearance;
+    shadowed.shadow.enabled = true;
+    shadowed.shadow.opacity = 1;
+    shadowed.shadow.blur = 2;
+    shadowed.shadow.distance = 6;
+    canvas->setAppearance(shadowed);
+    ASSERT_TRUE(view->textShadow());
+    EXPECT_GT(shadowPixels(view->grab().toImage()), 100);
+
+    // At twice the zoom the shadow reaches twice as far in the view.
+    canvas->setZoom(2);
+    ASSERT_TRUE(view->textShadow());
+    EXPECT_DOUBLE_EQ(view->textShadow()->distance, 12);
+    EXPECT_DOUBLE_EQ(view->textShadow()->blur, 4);
+}
+
+TEST_F(InlineTextTest, DoneAndCancelSitOnAFloatingBar) {
+    canvas->setTool(EditorTool::text);
+    click({100, 100});
+    const auto* bar = canvas->findChild<InlineTextBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->kind(), ChromeSurfaceView::Kind::floatingBar);
+    const ChromeButton* done = bar->doneButton();
+    const ChromeButton* cancel = bar->cancelButton();
+    EXPECT_TRUE(done->isPrimary());
+    ASSERT_TRUE(done->caption());
+    EXPECT_TRUE(done->caption()->startsWith(L10n::done()));
+    EXPECT_FALSE(cancel->caption());
+    // The caption, in the primary's bolder weight, ends inside the button.
+    QFont primary;
+    primary.setPixelSize(12);
+    primary.setWeight(QFont::DemiBold);
+    EXPECT_LE(30 + QFontMetricsF(primary).horizontalAdvance(*done->caption()), done->width());
+    EXPECT_EQ(done->pos(), QPoint(4, 3));
+    EXPECT_EQ(cancel->geometry(), QRect(done->geometry().right() + 3, 3, 34, 34));
+    EXPECT_EQ(bar->size(), QSize(cancel->geometry().right() + 5, 40));
+    // The text view keeps the keyboard: the bar's buttons take no focus.
+    EXPECT_EQ(done->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(const_cast<ChromeButton*>(cancel), Qt::LeftButton);
+    EXPECT_FALSE(canvas->isEditingText());
 }
 
 TEST_F(InlineTextTest, TheBoxShowsTextAtTheSizeItIsCommittedAt) {

@@ -26,6 +26,7 @@ protected:
         host.presetRoot = std::move(presetRoot);
         host.onBackgroundImage = [this] { ++backgroundRequests; };
         host.canApplyChanges = [this] { return canApply; };
+        host.loadPreset = loadPreset;
         return *inspectors.emplace_back(
             std::make_unique<MarkupInspector>(scope, quick, *canvas, std::move(host)));
     }
@@ -65,6 +66,9 @@ protected:
     std::vector<std::unique_ptr<MarkupInspector>> inspectors;
     int backgroundRequests = 0;
     bool canApply = true;
+    // How the inspectors made from now on read an output preset; their folder's store when
+    // not set.
+    std::function<Task<Result<OutputStylePreset, OutputStylePresets::Failure>>(QUuid)> loadPreset;
 };
 
 } // namespace vistrel::testing

@@ -1,6 +1,7 @@
 #include "App/Editor/Inspector/IdentityOutputStyle.h"
 #include "App/Editor/Inspector/InspectorFixture.h"
 #include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Runtime/ParkedContinuation.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -81,7 +82,23 @@ TEST_F(InspectorPresets, ABlankNameAndThe33rdPresetAreRefusedWithAMessage) {
     EXPECT_EQ(rows.presetSummaries().size(), 32u);
 }
 
+// A load that ends only once `hold` is resumed, when there is one.
+Task<Result<OutputStylePreset, OutputStylePresets::Failure>>
+heldLoad(OutputStylePresets& store, QUuid id, std::optional<ParkedContinuation<>> hold) {
+    auto loaded = co_await store.load(id);
+    if (hold)
+        co_await hold->untilResumedOrCancelled();
+    co_return loaded;
+}
+
 TEST_F(InspectorPresets, ChoosingAPresetAppliesItAndOnlyTheLatestChoiceWins) {
+    auto reading = OutputStylePresets::open(folder.path());
+    ASSERT_TRUE(reading);
+    const ParkedContinuation<> firstLoad;
+    int loads = 0;
+    loadPreset = [&loads, firstLoad, store = reading->get()](QUuid id) {
+        return heldLoad(*store, id, ++loads == 1 ? std::optional(firstLoad) : std::nullopt);
+    };
     MarkupInspector& rows = presets();
     setOutput(framed(10));
     save(rows, QStringLiteral("Ten"));
@@ -91,11 +108,15 @@ TEST_F(InspectorPresets, ChoosingAPresetAppliesItAndOnlyTheLatestChoiceWins) {
     ASSERT_TRUE(listed(rows, 2));
     ASSERT_TRUE(canvas->setOutputStyle(std::nullopt, DocumentAssets::empty()));
 
-    // Two choices in a row: the second is the user's last word, whichever load ends last.
+    // Two choices in a row, the first one's load ending last: the second is the user's last
+    // word.
     rows.choosePreset(2);
     rows.choosePreset(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return edits().output.has_value(); }));
+    EXPECT_EQ(edits().output, std::optional<OutputStyle>(framed(10)));
+    firstLoad.resume();
     QTest::qWait(100);
+    EXPECT_EQ(loads, 2);
     EXPECT_EQ(edits().output, std::optional<OutputStyle>(framed(10)));
     EXPECT_TRUE(rows.rowLabels().contains(L10n::outputPadding())); // rebuilt with the frame
 }

@@ -1,11 +1,14 @@
 #include "App/Editor/Window/EditorFixture.h"
 #include "App/Sound/FeedbackRecording.h"
 
+#include "VistrelKit/Foundation/ScreenSpace.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace vistrel {
 namespace {
@@ -216,6 +219,64 @@ TEST_F(EditorControllerTests, OpensCentredOnTheOutputAndZoomingKeepsTheMiddle) {
         QApplication::processEvents();
         EXPECT_NEAR(middleOfTheView(*second).x(), 200, 1);
         EXPECT_NEAR(middleOfTheView(*second).y(), 150, 1);
+    }
+}
+
+TEST_F(EditorControllerTests, ACropAtAnEdgeOfTheImageOpensCentredAndReportsItsShownFrame) {
+    const struct {
+        PixelRect crop;
+        QPointF centre;
+    } cases[] = {{{3600, 2700, 400, 300}, {3800, 2850}}, {{0, 0, 400, 300}, {200, 150}}};
+    for (const auto& [crop, centre] : cases) {
+        SCOPED_TRACE(centre.x());
+        FakeOwner& owner = makeOwner({4000, 3000});
+        EditState cropped = owner.session()->document().edits;
+        cropped.crop = crop;
+        ASSERT_TRUE(owner.session()->commit(cropped));
+        owner.frame = Rect(0, 0, 200, 150); // half a point a pixel
+        auto controller = editor(owner);
+        controller->show(false);
+        QApplication::processEvents();
+        EXPECT_NEAR(middleOfTheView(*controller).x(), centre.x(), 3);
+        EXPECT_NEAR(middleOfTheView(*controller).y(), centre.y(), 3);
+
+        // The output shows at the size the shot showed it, in the middle of the view.
+        const std::optional<Rect> shown = controller->displayedOutputFrame();
+        ASSERT_TRUE(shown);
+        EXPECT_DOUBLE_EQ(shown->width(), 200);
+        EXPECT_DOUBLE_EQ(shown->height(), 150);
+        QWidget* viewport = controller->scrollArea().viewport();
+        const QPointF middle = viewport->mapToGlobal(QRectF(viewport->rect()).center());
+        const QRectF onScreen =
+            ScreenSpace(QRectF(QGuiApplication::primaryScreen()->geometry())).toQt(*shown);
+        EXPECT_NEAR(onScreen.center().x(), middle.x(), 1);
+        EXPECT_NEAR(onScreen.center().y(), middle.y(), 1);
+
+        // Growing the window keeps the output wholly in view: the range stays widened.
+        controller->window()->resize(controller->window()->size() + QSize(120, 60));
+        QApplication::processEvents();
+        const QRectF output =
+            controller->canvas().viewRect(QRectF(crop.x, crop.y, crop.width, crop.height));
+        EXPECT_TRUE(
+            QRectF(viewport->rect())
+                .contains(QRectF(controller->canvas().mapTo(viewport, output.topLeft().toPoint()),
+                                 output.size())))
+            << "the output lies off the view";
+    }
+
+    // A canvas smaller than the view is held with its output in the middle.
+    FakeOwner& small = makeOwner({400, 200});
+    EditState cropped = small.session()->document().edits;
+    cropped.crop = PixelRect{0, 0, 100, 100};
+    ASSERT_TRUE(small.session()->commit(cropped));
+    small.frame = Rect(0, 0, 100, 100);
+    auto pinned = editor(small);
+    pinned->show(false);
+    for (const QSize grown : {QSize(0, 0), QSize(180, 90)}) {
+        pinned->window()->resize(pinned->window()->size() + grown);
+        QApplication::processEvents();
+        EXPECT_NEAR(middleOfTheView(*pinned).x(), 50, 1);
+        EXPECT_NEAR(middleOfTheView(*pinned).y(), 50, 1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 // A host that records what the editor asks of it, and editors made over such hosts.
 
+#include "App/Editor/Window/CentredScrollArea.h"
 #include "App/Editor/Window/EditorContextBar.h"
 #include "App/Editor/Window/EditorController.h"
 #include "App/Editor/Window/EditorSourceViewport.h"
