@@ -88,10 +88,10 @@ std::optional<SingleInstance::RunningCopy> SingleInstance::forward(const QString
     RunningCopy running;
     if (socket->send(line({{"open", QJsonArray::fromStringList(items)}}), exchangeTimeoutMs)) {
         const auto answer = socket->receiveLine(maximumRequestBytes, exchangeTimeoutMs);
-        running.location = QJsonDocument::fromJson(answer.value_or(QByteArray()))
-                               .object()
-                               .value("location")
-                               .toString();
+        const QJsonObject answered =
+            QJsonDocument::fromJson(answer.value_or(QByteArray())).object();
+        running.location = answered.value("location").toString();
+        running.openedMenu = answered.value("menu").toBool();
     }
     return running;
 }
@@ -132,11 +132,15 @@ void SingleInstance::readRequest(Request* request) {
     if (end < 0 || end >= maximumRequestBytes)
         return;
     const QJsonObject asked = QJsonDocument::fromJson(finished->received.first(end)).object();
-    finished->socket.send(line({{"location", QCoreApplication::applicationFilePath()}}),
-                          exchangeTimeoutMs);
-    finished.reset(); // the later copy may go on
     const QStringList items = forwardedItems(asked);
-    if (!items.isEmpty())
+    const bool menu = items.isEmpty() && plainLaunchOpensMenu && plainLaunchOpensMenu();
+    finished->socket.send(
+        line({{"location", QCoreApplication::applicationFilePath()}, {"menu", menu}}),
+        exchangeTimeoutMs);
+    finished.reset(); // the later copy may go on
+    if (menu)
+        emit menuRequested();
+    else if (!items.isEmpty())
         emit itemsReceived(items);
 }
 

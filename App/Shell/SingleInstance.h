@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,7 +32,12 @@ public:
     struct RunningCopy {
         // The program path of the running copy; empty when it did not say.
         QString location;
+        // The running copy answered a plain launch by opening its menu.
+        bool openedMenu = false;
     };
+
+    // Asked when a later copy forwards nothing: true makes this copy answer with its menu.
+    std::function<bool()> plainLaunchOpensMenu;
 
     // Becomes the running copy, or, when another one answers, hands it `items` and describes
     // it. A socket left by a copy that died is replaced.
@@ -43,6 +49,8 @@ public:
 signals:
     // Items forwarded by a later copy, in its order.
     void itemsReceived(const QStringList& items);
+    // A later copy forwarded nothing and `plainLaunchOpensMenu` said yes.
+    void menuRequested();
 
 private:
     // A later copy's connection, until its request line has arrived.
