@@ -102,7 +102,10 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
     environment.capturePermission = [] { return true; };
     environment.connectedDisplays = &connectedDisplayIDs;
     environment.trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
-    environment.notify = &showDesktopNotice;
+    environment.notify = [notice = std::make_shared<DesktopNotice>()](const QString& title,
+                                                                      const QString& text) {
+        notice->show(title, text);
+    };
     environment.makeCapturePalette = [defaults] {
         return CapturePaletteBridge::production(defaults);
     };

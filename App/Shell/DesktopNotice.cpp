@@ -4,35 +4,23 @@
 
 #include "VistrelKit/Localisation/L10n.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QMessageBox>
 #include <QVariantMap>
 
 namespace vistrel {
 
-namespace {
+DesktopNotice::DesktopNotice() = default;
 
-void showNoticeWindow(const QString& title, const QString& text) {
-    auto* window = new QMessageBox;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setObjectName(QStringLiteral("desktopNotice"));
-    prepareAlert(*window, QMessageBox::Information, title, text);
-    window->addButton(L10n::ok(), QMessageBox::AcceptRole);
-    // Not modal: it explains, it does not ask.
-    window->setModal(false);
-    window->show();
-}
+DesktopNotice::~DesktopNotice() = default;
 
-} // namespace
-
-void showDesktopNotice(const QString& title, const QString& text) {
+void DesktopNotice::show(const QString& title, const QString& text) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        showNoticeWindow(title, text);
+        showWindow(title, text);
         return;
     }
     QDBusMessage notify = QDBusMessage::createMethodCall(
@@ -41,14 +29,25 @@ void showDesktopNotice(const QString& title, const QString& text) {
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     notify << QCoreApplication::applicationName() << 0u << QStringLiteral("vistrel") << title
            << text << QStringList() << QVariantMap() << -1;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(notify), qApp);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp,
-                     [title, text](QDBusPendingCallWatcher* call) {
-                         const QDBusPendingReply<uint> reply = *call;
-                         if (reply.isError())
-                             showNoticeWindow(title, text);
-                         call->deleteLater();
-                     });
+    // Parented here, so a reply after we are gone reaches no one.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(notify), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, title, text](QDBusPendingCallWatcher* call) {
+                const QDBusPendingReply<uint> reply = *call;
+                if (reply.isError())
+                    showWindow(title, text);
+                call->deleteLater();
+            });
+}
+
+void DesktopNotice::showWindow(const QString& title, const QString& text) {
+    m_window = std::make_unique<QMessageBox>();
+    m_window->setObjectName(QStringLiteral("desktopNotice"));
+    prepareAlert(*m_window, QMessageBox::Information, title, text);
+    m_window->addButton(L10n::ok(), QMessageBox::AcceptRole);
+    // Not modal: it explains, it does not ask.
+    m_window->setModal(false);
+    m_window->show();
 }
 
 } // namespace vistrel

@@ -84,6 +84,8 @@ protected:
         auto environment = AppDelegate::Environment::production(defaults);
         environment.instanceSocket = {};
         environment.showsTrayIcon = false;
+        // A notice window would cover what the tests capture.
+        environment.notify = {};
         environment.runAlert = [this](QMessageBox& alert) {
             alerts.append(alert.text() + QStringLiteral(" | ") + alert.informativeText());
             return 0;
