@@ -6,7 +6,7 @@ TEST_DIR := build/test
 TSAN_DIR := build/tsan
 CMAKE_FLAGS := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: run test test-sanitized test-threads deps
+.PHONY: run test test-sanitized test-threads deps deb
 
 deps:
 	@scripts/install-deps
@@ -15,6 +15,12 @@ run: deps
 	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DVISTREL_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(RELEASE_DIR) --target vistrel -j $(JOBS)
 	@scripts/with-display $(RELEASE_DIR)/bin/vistrel
+
+# The Debian package of the Release build: build/release/vistrel_<version>_<arch>.deb.
+deb: deps
+	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DVISTREL_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) --target vistrel VistrelFeedbackAudio -j $(JOBS)
+	@cd $(RELEASE_DIR) && cpack -G DEB
 
 test: test-sanitized test-threads
 

@@ -3,15 +3,19 @@
 #include "App/Shell/AppDelegate.h"
 #include "App/Shell/CommandLine.h"
 #include "App/Shell/FunctionalProbe.h"
+#include "App/Shell/QtTranslations.h"
+#include "App/Shell/TerminationRequests.h"
 #include "App/Sound/ProductFeedback.h"
 #include "Platform/Displays/ConnectedDisplays.h"
 
 #include "VistrelKit/Foundation/ImageLimits.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/RuntimeShutdown.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,17 +79,26 @@ int main(int argc, char* argv[]) {
     const std::shared_ptr<UserDefaults> defaults =
         UserDefaults::open(UserDefaults::standardFilePath());
     ProductFeedback::install(ProductFeedback::Host::production(defaults));
+    const std::unique_ptr<QTranslator> qtTexts = loadQtTranslations(L10n::language());
+    if (qtTexts)
+        QCoreApplication::installTranslator(qtTexts.get());
     // Destroyed before the runtime shuts down: the clean-up of its windows posts jobs.
     auto delegate =
         std::make_unique<AppDelegate>(commandLine, AppDelegate::Environment::production(defaults));
     policy.set(commandLine.activationPolicy());
-    QObject::connect(delegate.get(), &AppDelegate::launchEnded, &application, &QApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(
+        delegate.get(), &AppDelegate::launchEnded, &application, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     QTimer::singleShot(0, delegate.get(), [delegate = delegate.get(), &commandLine] {
         // On Linux whatever the launch was asked to open arrives with the command line.
         delegate->openItems(commandLine.openItems());
         delegate->applicationDidFinishLaunching();
     });
+    TerminationRequests terminationRequests;
+    QObject::connect(&terminationRequests, &TerminationRequests::requested, delegate.get(),
+                     &AppDelegate::terminateUnattended);
+    QObject::connect(&terminationRequests, &TerminationRequests::timeLimitPassed, &application,
+                     [] { QCoreApplication::exit(1); });
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, delegate.get(),
                      [delegate = delegate.get()](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)

@@ -10,6 +10,7 @@
 #include "App/Shell/CapturePaletteBridge.h"
 #include "App/Shell/CaptureServiceBridge.h"
 #include "App/Shell/CompositionBridge.h"
+#include "App/Shell/DesktopNotice.h"
 #include "App/Shell/MenuBarIcon.h"
 #include "App/Shell/ShotWorkspaceBridge.h"
 #include "App/Shell/SingleInstance.h"
@@ -101,12 +102,19 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
     // X11 lets every client read the screen.
     environment.capturePermission = [] { return true; };
     environment.connectedDisplays = &connectedDisplayIDs;
+    environment.trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
+    environment.notify = [notice = std::make_shared<DesktopNotice>()](const QString& title,
+                                                                      const QString& text) {
+        notice->show(title, text);
+    };
     environment.makeCapturePalette = [defaults] {
         return CapturePaletteBridge::production(defaults);
     };
     environment.replyToTermination = [](bool quits) {
+        // exit, not quit: a Quit event is the session manager ending the session, which is
+        // taken into the quit sequence (TerminationRequests).
         if (quits)
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
     };
     return environment;
 }
@@ -123,6 +131,8 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_replyToTermination(std::move(environment.replyToTermination))
     , m_instanceSocket(std::move(environment.instanceSocket))
     , m_showsTrayIcon(environment.showsTrayIcon)
+    , m_trayAvailable(std::move(environment.trayAvailable))
+    , m_notify(std::move(environment.notify))
     , m_makeClips(std::move(environment.makeClips))
     , m_makeScrollCapture(std::move(environment.makeScrollCapture))
     , m_makeCapturePalette(std::move(environment.makeCapturePalette))
@@ -138,6 +148,12 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); })
     , m_tasks(MainExecutor::shared()) {
     Q_ASSERT(m_defaults && m_capture && m_makeWorkspace);
+    m_shortcutQuitNotice.turnedOffInDesktop = [this](const ShortcutChord& chord) {
+        const ShortcutObservationHistory::Entry* entry = m_shortcutRecovery->history().entry(chord);
+        return entry && entry->firstKnown &&
+               entry->firstKnown->state == SystemShortcutState::enabled &&
+               entry->current.state == SystemShortcutState::disabled;
+    };
     m_clipboardConfirmation = std::make_unique<ClipboardCaptureConfirmation>();
     // Queued: the failure may be found on the writing thread.
     connect(
@@ -178,6 +194,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (dispatchProbe(ProbeDispatch::Group::afterWorkspace))
         return;
 
+    m_workspace->purgeDragFiles();
     markFirstInstallation();
     m_mainMenu = makeMainMenu();
     installWindowShortcuts();
@@ -190,6 +207,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_statusMenu = makeStatusMenu();
     if (m_statusItem)
         m_statusItem->setContextMenu(m_statusMenu.get());
+    offerStatusMenuHint();
     m_launched = true;
 
     const QList<QUrl> urls = std::exchange(m_pendingAutomationURLs, {});
@@ -211,6 +229,10 @@ bool AppDelegate::refuseSecondInstance() {
         return false;
     m_singleInstance = std::make_unique<SingleInstance>(m_instanceSocket);
     connect(m_singleInstance.get(), &SingleInstance::itemsReceived, this, &AppDelegate::openItems);
+    // Without a tray, launching again is how the user reaches the menu.
+    m_singleInstance->plainLaunchOpensMenu = [this] { return m_launched && !trayAvailable(); };
+    connect(m_singleInstance.get(), &SingleInstance::menuRequested, this,
+            &AppDelegate::popUpStatusMenu);
     const QStringList forwarded = m_commandLine.openItems();
     const auto claimed = m_singleInstance->claim(forwarded);
     if (!claimed) {
@@ -225,8 +247,8 @@ bool AppDelegate::refuseSecondInstance() {
     if (!running)
         return false;
     // What this copy was asked to open now opens in the running one; only a plain second
-    // launch is told that the application already runs.
-    if (forwarded.isEmpty()) {
+    // launch that did not open the running copy's menu is told that the application runs.
+    if (forwarded.isEmpty() && !running->openedMenu) {
         QMessageBox alert;
         prepareAlert(alert, QMessageBox::Information, L10n::alreadyRunningTitle(),
                      L10n::alreadyRunningHelp(running->location.isEmpty() ? QStringLiteral("Ombrix")
@@ -294,15 +316,6 @@ void AppDelegate::wireCapture() {
         if (self)
             self->onCaptureInterrupted();
     };
-}
-
-void AppDelegate::createStatusItem() {
-    if (!m_showsTrayIcon)
-        return;
-    m_regularStatusIcon = menuBarIcon();
-    m_statusItem = new QSystemTrayIcon(m_regularStatusIcon);
-    m_statusItem->setToolTip(QStringLiteral("Ombrix"));
-    m_statusItem->show();
 }
 
 void AppDelegate::collectOutputFailure(const QString& message) {

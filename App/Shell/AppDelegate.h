@@ -97,6 +97,11 @@ public:
         // Ends the process with the quit's reply (true: quit).
         std::function<void(bool)> replyToTermination;
         bool showsTrayIcon = true;
+        // Whether the desktop shows tray icons now; none: it does.
+        std::function<bool()> trayAvailable;
+        // Tells the user something outside our windows: a desktop notification, else a small
+        // window.
+        std::function<void(const QString& title, const QString& text)> notify;
         // The recording, scrolling, palette and composition subsystems; none leaves their
         // commands disabled. The clip workspace and scrolling capture are built at launch, the
         // palette and the composition window on first use.
@@ -204,6 +209,8 @@ public:
     TerminateReply applicationShouldTerminate();
     // The Quit command: asks, and when the answer is "now" quits at once.
     void terminate();
+    // A signal or the end of the session: the same sequence without a question, always quits.
+    void terminateUnattended();
 
     // Shell windows and the sample.
     void openSample();
@@ -221,6 +228,9 @@ public:
     QMenu* statusMenu() const { return m_statusMenu.get(); }
     QMenu* mainMenu() const { return m_mainMenu.get(); }
     QSystemTrayIcon* statusItem() const { return m_statusItem; }
+    // Opens the status menu at the pointer: a left click on the tray icon, or a second launch
+    // where the desktop shows no tray.
+    void popUpStatusMenu();
     CaptureReadinessPresentation menuReadiness();
     void refreshStatusMenu(QMenu& menu);
     void updateCaptureMenuEquivalents(QMenu* menu);
@@ -271,6 +281,10 @@ private:
     void wireWorkspace();
     void wireCapture();
     void createStatusItem();
+    void refreshStatusIcon();
+    bool trayAvailable() const;
+    // Without a tray the status menu is reached by launching again: the first launch says so.
+    void offerStatusMenuHint();
     // Work that failed in the background, shown unless quitting.
     void showWorkspaceError(const QString& message);
     void collectOutputFailure(const QString& message);
@@ -357,6 +371,8 @@ private:
     std::function<void(bool)> m_replyToTermination;
     const QString m_instanceSocket;
     const bool m_showsTrayIcon;
+    std::function<bool()> m_trayAvailable;
+    std::function<void(const QString&, const QString&)> m_notify;
     std::function<std::unique_ptr<ShellClipWorkspace>()> m_makeClips;
     std::function<std::unique_ptr<ShellScrollCapture>()> m_makeScrollCapture;
     std::function<std::unique_ptr<ShellCapturePalette>()> m_makeCapturePalette;
@@ -383,7 +399,7 @@ private:
     QPointer<QAction> m_captureShortcutItem;
     QPointer<QAction> m_automationResultItem;
     QPointer<QWidget> m_setupWindow;
-    QIcon m_regularStatusIcon;
+    bool m_updateReminderPending = false;
     std::unique_ptr<ShortcutSettingsWindow> m_shortcutSettings;
 
     std::shared_ptr<ShellGuides> m_guideSystem;
@@ -406,6 +422,7 @@ private:
     std::optional<TaskHandle<void>> m_clipboardOutputTask;
     bool m_launched = false;
     bool m_terminating = false;
+    bool m_unattendedQuit = false;
     std::optional<TaskHandle<void>> m_quitTask;
     QStringList m_pendingOpenFiles;
     QList<QUrl> m_pendingAutomationURLs;

@@ -3,6 +3,7 @@
 
 #include "App/Shell/AppDelegate.h"
 
+#include "App/Kit/Panels/SavePanelFolder.h"
 #include "App/Shell/ShellAlert.h"
 
 #include "VistrelKit/Guides/GuideDrafts.h"
@@ -34,7 +35,7 @@ QString guidesRoot(const QString& storeRoot) {
 // A free-standing open panel: one file, no folders.
 void chooseWithPanel(const QString& title, const QString& folder, const QString& filter,
                      std::function<void(std::optional<QString>)> chosen) {
-    auto* panel = new QFileDialog(nullptr, title, folder, filter);
+    auto* panel = new QFileDialog(nullptr, title, SavePanelFolder::orDefault(folder), filter);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFile);
     QObject::connect(panel, &QFileDialog::fileSelected, panel,

@@ -29,7 +29,7 @@ const QString openShotsID = QStringLiteral("open-shots");
 const QString dynamicPrefix = QStringLiteral("status.dynamic.");
 
 // Commands whose subsystem this build lacks: shown, never enabled.
-const QStringList absentCommands{"showRecent", "showSettings", "checkForUpdates", "copyAnnotation",
+const QStringList absentCommands{"showRecent", "checkForUpdates", "copyAnnotation",
                                  "duplicateAnnotation"};
 
 QMenu* menuWithID(const QString& title, const QString& id) {

@@ -2,6 +2,7 @@
 
 #include "App/Shell/AppDelegate.h"
 
+#include "App/Kit/Panels/SavePanelFolder.h"
 #include "App/Shell/ShellAlert.h"
 
 #include "VistrelKit/Localisation/L10n.h"
@@ -20,15 +21,6 @@ namespace {
 
 constexpr int maximumPendingAutomationURLs = 16;
 
-// Automation addresses carry a scheme; everything else is a file, absolute or relative to the
-// folder the launch was made from.
-std::optional<QUrl> automationURL(const QString& item) {
-    const QUrl url(item, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile() && url.scheme().size() > 1)
-        return url;
-    return std::nullopt;
-}
-
 } // namespace
 
 void AppDelegate::openItems(const QStringList& items) {
@@ -37,8 +29,8 @@ void AppDelegate::openItems(const QStringList& items) {
         const QUrl given(item);
         if (given.isLocalFile())
             urls.append(given);
-        else if (auto url = automationURL(item))
-            urls.append(*url);
+        else if (CommandLine::isAddress(item))
+            urls.append(QUrl(item, QUrl::StrictMode));
         else
             urls.append(QUrl::fromLocalFile(QFileInfo(item).absoluteFilePath()));
     }
@@ -175,26 +167,37 @@ void AppDelegate::showImportError(const QString& message, QWidget* parent,
 void AppDelegate::openImage() {
     if (m_terminating)
         return;
-    QWidget* parent = QApplication::activeWindow();
-    if (!parent)
-        parent = m_setupWindow;
-    QScreen* screen = parent ? parent->screen() : sampleScreen();
+    // A tray application often has no active window, and a panel parented to a hidden or
+    // inactive one may never show: the panel stands alone, raised and focused, and the window
+    // that was active only tells where the shot and an error go.
+    QWidget* origin = QApplication::activeWindow();
+    if (!origin)
+        origin = m_setupWindow;
+    QScreen* screen = origin ? origin->screen() : sampleScreen();
     std::optional<QPointF> point;
     if (screen)
         point = QRectF(screen->availableGeometry()).center();
     QPointer<AppDelegate> self(this);
-    QPointer<QWidget> guardedParent(parent);
-    auto* dialog = new QFileDialog(parent);
+    QPointer<QWidget> guardedOrigin(origin);
+    auto* dialog = new QFileDialog(nullptr, {}, SavePanelFolder::orDefault({}));
     dialog->setObjectName(QStringLiteral("openImage"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setMimeTypeFilters({"image/png", "image/jpeg", "image/tiff"});
     connect(dialog, &QFileDialog::fileSelected, this,
-            [self, guardedParent, point](const QString& path) {
+            [self, guardedOrigin, point](const QString& path) {
                 if (self)
-                    self->importImage(QUrl::fromLocalFile(path), point, guardedParent);
+                    self->importImage(QUrl::fromLocalFile(path), point, guardedOrigin);
             });
-    dialog->open();
+    if (screen) {
+        dialog->adjustSize();
+        QRect frame(QPoint(), dialog->size().boundedTo(screen->availableGeometry().size()));
+        frame.moveCenter(screen->availableGeometry().center());
+        dialog->setGeometry(frame);
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 } // namespace vistrel

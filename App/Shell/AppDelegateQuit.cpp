@@ -2,6 +2,7 @@
 
 #include "App/Shell/AppDelegate.h"
 
+#include "App/Shell/ProcessLog.h"
 #include "App/Shell/ShellAlert.h"
 
 #include "App/Shortcuts/HotKeys.h"
@@ -22,6 +23,14 @@ void AppDelegate::terminate() {
         m_replyToTermination(true);
 }
 
+void AppDelegate::terminateUnattended() {
+    // Nobody may be there to answer (the session is ending): nothing asks, and the process
+    // ends even where the user would have been asked to go back.
+    m_unattendedQuit = true;
+    if (applicationShouldTerminate() == TerminateReply::now)
+        m_replyToTermination(true);
+}
+
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     if (!m_workspace)
         return TerminateReply::now;
@@ -29,11 +38,12 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
         return TerminateReply::later;
     const ShortcutProfile profile =
         m_hotKeys ? m_hotKeys->coordinator().profile() : ShortcutProfile{};
-    if (!m_shortcutQuitNotice.confirmQuit(profile))
+    if (!m_unattendedQuit && !m_shortcutQuitNotice.confirmQuit(profile))
         return TerminateReply::cancel;
     if (m_terminating)
         return TerminateReply::later;
-    if (!m_workspace->prepareShotsToTerminate())
+    // Unattended, a shot that cannot settle still has its last stored state written.
+    if (!m_workspace->prepareShotsToTerminate() && !m_unattendedQuit)
         return TerminateReply::cancel;
 
     m_terminating = true;
@@ -91,7 +101,7 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
         self->finishQuit(true);
         co_return;
     }
-    if (errors.isEmpty() && !stable) {
+    if (errors.isEmpty() && !stable && !self->m_unattendedQuit) {
         self->resumeAfterCancelledTermination();
         self->finishQuit(false);
         if (!outputs.isEmpty())
@@ -125,6 +135,11 @@ bool AppDelegate::presentQuitFailure(const QStringList& reasons, bool outputOnly
     QStringList listed = reasons;
     if (error && !listed.contains(*error))
         listed.append(*error);
+    if (m_unattendedQuit) {
+        processLog(QStringLiteral("Vistrel: quitting without writing everything: %1")
+                       .arg(listed.join(QStringLiteral("; "))));
+        return true;
+    }
     QMessageBox alert;
     prepareAlert(alert, QMessageBox::Warning,
                  outputOnly ? L10n::quitOutputFailed() : L10n::checkpointFailed(),

@@ -3,7 +3,6 @@
 
 #include "App/Shell/AppDelegate.h"
 
-#include "App/Kit/Pictures/SymbolImage.h"
 #include "App/Shortcuts/RecordingStopShortcut.h"
 #include "Platform/HotKeys/XcbRecordingStopRegistry.h"
 
@@ -11,7 +10,6 @@
 #include "VistrelKit/Runtime/Cancellation.h"
 
 #include <QApplication>
-#include <QSystemTrayIcon>
 #include <QWidget>
 
 namespace vistrel {
@@ -276,18 +274,8 @@ void AppDelegate::recordingStateChanged() {
 }
 
 void AppDelegate::updateReminderChanged(bool pending) {
-    if (!m_statusItem)
-        return;
-    if (pending) {
-        const auto symbol = SymbolImage::named(QStringLiteral("arrow.down.circle"));
-        QIcon reminder = symbol ? symbol->icon(Qt::black) : QIcon();
-        reminder.setIsMask(true);
-        m_statusItem->setIcon(reminder);
-        m_statusItem->setToolTip(L10n::checkForUpdates());
-    } else {
-        m_statusItem->setIcon(m_regularStatusIcon);
-        m_statusItem->setToolTip(QStringLiteral("Ombrix"));
-    }
+    m_updateReminderPending = pending;
+    refreshStatusIcon();
 }
 
 } // namespace vistrel

@@ -63,8 +63,10 @@ void AppDelegate::showAbout() {
                                                    QCoreApplication::applicationVersion()));
 }
 
-// The settings, set-up and library windows are not part of this build.
+// The shortcuts are the only settings of this build: Settings opens their window, so that the
+// chords can always be changed. The set-up and library windows are not part of this build.
 void AppDelegate::showSettings() {
+    showShortcutSettings();
 }
 void AppDelegate::showSetup() {
 }

@@ -1,5 +1,8 @@
 #include "App/Shell/CommandLine.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include <algorithm>
 #include <limits>
 
@@ -107,10 +110,18 @@ QStringList CommandLine::openItems() const {
             ++index;
             continue;
         }
-        if (!argument.startsWith(QStringLiteral("--")) && !argument.isEmpty())
-            items.append(argument);
+        if (argument.startsWith(QStringLiteral("--")) || argument.isEmpty())
+            continue;
+        const bool path = !QUrl(argument).isLocalFile() && !isAddress(argument);
+        items.append(path ? QFileInfo(argument).absoluteFilePath() : argument);
     }
     return items;
+}
+
+bool CommandLine::isAddress(const QString& item) {
+    const QUrl url(item, QUrl::StrictMode);
+    // One letter before a colon is a drive, not a scheme.
+    return url.isValid() && url.scheme().size() > 1 && !url.isLocalFile();
 }
 
 } // namespace vistrel

@@ -41,8 +41,12 @@ public:
     ActivationPolicy::Kind activationPolicy() const;
 
     // What the process was asked to open: every argument after the program path that is not a
-    // flag or a flag's value (files and "ombrix:"/"vistrel:" addresses on Linux).
+    // flag or a flag's value (files and "ombrix:"/"vistrel:" addresses on Linux). A file named
+    // relative to the folder the process started in is made absolute, so that a copy that
+    // forwards it to the running one names the same file.
     QStringList openItems() const;
+    // True for an address with a scheme ("vistrel:…", "https:…"), false for a file or its path.
+    static bool isAddress(const QString& item);
 
     static std::optional<std::uint32_t> parseDisplayID(const QString& text);
 

@@ -23,6 +23,9 @@ void addCorner(QPainterPath& path, QPointF from, QPointF bend, QPointF to) {
 
 class MenuBarIconEngine : public QIconEngine {
 public:
+    explicit MenuBarIconEngine(QColor ink)
+        : m_ink(ink) {}
+
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -33,11 +36,11 @@ public:
         addCorner(corners, {14, 3}, {19, 3}, {19, 8});
         addCorner(corners, {19, 14}, {19, 19}, {14, 19});
         addCorner(corners, {8, 19}, {3, 19}, {3, 14});
-        painter->setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setPen(QPen(m_ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(corners);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(Qt::black);
+        painter->setBrush(m_ink);
         painter->drawEllipse(QPointF(11, 11), 2.6, 2.6);
         painter->restore();
     }
@@ -58,15 +61,16 @@ public:
         return picture;
     }
 
-    QIconEngine* clone() const override { return new MenuBarIconEngine; }
+    QIconEngine* clone() const override { return new MenuBarIconEngine(m_ink); }
+
+private:
+    QColor m_ink;
 };
 
 } // namespace
 
-QIcon menuBarIcon() {
-    QIcon icon(new MenuBarIconEngine);
-    icon.setIsMask(true);
-    return icon;
+QIcon menuBarIcon(const QColor& ink) {
+    return QIcon(new MenuBarIconEngine(ink));
 }
 
 } // namespace vistrel

@@ -93,6 +93,8 @@ public:
     // Copies the active shot's image without closing it.
     virtual void copyActiveImage() = 0;
     virtual void enqueueAutomaticStorage() = 0;
+    // Removes what drags of an earlier run left behind; a failure is ignored.
+    virtual void purgeDragFiles() = 0;
 
     // Clipboard captures: store a document without a window, hold it, copy it once stored.
     virtual std::shared_ptr<DocumentReference> hold(const QUuid& documentID) = 0;

@@ -124,6 +124,10 @@ void ShotWorkspaceBridge::copyActiveImage() {
         active->copyImage(false);
 }
 
+void ShotWorkspaceBridge::purgeDragFiles() {
+    (void)m_workspace->dragFiles().purge(QDateTime::currentDateTimeUtc());
+}
+
 void ShotWorkspaceBridge::enqueueAutomaticStorage() {
     m_workspace->enqueueStorage(ShotWorkspace::StorageOperation::automatic);
 }

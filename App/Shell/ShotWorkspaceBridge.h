@@ -34,6 +34,7 @@ public:
     void returnToPriorApp() override;
     void copyActiveImage() override;
     void enqueueAutomaticStorage() override;
+    void purgeDragFiles() override;
     std::shared_ptr<DocumentReference> hold(const QUuid& documentID) override;
     Task<void> store(RenderSnapshot snapshot) override;
     TaskHandle<CopyOutcome> copy(SnapshotProducer snapshot,

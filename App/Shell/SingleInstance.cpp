@@ -29,7 +29,7 @@ namespace {
 
 constexpr int connectTimeoutMs = 1'000;
 constexpr int exchangeTimeoutMs = 3'000;
-constexpr int retryPauseMs = 10;
+constexpr int listenerRetryPauseMs = 10;
 // Accepting stops for a moment when the process has no descriptor left.
 constexpr int descriptorPauseMs = 250;
 // A request is one line of JSON; anything longer is not ours.
@@ -161,15 +161,15 @@ SingleInstance::RunningCopy SingleInstance::forward(const QStringList& items) {
     std::optional<UnixSocket> socket;
     while (!(socket = UnixSocket::connect(m_socketPath, connectTimeoutMs)) &&
            !deadline.hasExpired())
-        ::poll(nullptr, 0, retryPauseMs);
+        ::poll(nullptr, 0, listenerRetryPauseMs);
     if (!socket)
         return running;
     if (socket->send(line({{"open", QJsonArray::fromStringList(items)}}), exchangeTimeoutMs)) {
         const auto answer = socket->receiveLine(maximumRequestBytes, exchangeTimeoutMs);
-        running.location = QJsonDocument::fromJson(answer.value_or(QByteArray()))
-                               .object()
-                               .value("location")
-                               .toString();
+        const QJsonObject answered =
+            QJsonDocument::fromJson(answer.value_or(QByteArray())).object();
+        running.location = answered.value("location").toString();
+        running.openedMenu = answered.value("menu").toBool();
     }
     return running;
 }
@@ -247,11 +247,15 @@ void SingleInstance::readRequest(Request* request) {
     if (end < 0 || end >= maximumRequestBytes)
         return;
     const QJsonObject asked = QJsonDocument::fromJson(finished->received.first(end)).object();
-    finished->socket.send(line({{"location", QCoreApplication::applicationFilePath()}}),
-                          exchangeTimeoutMs);
-    finished.reset(); // the later copy may go on
     const QStringList items = forwardedItems(asked);
-    if (!items.isEmpty())
+    const bool menu = items.isEmpty() && plainLaunchOpensMenu && plainLaunchOpensMenu();
+    finished->socket.send(
+        line({{"location", QCoreApplication::applicationFilePath()}, {"menu", menu}}),
+        exchangeTimeoutMs);
+    finished.reset(); // the later copy may go on
+    if (menu)
+        emit menuRequested();
+    else if (!items.isEmpty())
         emit itemsReceived(items);
 }
 

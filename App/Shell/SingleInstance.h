@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,7 +45,12 @@ public:
     struct RunningCopy {
         // The program path of the running copy; empty when it did not say.
         QString location;
+        // The running copy answered a plain launch by opening its menu.
+        bool openedMenu = false;
     };
+
+    // Asked when a later copy forwards nothing: true makes this copy answer with its menu.
+    std::function<bool()> plainLaunchOpensMenu;
 
     // Becomes the running copy (none), or, when another one holds the lock, hands it `items`
     // and describes it. A socket left by a copy that died is replaced. Fails, with English
@@ -57,6 +63,8 @@ public:
 signals:
     // Items forwarded by a later copy, in its order.
     void itemsReceived(const QStringList& items);
+    // A later copy forwarded nothing and `plainLaunchOpensMenu` said yes.
+    void menuRequested();
 
 private:
     // A later copy's connection, until its request line has arrived or its time is up.

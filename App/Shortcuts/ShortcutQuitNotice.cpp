@@ -70,7 +70,7 @@ bool ShortcutQuitNotice::confirmQuit(const ShortcutProfile& profile) {
         const bool bound =
             std::any_of(profile.bindings.begin(), profile.bindings.end(),
                         [&](const ShortcutBinding& binding) { return binding.chord == chord; });
-        if (bound)
+        if (bound && turnedOffInDesktop(chord))
             replaced.push_back(chord);
     }
     if (replaced.empty())

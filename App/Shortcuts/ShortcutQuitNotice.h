@@ -40,6 +40,12 @@ public:
     // True when the quit may go on.
     bool confirmQuit(const ShortcutProfile& profile);
 
+    // Whether the desktop's own binding of a chord was turned off so that we could take it:
+    // only those stop working when we quit. A desktop that never bound a chord loses nothing.
+    std::function<bool(const ShortcutChord&)> turnedOffInDesktop = [](const ShortcutChord&) {
+        return true;
+    };
+
     static Response presentNormally(const Request& request);
     // "20:768": the chord's key code and modifiers.
     static QString chordKey(const ShortcutChord& chord);

@@ -1,11 +1,12 @@
 #include "App/Shortcuts/ShortcutRecovery.h"
 
+#include "App/Shortcuts/RestoreGuideWindow.h"
+
 #include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Foundation/ShippedResources.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 
 namespace vistrel {
@@ -48,15 +49,22 @@ ShortcutRecovery::ShortcutRecovery(UserDefaults& defaults)
               return bool(defaults.set(QString::fromLatin1(defaultsKey), data));
           },
           &ShortcutRecovery::shippedGuideURL,
-          [](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+          [this](const QUrl& url) {
+              if (QDesktopServices::openUrl(url))
+                  return true;
+              if (!m_guideWindow)
+                  m_guideWindow = std::make_unique<RestoreGuideWindow>();
+              return m_guideWindow->present(url.toLocalFile());
+          }) {
 }
 
+ShortcutRecovery::~ShortcutRecovery() = default;
+
 std::optional<QUrl> ShortcutRecovery::shippedGuideURL() {
-    const QString path = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("Resources/Restore-System-Capture.txt"));
-    if (!QFileInfo::exists(path))
+    const auto path = ShippedResources::file(QStringLiteral("Restore-System-Capture.txt"));
+    if (!path)
         return std::nullopt;
-    return QUrl::fromLocalFile(path);
+    return QUrl::fromLocalFile(*path);
 }
 
 void ShortcutRecovery::record(const SystemShortcutSnapshot& snapshot, const QDateTime& date) {

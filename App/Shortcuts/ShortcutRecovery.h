@@ -6,10 +6,12 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vistrel {
 
+class RestoreGuideWindow;
 class UserDefaults;
 
 // Keeps, across launches, what we have seen of the desktop's screenshot chords, and opens the
@@ -28,8 +30,10 @@ public:
     using Opener = std::function<bool(const QUrl&)>;
 
     ShortcutRecovery(Load load, Save save, GuideURL guideURL, Opener opener);
-    // Over the user's settings, the shipped guide and the desktop's default text viewer.
+    // Over the user's settings, the shipped guide and the desktop's default text viewer, or
+    // a window of our own where the desktop has none.
     explicit ShortcutRecovery(UserDefaults& defaults);
+    ~ShortcutRecovery();
 
     const ShortcutObservationHistory& history() const { return m_history; }
     bool persistenceIssue() const { return m_persistenceIssue; }
@@ -49,6 +53,7 @@ private:
     Opener m_opener;
     bool m_canPreserveHistory = true;
     bool m_needsPersistence = false;
+    std::unique_ptr<RestoreGuideWindow> m_guideWindow;
 };
 
 } // namespace vistrel

@@ -14,12 +14,15 @@
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace vistrel {
 
@@ -65,18 +68,33 @@ QString stateText(SystemShortcutState state) {
     return L10n::keyStatusUnknown();
 }
 
-// GNOME's and KDE's keyboard settings, whichever is installed.
-bool launchDesktopKeyboardSettings() {
-    const std::array<std::pair<QString, QStringList>, 2> candidates{{
-        {QStringLiteral("gnome-control-center"), {QStringLiteral("keyboard")}},
-        {QStringLiteral("systemsettings"), {QStringLiteral("kcm_keys")}},
+struct KeyboardSettings {
+    QString program;
+    QStringList arguments;
+};
+
+// The keyboard settings of the running desktop, when it is GNOME or KDE and they are
+// installed: the programs refuse to run outside their own desktop.
+std::optional<KeyboardSettings> desktopKeyboardSettings() {
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    const std::array<std::pair<QString, KeyboardSettings>, 3> candidates{{
+        {QStringLiteral("GNOME"), {QStringLiteral("gnome-control-center"), {"keyboard"}}},
+        {QStringLiteral("KDE"), {QStringLiteral("systemsettings"), {"kcm_keys"}}},
+        {QStringLiteral("KDE"), {QStringLiteral("systemsettings5"), {"kcm_keys"}}},
     }};
-    for (const auto& [program, arguments] : candidates) {
-        const QString path = QStandardPaths::findExecutable(program);
+    for (const auto& [name, settings] : candidates) {
+        if (!desktop.split(QLatin1Char(':')).contains(name, Qt::CaseInsensitive))
+            continue;
+        const QString path = QStandardPaths::findExecutable(settings.program);
         if (!path.isEmpty())
-            return QProcess::startDetached(path, arguments);
+            return KeyboardSettings{path, settings.arguments};
     }
-    return false;
+    return std::nullopt;
+}
+
+bool launchDesktopKeyboardSettings() {
+    const auto settings = desktopKeyboardSettings();
+    return settings && QProcess::startDetached(settings->program, settings->arguments);
 }
 
 } // namespace
@@ -117,6 +135,7 @@ ShortcutSetupView::ShortcutSetupView(QString identifier, ShortcutRecovery& recov
     };
     selectedIndex = [store] { return HotKeys::selectedIndex(*store); };
     chooseChord = [store](int index) { HotKeys::select(*store, index); };
+    keyboardSettingsAvailable = [] { return desktopKeyboardSettings().has_value(); };
     launchKeyboardSettings = &launchDesktopKeyboardSettings;
     build();
 }
@@ -146,11 +165,39 @@ void ShortcutSetupView::build() {
     details->setContentsMargins(0, 0, 0, 0);
     details->setSpacing(4);
     details->addWidget(explanation(L10n::shortcutRecoveryHelp()));
+    details->addWidget(makeRecoveryHistory(), 0, Qt::AlignLeft);
     m_recoveryStatus = explanation({});
+    m_recoveryStatus->hide();
     details->addWidget(m_recoveryStatus);
     m_recoveryDetails->hide();
     layout->addWidget(m_recoveryDetails);
-    layout->addStretch(1);
+}
+
+QWidget* ShortcutSetupView::makeRecoveryHistory() {
+    m_recoveryHistory = new QWidget;
+    auto* grid = new QGridLayout(m_recoveryHistory);
+    grid->setContentsMargins(0, 4, 0, 0);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(4);
+    const QColor secondary = Chrome::secondary().resolved();
+    const QColor text = Chrome::text().resolved();
+    grid->addWidget(label(L10n::shortcutHistoryBefore(), secondary, false), 0, 1);
+    grid->addWidget(label(L10n::shortcutHistoryNow(), secondary, false), 0, 2);
+    int row = 1;
+    for (const Mapping& mapping : mappings()) {
+        QLabel* key = label(mapping.key, text, false);
+        key->setFont(ChromeFont::tabularDigits(11, QFont::Medium));
+        grid->addWidget(key, row, 0);
+        const QString name = m_identifier + ".recovery." + mapping.id;
+        HistoryCells cells{label({}, text, false), label({}, text, false)};
+        cells.before->setObjectName(name + ".before");
+        cells.now->setObjectName(name + ".now");
+        grid->addWidget(cells.before, row, 1);
+        grid->addWidget(cells.now, row, 2);
+        m_historyCells.push_back(cells);
+        ++row;
+    }
+    return m_recoveryHistory;
 }
 
 QWidget* ShortcutSetupView::makeReplacementCard() {
@@ -159,22 +206,22 @@ QWidget* ShortcutSetupView::makeReplacementCard() {
     m_replace->setObjectName(m_replace->accessibleName());
     connect(m_replace, &QRadioButton::clicked, this, [this] { changeMode(true); });
 
-    auto* keyboard = new ChromeTextButton(L10n::shortcutOpenKeyboardSettings());
-    keyboard->setAccessibleName(m_identifier + ".keyboardSettings");
-    keyboard->setObjectName(keyboard->accessibleName());
-    connect(keyboard, &QAbstractButton::clicked, this, [this] { openKeyboardSettings(); });
+    m_keyboard = new ChromeTextButton(L10n::shortcutOpenKeyboardSettings());
+    m_keyboard->setAccessibleName(m_identifier + ".keyboardSettings");
+    m_keyboard->setObjectName(m_keyboard->accessibleName());
+    connect(m_keyboard, &QAbstractButton::clicked, this, [this] { openKeyboardSettings(); });
     auto* keyboardRow = new QWidget;
     auto* keyboardLayout = new QHBoxLayout(keyboardRow);
     keyboardLayout->setContentsMargins(0, 0, 0, 0);
     keyboardLayout->setSpacing(8);
-    keyboardLayout->addWidget(keyboard);
+    keyboardLayout->addWidget(m_keyboard);
     keyboardLayout->addStretch(1);
     keyboardRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_instruction = explanation(L10n::setupKeyboardInstruction());
+    m_instruction->setObjectName(m_identifier + ".replacement.instruction");
 
     return PreferencesUI::card(
-        PreferencesUI::column(
-            {m_replace, makeRows(), explanation(L10n::setupKeyboardInstruction()), keyboardRow}, 8),
-        12);
+        PreferencesUI::column({m_replace, makeRows(), m_instruction, keyboardRow}, 8), 12);
 }
 
 QWidget* ShortcutSetupView::makeRows() {
@@ -266,6 +313,8 @@ void ShortcutSetupView::refresh() {
     const std::vector<ReplacementRowStatus> states = rowStates();
     for (std::size_t index = 0; index < m_chips.size() && index < states.size(); ++index)
         m_chips[index]->update(states[index]);
+    refreshInstruction(states);
+    m_keyboard->setVisible(keyboardSettingsAvailable());
 
     const ShortcutChord chord = selectedChord();
     const std::vector<ShortcutBindingStatus> statuses = shortcutStatuses();
@@ -277,19 +326,40 @@ void ShortcutSetupView::refresh() {
     m_shortcut->setAccessibleDescription(m_coexistStatus->text());
     m_shortcut->setToolTip(m_coexistStatus->text());
 
-    m_recoveryStatus->setText(recoveryLines(systemSnapshot()));
+    refreshRecoveryHistory(systemSnapshot());
 }
 
-QString ShortcutSetupView::recoveryLines(const SystemShortcutSnapshot& snapshot) const {
-    QStringList lines;
-    for (const Mapping& mapping : mappings()) {
-        const ShortcutObservationHistory::Entry* entry = m_recovery.history().entry(mapping.chord);
-        const QString before = entry && entry->firstKnown ? stateText(entry->firstKnown->state)
-                                                          : L10n::keyStatusUnknown();
-        lines.append(mapping.key + middleDot + before + QStringLiteral(" → ") +
-                     stateText(snapshot.state(mapping.chord)));
+void ShortcutSetupView::refreshInstruction(const std::vector<ReplacementRowStatus>& states) {
+    // A chord the desktop no longer binds and we still could not grab is held by another
+    // application: turning off the desktop's shortcuts would not help.
+    QStringList held;
+    bool desktopOwns = false;
+    for (std::size_t index = 0; index < states.size(); ++index) {
+        desktopOwns = desktopOwns || states[index] == ReplacementRowStatus::systemOwned;
+        if (states[index] == ReplacementRowStatus::conflict)
+            held.append(mappings()[index].key);
     }
-    return lines.join(QLatin1Char('\n'));
+    m_instruction->setText(held.isEmpty() || desktopOwns
+                               ? L10n::setupKeyboardInstruction()
+                               : L10n::shortcutHeldByApplication(held.join(middleDot)));
+}
+
+void ShortcutSetupView::refreshRecoveryHistory(const SystemShortcutSnapshot& snapshot) {
+    for (std::size_t index = 0; index < m_historyCells.size(); ++index) {
+        const ShortcutChord& chord = mappings()[index].chord;
+        const ShortcutObservationHistory::Entry* entry = m_recovery.history().entry(chord);
+        m_historyCells[index].before->setText(entry && entry->firstKnown
+                                                  ? stateText(entry->firstKnown->state)
+                                                  : L10n::keyStatusUnknown());
+        m_historyCells[index].now->setText(stateText(snapshot.state(chord)));
+    }
+}
+
+void ShortcutSetupView::showGuideFailure() {
+    m_recoveryDetails->show();
+    m_recoveryHistory->hide();
+    m_recoveryStatus->setText(L10n::shortcutRecoveryGuideFailed());
+    m_recoveryStatus->show();
 }
 
 void ShortcutSetupView::notifyChanged() {
@@ -320,17 +390,17 @@ void ShortcutSetupView::revertToCoexistence() {
     (void)m_defaults.set(QStringLiteral("captureReplaceDisplay"), false);
     (void)m_defaults.set(QStringLiteral("captureReplaceRegion"), false);
     m_recoveryDetails->show();
+    m_recoveryHistory->show();
+    m_recoveryStatus->hide();
     notifyChanged();
     refresh();
     if (!m_recovery.openGuide())
-        m_recoveryStatus->setText(L10n::shortcutRecoveryGuideFailed());
+        showGuideFailure();
 }
 
 void ShortcutSetupView::openRecoveryGuide() {
-    if (m_recovery.openGuide())
-        return;
-    m_recoveryDetails->show();
-    m_recoveryStatus->setText(L10n::shortcutRecoveryGuideFailed());
+    if (!m_recovery.openGuide())
+        showGuideFailure();
 }
 
 void ShortcutSetupView::openKeyboardSettings() {

@@ -72,7 +72,12 @@ public:
     ChromeTextButton* revertButton() const { return m_revert; }
     // Only in the set-up window.
     ChromeTextButton* guideButton() const { return m_guide; }
+    ChromeTextButton* keyboardSettingsButton() const { return m_keyboard; }
+    QLabel* instruction() const { return m_instruction; }
     QWidget* recoveryDetails() const { return m_recoveryDetails; }
+    // The table of what the desktop said of each chord before us and now.
+    QWidget* recoveryHistory() const { return m_recoveryHistory; }
+    // A failure to open the guide, in place of the table.
     QLabel* recoveryStatus() const { return m_recoveryStatus; }
 
     std::function<std::vector<ShortcutBindingStatus>()> shortcutStatuses;
@@ -85,7 +90,10 @@ public:
     std::function<ShortcutChord()> selectedChord;
     std::function<int()> selectedIndex;
     std::function<void(int)> chooseChord;
-    // False when the desktop's keyboard settings cannot be found.
+    // Whether this desktop has keyboard settings we know how to open; the button shows only
+    // then.
+    std::function<bool()> keyboardSettingsAvailable;
+    // False when the desktop's keyboard settings cannot be started.
     std::function<bool()> launchKeyboardSettings;
 
 private:
@@ -93,8 +101,16 @@ private:
     QWidget* makeReplacementCard();
     QWidget* makeRows();
     QWidget* makeCoexistCard();
-    QString recoveryLines(const SystemShortcutSnapshot& snapshot) const;
+    QWidget* makeRecoveryHistory();
+    void refreshInstruction(const std::vector<ReplacementRowStatus>& states);
+    void refreshRecoveryHistory(const SystemShortcutSnapshot& snapshot);
+    void showGuideFailure();
     void notifyChanged();
+
+    struct HistoryCells {
+        QLabel* before;
+        QLabel* now;
+    };
 
     const QString m_identifier;
     ShortcutRecovery& m_recovery;
@@ -107,7 +123,11 @@ private:
     ChromeTextButton* m_alternative = nullptr;
     ChromeTextButton* m_revert = nullptr;
     ChromeTextButton* m_guide = nullptr;
+    ChromeTextButton* m_keyboard = nullptr;
+    QLabel* m_instruction = nullptr;
     QWidget* m_recoveryDetails = nullptr;
+    QWidget* m_recoveryHistory = nullptr;
+    std::vector<HistoryCells> m_historyCells;
     QLabel* m_recoveryStatus = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "App/Kit/Controls/StrokeWidthSlider.h"
 #include "App/Kit/Ink/CurrentInkButton.h"
 #include "App/Kit/Ink/InkPaletteStore.h"
+#include "App/Kit/Panels/SavePanelFolder.h"
 #include "App/Kit/Pictures/EditorToolGlyph.h"
 #include "App/Sound/ProductFeedback.h"
 #include "VistrelKit/Editing/EditorImageImport.h"
@@ -573,7 +574,8 @@ void EditorController::importImage(EditorImageImport::Purpose purpose) {
         m_window.get(),
         purpose == EditorImageImport::Purpose::background ? L10n::outputChooseBackground()
                                                           : L10n::toolImage(),
-        {}, QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"));
+        SavePanelFolder::orDefault({}),
+        QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"));
     if (path.isEmpty() || m_owner.isClosing())
         return;
     m_importing = true;

@@ -3,6 +3,7 @@
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Kit/Controls/KeyboardSlider.h"
+#include "App/Kit/Panels/SavePanelFolder.h"
 #include "App/Output/Composition/CompositionInputModel.h"
 #include "App/Output/Composition/CompositionWindow.h"
 #include "App/Output/Export/ColorWell.h"
@@ -371,6 +372,7 @@ ImageCompositionController::FileChooser ImageCompositionController::defaultFileC
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFiles);
+        dialog->setDirectory(SavePanelFolder::orDefault({}));
         dialog->setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
                                     QStringLiteral("image/tiff"), QStringLiteral("image/webp"),
                                     QStringLiteral("image/bmp"), QStringLiteral("image/gif")});

@@ -5,6 +5,7 @@
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Kit/Controls/KeyboardSlider.h"
+#include "App/Kit/Panels/SavePanelFolder.h"
 #include "App/Output/Export/ColorWell.h"
 #include "App/Output/Export/ExportFileOptions.h"
 #include "App/Output/Export/ExportWindow.h"
@@ -497,6 +498,7 @@ ImageExportController::ImageChooser ImageExportController::defaultImageChooser()
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setDirectory(SavePanelFolder::orDefault({}));
         dialog->setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
                                     QStringLiteral("image/tiff"), QStringLiteral("image/webp"),
                                     QStringLiteral("image/bmp"), QStringLiteral("image/gif")});

@@ -2,10 +2,8 @@
 
 #include "Platform/Audio/NativeFeedbackAudioBackend.h"
 #include "VistrelKit/Diagnostics/Logger.h"
+#include "VistrelKit/Foundation/ShippedResources.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 
 namespace vistrel::FeedbackAudioModule {
@@ -70,17 +68,14 @@ private:
 } // namespace
 
 QString defaultPath() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("vistrel-feedback-audio.so"));
+    return ShippedResources::module(QStringLiteral("vistrel-feedback-audio.so"));
 }
 
 std::map<FeedbackCue, QString> shippedLocations() {
-    const QDir resources(QDir(QCoreApplication::applicationDirPath()).filePath("Resources"));
     std::map<FeedbackCue, QString> locations;
     for (const FeedbackCue cue : allFeedbackCues) {
-        const QString path = resources.filePath(resourceName(cue) + QStringLiteral(".wav"));
-        if (QFileInfo::exists(path))
-            locations.emplace(cue, path);
+        if (auto path = ShippedResources::file(resourceName(cue) + QStringLiteral(".wav")))
+            locations.emplace(cue, *path);
     }
     return locations;
 }

@@ -913,6 +913,10 @@ struct L10n {
     static const QString& keyRegionClipboardAction() {
         return text<Key::keyRegionClipboardAction>();
     }
+    static const QString& statusMenuHintTitle() { return text<Key::statusMenuHintTitle>(); }
+    static const QString& statusMenuHintHelp() { return text<Key::statusMenuHintHelp>(); }
+    static const QString& shortcutHistoryBefore() { return text<Key::shortcutHistoryBefore>(); }
+    static const QString& shortcutHistoryNow() { return text<Key::shortcutHistoryNow>(); }
 
     // Texts that take values, looked up on every call; whole numbers are written in plain
     // decimal digits, texts unchanged.
@@ -945,6 +949,9 @@ struct L10n {
     }
     static QString alreadyRunningHelp(const auto& location) {
         return format<Key::alreadyRunningHelp>(location);
+    }
+    static QString shortcutHeldByApplication(const auto& chord) {
+        return format<Key::shortcutHeldByApplication>(chord);
     }
     static QString runningAppPath(const auto& path) { return format<Key::runningAppPath>(path); }
     static QString captureDisplayPartialFailure(const auto& failedCount,

@@ -892,7 +892,13 @@ namespace vistrel {
     KEY(uiStopDiscard, 0)                                                                          \
     KEY(uiAutomationHelp, 0)                                                                       \
     KEY(keyDisplayClipboardAction, 0)                                                              \
-    KEY(keyRegionClipboardAction, 0)
+    KEY(keyRegionClipboardAction, 0)                                                               \
+    /* Desktops without a tray, shortcut setup */                                                  \
+    KEY(statusMenuHintTitle, 0)                                                                    \
+    KEY(statusMenuHintHelp, 0)                                                                     \
+    KEY(shortcutHeldByApplication, 1)                                                              \
+    KEY(shortcutHistoryBefore, 0)                                                                  \
+    KEY(shortcutHistoryNow, 0)
 
 enum class L10nKey : std::uint16_t {
 #define VISTREL_L10N_CASE(name, count) name,

@@ -1,15 +1,12 @@
 #include "VistrelKit/Localisation/Localizer.h"
 
 #include "VistrelKit/Diagnostics/Logger.h"
+#include "VistrelKit/Foundation/ShippedResources.h"
 #include "VistrelKit/Localisation/LanguagePreference.h"
 #include "VistrelKit/Localisation/PlaceholderFormatter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QtGlobal>
-
-#include <filesystem>
-#include <system_error>
 
 namespace vistrel {
 
@@ -18,15 +15,6 @@ namespace {
 const QString coreBundleFolder = QStringLiteral("VistrelKit_VistrelKit.bundle");
 const QString tableFileName = QStringLiteral("Localizable.json");
 const QString fallbackLanguage = QStringLiteral("en");
-
-// Found through /proc so that texts may be read before, or without, a QCoreApplication.
-QString executableFolder() {
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return QCoreApplication::applicationDirPath();
-    return QString::fromStdString(executable.parent_path().string());
-}
 
 } // namespace
 
@@ -45,8 +33,8 @@ Localizer::Localizer(ResourceBundle bundle, const QStringList& preferredLanguage
 }
 
 const Localizer& Localizer::shared() {
-    static const Localizer core = openCoreBundle(coreBundleCandidates(executableFolder()),
-                                                 LanguagePreference::fromEnvironment());
+    static const Localizer core =
+        openCoreBundle(ShippedResources::folders(), LanguagePreference::fromEnvironment());
     return core;
 }
 
@@ -59,9 +47,7 @@ Localizer Localizer::openCoreBundle(const QStringList& candidateFolders,
 }
 
 QStringList Localizer::coreBundleCandidates(const QString& executableFolder) {
-    const QDir folder(executableFolder);
-    return {folder.filePath(QStringLiteral("Resources")),
-            QDir::cleanPath(folder.filePath(QStringLiteral("../share/vistrel"))), folder.path()};
+    return ShippedResources::folders(executableFolder);
 }
 
 QString Localizer::text(L10nKey key) const {

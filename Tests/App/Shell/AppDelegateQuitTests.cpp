@@ -79,3 +79,37 @@ TEST_F(Quitting, AStoreFailureIsShownWithTheOtherFailuresAndMayQuitAnyway) {
     EXPECT_TRUE(shell.alerts[0].startsWith(L10n::checkpointFailed()));
     EXPECT_TRUE(shell.alerts[0].contains("Clipboard copy failed\n\nDisk full"));
 }
+
+// A signal or the end of the session: nobody may be there to answer, so nothing asks and the
+// process ends, having written what it could.
+TEST_F(Quitting, AnUnattendedQuitAsksNothingAndAlwaysQuits) {
+    const struct {
+        const char* what;
+        bool refuses;
+        std::optional<QString> storeError;
+    } cases[] = {
+        {"every shot settles", false, std::nullopt},
+        {"a shot cannot settle its editor", true, std::nullopt},
+        {"the store fails", false, QString("Disk full")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShellFixture unattended;
+        unattended.delegate->applicationDidFinishLaunching();
+        // A profile that replaces the desktop's chords would ask at an attended quit.
+        (void)unattended.defaults->set("captureReplacementMode", true);
+        auto session = std::make_unique<DocumentSession>(asset(), "Draft");
+        const QUuid id = session->document().id;
+        unattended.workspace->present(std::move(session), {});
+        unattended.workspace->refuseTermination = c.refuses;
+        unattended.workspace->checkpointError = c.storeError;
+
+        unattended.delegate->terminateUnattended();
+        runUntil([&] { return !unattended.terminationReplies.empty(); });
+        EXPECT_EQ(unattended.terminationReplies, (std::vector<bool>{true}));
+        EXPECT_TRUE(unattended.alerts.isEmpty()) << unattended.alerts.join('\n').toStdString();
+        if (!c.storeError) {
+            EXPECT_EQ(unattended.workspace->checkpointed, (std::vector<QUuid>{id}));
+        }
+    }
+}

@@ -382,14 +382,15 @@ TEST(UpdateReminder, TheStatusItemShowsTheReminderUntilItIsAttendedTo) {
     shell.delegate->applicationDidFinishLaunching();
     QSystemTrayIcon* item = shell.delegate->statusItem();
     ASSERT_NE(item, nullptr);
-    const qint64 regular = item->icon().cacheKey();
+    const auto drawn = [item] { return item->icon().pixmap(16, 16).toImage(); };
+    const QImage regular = drawn();
 
     shell.delegate->updateReminderChanged(true);
     EXPECT_EQ(item->toolTip(), L10n::checkForUpdates());
-    EXPECT_NE(item->icon().cacheKey(), regular);
+    EXPECT_NE(drawn(), regular);
     EXPECT_FALSE(item->icon().pixmap(16, 16).isNull());
 
     shell.delegate->updateReminderChanged(false);
     EXPECT_EQ(item->toolTip(), QString("Ombrix"));
-    EXPECT_EQ(item->icon().cacheKey(), regular);
+    EXPECT_EQ(drawn(), regular);
 }

@@ -1,5 +1,7 @@
 #include "App/Shell/CommandLine.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace vistrel;
@@ -66,5 +68,27 @@ TEST(CommandLinePolicy, HiddenProbesRunProhibitedAndTheApplicationAsAnAccessory)
 TEST(CommandLineItems, EverythingButFlagsAndTheDisplayValueIsOpened) {
     const CommandLine line({"/usr/bin/vistrel", "--ui-test-display", "66", "shot.png", "--sample",
                             "ombrix://capture?mode=region"});
-    EXPECT_EQ(line.openItems(), (QStringList{"shot.png", "ombrix://capture?mode=region"}));
+    EXPECT_EQ(line.openItems(), (QStringList{QDir::current().absoluteFilePath("shot.png"),
+                                             "ombrix://capture?mode=region"}));
+}
+
+// A copy that forwards what it was asked to open names files the running copy, started in
+// another folder, finds.
+TEST(CommandLineItems, RelativePathsBecomeAbsoluteAndAddressesStayAsGiven) {
+    const QString here = QDir::currentPath();
+    const struct {
+        QString given, opened;
+    } cases[] = {
+        {"shot.png", here + "/shot.png"},
+        {"../shots/a b.png", QDir::cleanPath(here + "/../shots/a b.png")},
+        {"/tmp/shot.png", "/tmp/shot.png"},
+        {"file:///tmp/shot.png", "file:///tmp/shot.png"},
+        {"vistrel://capture?mode=region", "vistrel://capture?mode=region"},
+        // One letter before a colon is not a scheme.
+        {"c:shot.png", here + "/c:shot.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        EXPECT_EQ(CommandLine({"vistrel", c.given}).openItems(), QStringList{c.opened});
+    }
 }

@@ -48,6 +48,7 @@ public:
     bool refuseTermination = false;
     std::optional<QString> checkpointError;
     int copyActiveCalls = 0;
+    int dragPurges = 0;
     // Events in order: "store <title>", "copy <title>".
     QStringList events;
 
@@ -80,6 +81,7 @@ public:
     void returnToPriorApp() override { active.reset(); }
     void copyActiveImage() override { ++copyActiveCalls; }
     void enqueueAutomaticStorage() override {}
+    void purgeDragFiles() override { ++dragPurges; }
     std::shared_ptr<DocumentReference> hold(const QUuid& documentID) override {
         return references.hold(documentID);
     }

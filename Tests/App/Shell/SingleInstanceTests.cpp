@@ -73,6 +73,36 @@ TEST_F(SingleInstanceTest, ALaterCopyHandsOverItsItemsAndLearnsWhereTheFirstRuns
     EXPECT_EQ(running->location, QCoreApplication::applicationFilePath());
 }
 
+// Where the desktop shows no tray, a plain launch is the way to the menu: the running copy opens
+// it and tells the later copy, which then stays silent. A launch with items still opens them.
+TEST_F(SingleInstanceTest, APlainLaunchOpensTheMenuOnlyWhenTheRunningCopySaysSo) {
+    QSignalSpy menus(&first, &SingleInstance::menuRequested);
+    const struct {
+        bool opensMenu;
+        QStringList items;
+        bool menu;
+    } cases[] = {
+        {false, {}, false},
+        {true, {}, true},
+        {true, {"/tmp/Shot.png"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items.join(' ').toStdString() + (c.opensMenu ? " menu" : ""));
+        menus.clear();
+        received.clear();
+        first.plainLaunchOpensMenu = [&] { return c.opensMenu; };
+        auto later = std::async(std::launch::async,
+                                [this, &c] { return SingleInstance(socket).claim(c.items); });
+        ASSERT_TRUE(waitFor(
+            [&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        const auto running = later.get();
+        ASSERT_TRUE(running);
+        EXPECT_EQ(running->openedMenu, c.menu);
+        EXPECT_EQ(menus.count(), c.menu ? 1 : 0);
+        EXPECT_EQ(received.count(), c.items.isEmpty() ? 0 : 1);
+    }
+}
+
 TEST_F(SingleInstanceTest, RequestsAreReadAsTheyArriveAndOnlyNamedItemsAreOpened) {
     const struct {
         QByteArray request;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+
 using namespace vistrel;
 
 namespace {
@@ -119,4 +122,33 @@ TEST_F(Notice, TheWholeGroupIsAcknowledgedAndStoredSorted) {
         ShortcutProfile::replacement(true, true, true, true, ShortcutChord::coexist)));
     EXPECT_EQ(defaults->stringList("keys"),
               (QStringList{"20:4864", "20:768", "21:4864", "21:768", "23:768"}));
+}
+
+TEST_F(Notice, OnlyChordsTheDesktopGaveUpForUsAreNamed) {
+    auto notice = make();
+    const struct {
+        const char* what;
+        std::set<ShortcutChord> turnedOff;
+        std::optional<QString> named;
+    } cases[] = {
+        // A bare window manager never bound them: quitting loses nothing.
+        {"never bound", {}, std::nullopt},
+        {"region only", {ShortcutChord::systemRegion}, help({"Ctrl+Shift+4"})},
+        {"both",
+         {ShortcutChord::systemDisplay, ShortcutChord::systemRegion},
+         help({"Ctrl+Shift+3", "Ctrl+Shift+4"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        requests.clear();
+        notice.turnedOffInDesktop = [&](const ShortcutChord& chord) {
+            return c.turnedOff.contains(chord);
+        };
+        EXPECT_EQ(notice.confirmQuit(replacing(true, true)), !c.named.has_value());
+        ASSERT_EQ(requests.size(), c.named ? 1u : 0u);
+        if (c.named) {
+            EXPECT_EQ(requests[0].help, *c.named);
+        }
+    }
+    EXPECT_EQ(saves, 0);
 }

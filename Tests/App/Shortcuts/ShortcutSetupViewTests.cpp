@@ -2,16 +2,19 @@
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Shortcuts/ShortcutRecovery.h"
+#include "App/Shortcuts/ShortcutSettingsWindow.h"
 #include "App/Shortcuts/ShortcutSetupLayout.h"
 #include "App/Shortcuts/ShortcutSetupView.h"
 
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -54,6 +57,7 @@ struct SetupPanel : ::testing::Test {
                                     {ShortcutChord::systemPalette, true}},
                                    true};
     std::vector<ShortcutBindingStatus> statuses;
+    bool keyboardSettings = true;
     QStringList events;
 
     // A readable guide, as the recovery hands on only those.
@@ -75,6 +79,7 @@ struct SetupPanel : ::testing::Test {
             select(replacement);
         };
         view->changed = [this] { events.append("changed"); };
+        view->keyboardSettingsAvailable = [this] { return keyboardSettings; };
         view->launchKeyboardSettings = [this] {
             events.append("keyboard");
             return false;
@@ -182,14 +187,69 @@ TEST_F(SetupPanel, RevertingShowsWhatTheDesktopSaidBeforeAndNow) {
     EXPECT_EQ(defaults->boolValue("captureReplaceRegion"), false);
     EXPECT_FALSE(view->recoveryDetails()->isHidden());
     EXPECT_EQ(guideOpenings, 1);
-    const auto& rows = ShortcutSetupView::mappings();
-    const QString expected = rows[0].key + " · " + L10n::shortcutSystemEnabled() + " → " +
-                             L10n::shortcutSystemDisabled() + "\n" + rows[1].key + " · " +
-                             L10n::shortcutSystemEnabled() + " → " +
-                             L10n::shortcutSystemDisabled() + "\n" + rows[2].key + " · " +
-                             L10n::keyStatusUnknown() + " → " + L10n::shortcutSystemEnabled();
-    EXPECT_EQ(view->recoveryStatus()->text(), expected);
-    EXPECT_EQ(rows[1].key, ShortcutChord::systemRegion.label());
+    EXPECT_FALSE(view->recoveryHistory()->isHidden());
+    EXPECT_TRUE(view->recoveryStatus()->isHidden());
+    // One row per chord, in the order of the mappings, in words rather than a line of symbols.
+    const struct {
+        const char* id;
+        QString before, now;
+    } rows[] = {
+        {"display", L10n::shortcutSystemEnabled(), L10n::shortcutSystemDisabled()},
+        {"region", L10n::shortcutSystemEnabled(), L10n::shortcutSystemDisabled()},
+        {"palette", L10n::keyStatusUnknown(), L10n::shortcutSystemEnabled()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const QString name = QStringLiteral("settings.recovery.%1").arg(row.id);
+        const auto* before = view->findChild<QLabel*>(name + ".before");
+        const auto* now = view->findChild<QLabel*>(name + ".now");
+        ASSERT_TRUE(before && now);
+        EXPECT_EQ(before->text(), row.before);
+        EXPECT_EQ(now->text(), row.now);
+    }
+}
+
+TEST_F(SetupPanel, TheInstructionBlamesWhoReallyHoldsTheChord) {
+    (void)defaults->set("captureReplacementMode", true);
+    const auto view = make("settings");
+    view->requestedChords = [] {
+        return std::set<ShortcutChord>{ShortcutChord::systemDisplay, ShortcutChord::systemRegion};
+    };
+    const struct {
+        const char* what;
+        SystemShortcutSnapshot desktop;
+        std::vector<ShortcutBindingStatus> statuses;
+        QString instruction;
+    } cases[] = {
+        {"the desktop still binds Ctrl+Shift+4",
+         {{{ShortcutChord::systemDisplay, false}, {ShortcutChord::systemRegion, true}}, true},
+         {status(ShortcutChord::systemDisplay, true), status(ShortcutChord::systemRegion, false)},
+         L10n::setupKeyboardInstruction()},
+        {"another application holds Ctrl+Shift+4",
+         {{{ShortcutChord::systemDisplay, false}, {ShortcutChord::systemRegion, false}}, true},
+         {status(ShortcutChord::systemDisplay, true), status(ShortcutChord::systemRegion, false)},
+         L10n::shortcutHeldByApplication(ShortcutChord::systemRegion.label())},
+        {"both are ours",
+         {{{ShortcutChord::systemDisplay, false}, {ShortcutChord::systemRegion, false}}, true},
+         {status(ShortcutChord::systemDisplay, true), status(ShortcutChord::systemRegion, true)},
+         L10n::setupKeyboardInstruction()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop = c.desktop;
+        statuses = c.statuses;
+        view->refresh();
+        EXPECT_EQ(view->instruction()->text(), c.instruction);
+    }
+}
+
+TEST_F(SetupPanel, TheKeyboardSettingsButtonShowsOnlyWhereThereAreSettingsToOpen) {
+    keyboardSettings = false;
+    const auto bare = make("settings");
+    EXPECT_TRUE(bare->keyboardSettingsButton()->isHidden());
+    keyboardSettings = true;
+    const auto desktopWithSettings = make("settings");
+    EXPECT_FALSE(desktopWithSettings->keyboardSettingsButton()->isHidden());
 }
 
 TEST_F(SetupPanel, AGuideThatDoesNotOpenSaysSoInTheDetails) {
@@ -198,9 +258,12 @@ TEST_F(SetupPanel, AGuideThatDoesNotOpenSaysSoInTheDetails) {
     settings->revertToCoexistence();
     EXPECT_EQ(settings->recoveryStatus()->text(), L10n::shortcutRecoveryGuideFailed());
 
+    EXPECT_TRUE(settings->recoveryHistory()->isHidden());
+
     const auto setup = make("setup");
     setup->guideButton()->click();
     EXPECT_FALSE(setup->recoveryDetails()->isHidden());
+    EXPECT_FALSE(setup->recoveryStatus()->isHidden());
     EXPECT_EQ(setup->recoveryStatus()->text(), L10n::shortcutRecoveryGuideFailed());
 
     guideOpens = true;
@@ -221,6 +284,28 @@ TEST_F(SetupPanel, ThePopUpChoosesTheAlternativeChord) {
 
     view->openKeyboardSettings();
     EXPECT_EQ(events.back(), QString("keyboard"));
+}
+
+// Wrapped text is many lines tall at its narrowest, and the scroll area took that for the
+// height the panel needs: a scroll bar showed over empty space. It shows only when the panel
+// does not fit at the width it has.
+TEST_F(SetupPanel, TheSettingsWindowScrollsOnlyWhenThePanelDoesNotFit) {
+    guideOpens = false;
+    ShortcutSettingsWindow window(recovery, *defaults);
+    window.panel().systemSnapshot = [this] { return desktop; };
+    window.present();
+    window.panel().revertToCoexistence();
+    auto* scroll = window.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    window.resize(560, 600);
+    QCoreApplication::processEvents();
+    const int needed = scroll->widget()->heightForWidth(scroll->viewport()->width());
+    ASSERT_GT(needed, 0);
+    for (const auto& [spare, scrolls] : {std::pair{8, false}, {-needed / 2, true}}) {
+        window.resize(560, needed + spare);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), scrolls) << needed + spare;
+    }
 }
 
 TEST(ShortcutSetupLayoutTest, InstallsOnceInAScrollArea) {

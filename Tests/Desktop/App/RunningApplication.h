@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace vistrel::testing {
 
@@ -83,11 +84,15 @@ protected:
         auto environment = AppDelegate::Environment::production(defaults);
         environment.instanceSocket = {};
         environment.showsTrayIcon = false;
+        // A notice window would cover what the tests capture.
+        environment.notify = {};
         environment.runAlert = [this](QMessageBox& alert) {
             alerts.append(alert.text() + QStringLiteral(" | ") + alert.informativeText());
             return 0;
         };
-        environment.replyToTermination = [](bool) {};
+        environment.replyToTermination = [this](bool quits) {
+            terminationReplies.push_back(quits);
+        };
         const auto makeWorkspace = environment.makeWorkspace;
         environment.makeWorkspace = [makeWorkspace, root = libraryRoot()](std::optional<QString>) {
             return makeWorkspace(root);
@@ -144,6 +149,8 @@ protected:
     const QImage picture = knownPicture(1920, 1080, 5);
     std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     QStringList alerts;
+    // The quit's answers, true to end the process.
+    std::vector<bool> terminationReplies;
     std::unique_ptr<AppDelegate> delegate;
 };
 

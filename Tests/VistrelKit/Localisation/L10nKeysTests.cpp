@@ -13,7 +13,7 @@ TEST(L10nKeys, ArgumentCountHistogramMatchesCatalogue) {
     for (const L10nKey key : allKeys())
         ++keysByCount[argumentCount(key)];
 
-    const std::map<int, int> catalogue{{0, 802}, {1, 32}, {2, 14}, {3, 2}, {4, 2}, {5, 1}, {8, 1}};
+    const std::map<int, int> catalogue{{0, 806}, {1, 33}, {2, 14}, {3, 2}, {4, 2}, {5, 1}, {8, 1}};
     EXPECT_EQ(keysByCount, catalogue);
 }
 
@@ -25,13 +25,13 @@ TEST(L10nKeys, EveryKeyMapsToItsRawValueAndBack) {
         EXPECT_TRUE(names.insert(name).second) << "name used twice";
         EXPECT_EQ(keyFromRawValue(name), key);
     }
-    EXPECT_EQ(names.size(), std::size_t(854));
+    EXPECT_EQ(names.size(), std::size_t(859));
 }
 
 TEST(L10nKeys, DeclarationOrderIsCatalogueOrder) {
     const auto keys = allKeys();
     EXPECT_EQ(keys.front(), L10nKey::copyImageShortcut);
-    EXPECT_EQ(keys.back(), L10nKey::keyRegionClipboardAction);
+    EXPECT_EQ(keys.back(), L10nKey::shortcutHistoryNow);
     for (std::size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(static_cast<std::size_t>(keys[i]), i);
 }
