@@ -60,6 +60,8 @@ ShotController::ShotController(std::shared_ptr<DocumentSession> session, ShotWor
     , m_workspace(&workspace)
     , m_cache(workspace.rendering().makeCache())
     , m_captureOrigin(creation.origin == ShotWorkspace::Origin::capture)
+    , m_barPosition(creation.displayCaptureFrame ? ShotPlacement::BarPosition::aboveImage
+                                                 : ShotPlacement::BarPosition::belowWhereItFits)
     , m_snapshotVisibleFrame(creation.snapshotVisibleFrame) {
     m_keepsCapturePlacement =
         m_captureOrigin && creation.captureFrame && !creation.displayCaptureFrame;
@@ -175,8 +177,7 @@ void ShotController::layoutImage(Point center) {
         m_snapshotVisibleFrame.value_or(screen ? screen->visibleFrame : m_lastVisibleFrame);
     m_lastVisibleFrame = visible;
     const Size barSize{double(m_bar->width()), double(ShotToolbarView::height)};
-    const Rect barFrame =
-        DisplayGeometry::actionBarFrame(imageFrame, barSize, visible, ShotPlacement::barGap);
+    const Rect barFrame = ShotPlacement::toolbarFrame(imageFrame, barSize, visible, m_barPosition);
     m_panelFrame = imageFrame.insetBy(-ShotPlacement::panelMargin, -ShotPlacement::panelMargin)
                        .united(barFrame);
 

@@ -31,6 +31,10 @@ bool ShotEditorBridge::isVisible() const {
     return m_controller->window() && m_controller->window()->isVisible();
 }
 
+const QWidget* ShotEditorBridge::window() const {
+    return m_controller->window();
+}
+
 std::shared_ptr<DocumentSession> ShotEditorBridge::session() const {
     return m_shot.session();
 }

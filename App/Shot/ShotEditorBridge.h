@@ -25,6 +25,7 @@ public:
     bool flushDraft() override;
     void closeForShot() override;
     bool isVisible() const override;
+    const QWidget* window() const override;
 
     // EditorOwner
     std::shared_ptr<DocumentSession> session() const override;

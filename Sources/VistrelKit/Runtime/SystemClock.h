@@ -34,4 +34,9 @@ public:
     ContinuousClock();
 };
 
+namespace detail {
+// Joins the timer thread (runtime shutdown); the next sleep starts it again.
+void endTimerThread();
+} // namespace detail
+
 } // namespace vistrel

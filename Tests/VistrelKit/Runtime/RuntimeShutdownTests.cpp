@@ -1,12 +1,17 @@
 #include "VistrelKit/Runtime/RuntimeShutdown.h"
 
+#include "VistrelKit/Runtime/EventLoop.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/ManualClock.h"
+#include "VistrelKit/Runtime/ParallelFor.h"
 #include "VistrelKit/Runtime/ParkedContinuation.h"
+#include "VistrelKit/Runtime/SystemClock.h"
 #include "VistrelKit/Runtime/TaskScope.h"
 #include "VistrelKit/Runtime/ThreadPool.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include <cstdio>
 #include <unistd.h>
@@ -23,22 +28,40 @@ Task<void> poolWorkEndingOnMain(ParkedContinuation<> gate) {
     co_await resumeOnMainThread();
 }
 
+// Starts the loop helpers beside a thread of the I/O pool.
+Task<void> parallelLoop() {
+    parallelFor(8, [](int) {});
+    co_return;
+}
+
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}
+
 // Runs in a process of its own: the shutdown is for good.
 [[noreturn]] void shutDownWithWorkInFlight() {
     ManualClock clock;
+    MonotonicClock realClock;
     const ParkedContinuation<> gate;
     TaskScope window(MainExecutor::shared());
     const auto inScope = window.spawn(poolWorkEndingOnMain(gate));
     const auto detached = spawnDetached(MainExecutor::shared(), clock.sleep(1h));
+    const auto sleeping = spawnDetached(MainExecutor::shared(), realClock.sleep(1h));
+    const auto blocking = spawnDetached(ThreadPool::blockingIO(), parallelLoop());
+    runUntil([&] { return blocking.isFinished(); });
 
     shutDownRuntime();
-    const bool allEnded = inScope.isFinished() && detached.isFinished();
+    const bool allEnded = inScope.isFinished() && detached.isFinished() && sleeping.isFinished();
+    // Only the main thread is left for the exit.
+    const bool alone = threadCount() == 1;
     MainExecutor::shared().post([] {});
     std::fflush(stderr);
-    _exit(allEnded ? 0 : 1);
+    _exit(allEnded && alone ? 0 : 1);
 }
 
-TEST(RuntimeShutdownTests, CancelsEveryTaskWaitsForThemAndThenRefusesPosts) {
+TEST(RuntimeShutdownTests, CancelsEveryTaskEndsEveryThreadAndThenRefusesPosts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(shutDownWithWorkInFlight(), ::testing::ExitedWithCode(0),
                 "posted to an executor that has shut down");
