@@ -537,7 +537,11 @@ void ShotController::activatePresentation() {
         return;
     }
     orderPanelFront();
-    m_panel->activateWindow();
+    // Asking the window manager again for the window it has just activated queues one more
+    // activation behind those in flight, and the panels would take turns for good.
+    if (!m_panel->isActiveWindow()) {
+        m_panel->activateWindow();
+    }
     m_imageView->setFocus(Qt::ActiveWindowFocusReason);
     requestPreview();
 }

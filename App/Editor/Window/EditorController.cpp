@@ -318,7 +318,10 @@ void EditorController::show(bool crop) {
     m_canvas->prepareForEditing(crop, m_owner.lastEditorTool());
     m_window->show();
     m_window->raise();
-    m_window->activateWindow();
+    // Not again for the window that is active already: each request queues one more
+    // activation at the window manager, behind those still in flight.
+    if (!m_window->isActiveWindow())
+        m_window->activateWindow();
     // A hidden window's scroll view has no size of its own yet: the output is centred once,
     // when the window first shows at its real size.
     if (!m_centred) {

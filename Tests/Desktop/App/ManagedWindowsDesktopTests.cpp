@@ -45,6 +45,10 @@ protected:
     ShotController* presentShot(const QRect& region) {
         ShellShotWorkspace::Presentation presentation;
         presentation.captureFrame = QRectF(region);
+        // Shown without asking for the focus: shots opened in a burst would leave the window
+        // manager a queue of activations to work through, which real captures seconds apart
+        // never do. The clicks below activate them.
+        presentation.activate = false;
         const auto asset = ImageAsset::prepareCapture(picture.copy(region)).value();
         auto session = std::make_unique<DocumentSession>(asset, QStringLiteral("Shot"));
         const QUuid id = session->document().id;
@@ -90,7 +94,12 @@ protected:
     EditorController& openEditor(ShotController& shot) {
         click(globalCentre(*shot.imageView()));
         EXPECT_TRUE(eventually([&] { return workspace().activeID() == shot.id(); }));
-        xdotool({"key", "--clearmodifiers", "ctrl+e"});
+        // The pencil of its tool bar opens the editor.
+        auto* pencil = shot.panel()->findChild<QAbstractButton*>(QStringLiteral("shot.pencil"));
+        EXPECT_NE(pencil, nullptr);
+        EXPECT_TRUE(eventually([&] { return pencil && pencil->isVisible(); }));
+        if (pencil)
+            click(globalCentre(*pencil));
         EXPECT_TRUE(eventually([&] {
             return shot.editor() && shot.editor()->isVisible() &&
                    shot.editor()->window()->isActiveWindow();
@@ -131,7 +140,16 @@ TEST_F(ManagedWindowsDesktopTests, FiveShotsKeepStillWhileOneIsEditedAndDone) {
     drawRectangle(editor);
     ASSERT_TRUE(
         eventually([&] { return !edited.session()->document().edits.annotations.empty(); }));
-    expectQuiet(activityOver(1000));
+    // Once the edit is stored and previewed, nothing more has to happen.
+    ASSERT_TRUE(eventually([&] {
+        const auto snapshot = stored(edited.id());
+        return snapshot && !snapshot->document().edits.annotations.empty() &&
+               !workspace().isStorageRunning();
+    }));
+    // The editor may keep drawing (a selected object's handles), but no window moves focus.
+    const Activity editing = activityOver(2000);
+    EXPECT_EQ(editing.focusChanges, 0);
+    EXPECT_LT(editing.windowManagerShare, 0.05);
     EXPECT_TRUE(editor.window()->isActiveWindow());
     keepScreenshot(QStringLiteral("ManagedWindows-editor.png"));
 
@@ -217,7 +235,7 @@ TEST_F(ManagedWindowsDesktopTests, SaveAndCloseTypedInTheExportAndCompositionWin
     click(globalCentre(*shot->imageView()));
     ASSERT_TRUE(eventually([&] { return workspace().activeID() == shot->id(); }));
     shot->exportImage();
-    ExportWindow* exportWindow = nullptr;
+    QPointer<ExportWindow> exportWindow;
     ASSERT_TRUE(eventually([&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* found = qobject_cast<ExportWindow*>(widget); found && found->isVisible())
@@ -232,7 +250,8 @@ TEST_F(ManagedWindowsDesktopTests, SaveAndCloseTypedInTheExportAndCompositionWin
         dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         return dialog && dialog->isVisible();
     }));
-    EXPECT_EQ(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr, exportWindow);
+    EXPECT_EQ(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr,
+              exportWindow.data());
     dialog->reject();
     ASSERT_TRUE(eventually([&] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(QDir(savedFolder()).entryList({"*.png"}).isEmpty());
@@ -241,7 +260,7 @@ TEST_F(ManagedWindowsDesktopTests, SaveAndCloseTypedInTheExportAndCompositionWin
     exportWindow->activateWindow();
     ASSERT_TRUE(eventually([&] { return exportWindow->isActiveWindow(); }));
     xdotool({"key", "--clearmodifiers", "ctrl+w"});
-    ASSERT_TRUE(eventually([&] { return !exportWindow->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return !exportWindow || !exportWindow->isVisible(); }));
     EXPECT_NE(workspace().shot(shot->id()), nullptr);
 
     // The composition window closes on Close too, and Save there touches no shot.

@@ -57,7 +57,7 @@ TEST(PinPreferences, AValueItCannotTrustIsLeftAsItIsAndNeverWritten) {
     EXPECT_FALSE(PinPreferences(text).isWritable());
 }
 
-TEST(PinPreferences, RefusesInvalidOpacitiesAndNewShotsOnceFull) {
+TEST(PinPreferences, RefusesOpacitiesOutsideTheRange) {
     const std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     PinPreferences pins(defaults);
     const struct {
@@ -70,11 +70,23 @@ TEST(PinPreferences, RefusesInvalidOpacitiesAndNewShotsOnceFull) {
         EXPECT_EQ(pins.save({c.opacity, false, false}, shot), c.stored);
     }
     EXPECT_EQ(pins.state(shot), (ReferencePinState{1.0, false, false}));
+}
 
-    for (qsizetype index = pins.state(shot) ? 1 : 0; index < PinPreferences::maximumStates;
-         ++index) {
-        ASSERT_TRUE(pins.save({0.6, false, false}, QUuid::createUuid()));
+// A full archive is written here at once: filling it through saves rewrites it each time.
+TEST(PinPreferences, AFullStoreTakesChangesButNoNewShots) {
+    QStringList states;
+    for (qsizetype index = 0; index < PinPreferences::maximumStates; ++index) {
+        const QUuid id = index == 0 ? shot : QUuid::createUuid();
+        states.append(QStringLiteral("\"%1\":{\"opacity\":0.6,\"locksFrame\":false,"
+                                     "\"clickThrough\":false}")
+                          .arg(id.toString(QUuid::WithoutBraces).toUpper()));
     }
+    const std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    ASSERT_TRUE(defaults->set(PinPreferences::key(),
+                              "{\"version\":1,\"states\":{" + states.join(',').toUtf8() + "}}"));
+    PinPreferences pins(defaults);
+    ASSERT_TRUE(pins.isWritable());
+    EXPECT_EQ(pins.state(shot), (ReferencePinState{0.6, false, false}));
     EXPECT_FALSE(pins.save({0.6, false, false}, QUuid::createUuid()));
     EXPECT_TRUE(pins.save({0.85, true, false}, shot));
     EXPECT_EQ(PinPreferences(defaults).state(shot), (ReferencePinState{0.85, true, false}));
