@@ -10,6 +10,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -27,11 +28,20 @@ public:
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_xcb)).data->root;
         m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         m_process.waitForStarted(5000);
-        // Managing once it names its check window on the root.
-        m_running = DesktopProcess::runEventsUntil([this] {
+        // Up once it manages a window of ours: it names its check window on the root before
+        // it has taken over the windows already there.
+        const xcb_window_t probe = xcb_generate_id(m_xcb);
+        xcb_create_window(m_xcb, XCB_COPY_FROM_PARENT, probe, m_root, 0, 0, 16, 16, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(m_xcb, probe);
+        xcb_flush(m_xcb);
+        m_running = DesktopProcess::runEventsUntil([&] {
+            const std::vector<xcb_window_t> managed = clients();
             return m_process.state() == QProcess::Running &&
-                   !windows("_NET_SUPPORTING_WM_CHECK").empty();
+                   std::find(managed.begin(), managed.end(), probe) != managed.end();
         });
+        xcb_destroy_window(m_xcb, probe);
+        xcb_flush(m_xcb);
     }
     ~WindowManager() {
         m_process.terminate();
