@@ -24,8 +24,12 @@ void shutDownRuntime(Nanoseconds patience) {
     assertOnMainThread();
     detail::ScopeState::cancelAll();
     const QDeadlineTimer limit(std::chrono::duration_cast<std::chrono::milliseconds>(patience));
-    runUntil([&] { return isQuiet() || limit.hasExpired(); });
-    const bool quiet = isQuiet();
+    // Quiet as last seen by the loop: a finishing job can count as pending for a moment after.
+    bool quiet = false;
+    runUntil([&] {
+        quiet = isQuiet();
+        return quiet || limit.hasExpired();
+    });
     if (!quiet)
         qWarning("vistrel: tasks still running at shutdown; their later jobs will not run");
     MainExecutor::shared().close();

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QThread>
 
 #include <cstdio>
 #include <unistd.h>
@@ -34,10 +36,18 @@ Task<void> parallelLoop() {
     co_return;
 }
 
-int threadCount() {
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
+// The names of the threads running besides this one.
+QStringList otherThreads() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task.toLongLong() == gettid())
+            continue;
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        names.append(name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll().trimmed())
+                                                    : task);
+    }
+    return names;
 }
 
 // Runs in a process of its own: the shutdown is for good.
@@ -54,11 +64,19 @@ int threadCount() {
 
     shutDownRuntime();
     const bool allEnded = inScope.isFinished() && detached.isFinished() && sleeping.isFinished();
-    // Only the main thread is left for the exit.
-    const bool alone = threadCount() == 1;
+    // Only the main thread is left for the exit. A joined pool thread may still be on its
+    // way out of the kernel for a moment; nothing announces that, so the list is read again.
+    QStringList others = otherThreads();
+    for (int attempt = 0; attempt < 200 && !others.isEmpty(); ++attempt) {
+        QThread::msleep(5);
+        others = otherThreads();
+    }
+    if (!allEnded || !others.isEmpty())
+        std::fprintf(stderr, "ended %d, threads left: %s\n", int(allEnded),
+                     qPrintable(others.join(u' ')));
     MainExecutor::shared().post([] {});
     std::fflush(stderr);
-    _exit(allEnded && alone ? 0 : 1);
+    _exit(allEnded && others.isEmpty() ? 0 : 1);
 }
 
 TEST(RuntimeShutdownTests, CancelsEveryTaskEndsEveryThreadAndThenRefusesPosts) {
