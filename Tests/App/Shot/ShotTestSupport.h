@@ -52,15 +52,18 @@ public:
     DocumentReferenceStore referenceStore() override {
         const auto counts = holdCounts;
         return {[counts](QUuid, QUuid) -> Task<void> {
-                    ++counts->first;
+                    ++counts->registered;
                     co_return;
                 },
                 [counts](QUuid) -> Task<bool> {
-                    ++counts->second;
+                    ++counts->released;
                     co_return true;
                 }};
     }
-    bool allHoldsReleased() const { return holdCounts->second >= holdCounts->first; }
+    bool allHoldsReleased() const { return holdCounts->released >= holdCounts->registered; }
+    std::pair<int, int> holdsRegisteredAndReleased() const {
+        return {holdCounts->registered, holdCounts->released};
+    }
     void releaseHeldWrites() {
         std::deque<ParkedContinuation<>> held;
         held.swap(heldWrites);
@@ -78,8 +81,12 @@ public:
     std::map<QUuid, std::uint64_t> written;
     std::map<QUuid, RenderSnapshot> snapshots;
     std::deque<ParkedContinuation<>> heldWrites;
-    // Registrations and releases of document holds.
-    std::shared_ptr<std::pair<int, int>> holdCounts = std::make_shared<std::pair<int, int>>();
+    // Holds end on pool threads, several at once.
+    struct HoldCounts {
+        std::atomic<int> registered = 0;
+        std::atomic<int> released = 0;
+    };
+    std::shared_ptr<HoldCounts> holdCounts = std::make_shared<HoldCounts>();
 };
 
 // The real render caches, counted so that a test ends only when their work has.
@@ -168,12 +175,13 @@ public:
         // The holds released by the teardown post their tasks; drain until nothing changes for
         // a while, each pass a round trip through the pool and the main queue.
         int quiet = 0;
-        std::pair<int, int> last = *store->holdCounts;
+        std::pair<int, int> last = store->holdsRegisteredAndReleased();
         while (quiet < 20) {
             runUntilComplete(settled());
             const bool done = rendering->isIdle() && store->allHoldsReleased();
-            quiet = done && *store->holdCounts == last ? quiet + 1 : 0;
-            last = *store->holdCounts;
+            const auto counts = store->holdsRegisteredAndReleased();
+            quiet = done && counts == last ? quiet + 1 : 0;
+            last = counts;
         }
     }
 
