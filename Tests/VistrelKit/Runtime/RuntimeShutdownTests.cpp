@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -36,22 +37,38 @@ Task<void> parallelLoop() {
     co_return;
 }
 
-// The names of the threads running besides this one.
+// The ids of the threads running besides this one.
 QStringList otherThreads() {
+    QStringList tasks =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    tasks.removeOne(QString::number(gettid()));
+    return tasks;
+}
+
+// The names of the threads in `tasks`.
+QString threadNames(const QStringList& tasks) {
     QStringList names;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (task.toLongLong() == gettid())
-            continue;
-        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+    for (const QString& task : tasks) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
         names.append(name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll().trimmed())
                                                     : task);
     }
-    return names;
+    return names.join(u' ');
+}
+
+// The threads started since `before`.
+QStringList threadsSince(const QStringList& before) {
+    QStringList started = otherThreads();
+    for (const QString& task : before)
+        started.removeOne(task);
+    return started;
 }
 
 // Runs in a process of its own: the shutdown is for good.
 [[noreturn]] void shutDownWithWorkInFlight() {
+    // ThreadSanitizer starts a thread of its own beside the first one a process starts.
+    std::thread([] {}).join();
+    const QStringList before = otherThreads();
     ManualClock clock;
     MonotonicClock realClock;
     const ParkedContinuation<> gate;
@@ -64,16 +81,17 @@ QStringList otherThreads() {
 
     shutDownRuntime();
     const bool allEnded = inScope.isFinished() && detached.isFinished() && sleeping.isFinished();
-    // Only the main thread is left for the exit. A joined pool thread may still be on its
-    // way out of the kernel for a moment; nothing announces that, so the list is read again.
-    QStringList others = otherThreads();
+    // No thread the runtime started is left for the exit. A joined pool thread may still be
+    // on its way out of the kernel for a moment; nothing announces that, so the list is read
+    // again.
+    QStringList others = threadsSince(before);
     for (int attempt = 0; attempt < 200 && !others.isEmpty(); ++attempt) {
         QThread::msleep(5);
-        others = otherThreads();
+        others = threadsSince(before);
     }
     if (!allEnded || !others.isEmpty())
         std::fprintf(stderr, "ended %d, threads left: %s\n", int(allEnded),
-                     qPrintable(others.join(u' ')));
+                     qPrintable(threadNames(others)));
     MainExecutor::shared().post([] {});
     std::fflush(stderr);
     _exit(allEnded && others.isEmpty() ? 0 : 1);
