@@ -3,7 +3,7 @@
 
 #include "App/Shell/AppDelegate.h"
 
-#include "App/Shell/WindowCommands.h"
+#include "App/Kit/Panels/WindowCommands.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 

@@ -46,13 +46,7 @@ constexpr std::size_t combinedShotsLimit = 64;
 Task<void> presentComposition(QPointer<AppDelegate> self, RenderSnapshot snapshot) {
     if (!self || self->isTerminating())
         throw CancellationError();
-    ShellShotWorkspace::Presentation presentation;
-    presentation.origin = ShellShotWorkspace::Origin::openedImage;
-    TaskHandle<bool> stored = self->workspace()->present(
-        std::make_unique<DocumentSession>(snapshot.asset(), snapshot.document(), snapshot.assets()),
-        presentation);
-    if (!co_await stored.value())
-        throw WorkspaceError(L10n::checkpointFailed());
+    co_await self->workspace()->presentCompletedComposition(std::move(snapshot));
 }
 
 } // namespace

@@ -81,6 +81,9 @@ public:
     // tells whether its first write to the store succeeded.
     virtual TaskHandle<bool> present(std::unique_ptr<DocumentSession> session,
                                      const Presentation& presentation) = 0;
+    // A finished composition: stored first, then shown and made active. Throws WorkspaceError
+    // when the store fails or the snapshot is no composition.
+    virtual Task<void> presentCompletedComposition(RenderSnapshot snapshot) = 0;
     // Open shots, oldest first (equal dates by the id's text); closing shots are left out.
     virtual std::vector<OpenShot> orderedShots() const = 0;
     virtual bool isOpen(const QUuid& id) const = 0;

@@ -140,6 +140,11 @@ Task<void> ShotWorkspaceBridge::store(RenderSnapshot snapshot) {
     return reportedAsWorkspaceError(m_workspace->store().checkpoint(std::move(snapshot)));
 }
 
+Task<void> ShotWorkspaceBridge::presentCompletedComposition(RenderSnapshot snapshot) {
+    return reportedAsWorkspaceError(
+        m_workspace->presentCompletedComposition(std::move(snapshot), true));
+}
+
 TaskHandle<ShellShotWorkspace::CopyOutcome>
 ShotWorkspaceBridge::copy(SnapshotProducer snapshot,
                           std::shared_ptr<DocumentReference> protection) {

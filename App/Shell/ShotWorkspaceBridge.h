@@ -37,6 +37,7 @@ public:
     void purgeDragFiles() override;
     std::shared_ptr<DocumentReference> hold(const QUuid& documentID) override;
     Task<void> store(RenderSnapshot snapshot) override;
+    Task<void> presentCompletedComposition(RenderSnapshot snapshot) override;
     TaskHandle<CopyOutcome> copy(SnapshotProducer snapshot,
                                  std::shared_ptr<DocumentReference> protection) override;
     bool prepareShotsToTerminate() override;

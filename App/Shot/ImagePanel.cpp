@@ -3,6 +3,7 @@
 #include "App/Shot/ShotController.h"
 #include "App/Shot/ShotScreens.h"
 #include "Platform/Desktop/DesktopCompositing.h"
+#include "Platform/Desktop/WindowLevel.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,16 +23,34 @@ ImagePanel::ImagePanel(ShotController& owner)
 }
 
 void ImagePanel::setFloating(bool floating) {
-    // On the QWindow the flag changes in place; on the widget it would hide the window.
-    if (QWindow* window = windowHandle();
-        window && window->flags().testFlag(Qt::WindowStaysOnTopHint) != floating) {
-        window->setFlag(Qt::WindowStaysOnTopHint, floating);
+    if (floating == m_floating) {
+        return;
     }
+    m_floating = floating;
+    if (isVisible()) {
+        WindowLevel::setAbove(winId(), floating);
+        return;
+    }
+    windowHandle()->setFlag(Qt::WindowStaysOnTopHint, floating);
+}
+
+void ImagePanel::setVisible(bool visible) {
+    // Qt writes the level from its flag when it maps the window, and levels changed while the
+    // panel was mapped left the flag behind.
+    if (visible && !isVisible()) {
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, m_floating);
+    }
+    QWidget::setVisible(visible);
 }
 
 void ImagePanel::setIgnoresMouse(bool ignores) {
-    if (QWindow* window = windowHandle()) {
-        window->setFlag(Qt::WindowTransparentForInput, ignores);
+    // One change of Qt's flags, which also restates the level from them: keep it the current one.
+    QWindow* window = windowHandle();
+    Qt::WindowFlags flags = window->flags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_floating);
+    flags.setFlag(Qt::WindowTransparentForInput, ignores);
+    if (flags != window->flags()) {
+        window->setFlags(flags);
     }
     applyInputShape();
 }

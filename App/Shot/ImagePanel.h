@@ -16,7 +16,10 @@ public:
     explicit ImagePanel(ShotController& owner);
 
     ShotController* owner() const { return m_owner; }
+    // Above other windows, or at the normal level; a mapped panel changes level in place.
     void setFloating(bool floating);
+    bool isFloating() const { return m_floating; }
+    void setVisible(bool visible) override;
     void setIgnoresMouse(bool ignores);
     bool ignoresMouse() const;
     // Whether the desktop composites translucent windows: then the panel draws soft edges and
@@ -39,6 +42,7 @@ private:
     QPointer<ShotController> m_owner;
     const bool m_composites;
     QRegion m_content;
+    bool m_floating = true;
 };
 
 } // namespace vistrel

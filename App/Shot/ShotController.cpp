@@ -68,6 +68,8 @@ ShotController::ShotController(std::shared_ptr<DocumentSession> session, ShotWor
     , m_workspace(&workspace)
     , m_cache(workspace.rendering().makeCache())
     , m_captureOrigin(creation.origin == ShotWorkspace::Origin::capture)
+    , m_barPosition(creation.displayCaptureFrame ? ShotPlacement::BarPosition::aboveImage
+                                                 : ShotPlacement::BarPosition::belowWhereItFits)
     , m_snapshotVisibleFrame(creation.snapshotVisibleFrame) {
     m_keepsCapturePlacement =
         m_captureOrigin && creation.captureFrame && !creation.displayCaptureFrame;
@@ -184,8 +186,7 @@ void ShotController::layoutImage(Point center) {
         m_snapshotVisibleFrame.value_or(screen ? screen->visibleFrame : m_lastVisibleFrame);
     m_lastVisibleFrame = visible;
     const Size barSize{double(m_bar->width()), double(ShotToolbarView::height)};
-    const Rect barFrame =
-        DisplayGeometry::actionBarFrame(imageFrame, barSize, visible, ShotPlacement::barGap);
+    const Rect barFrame = ShotPlacement::toolbarFrame(imageFrame, barSize, visible, m_barPosition);
     m_panelFrame = imageFrame.insetBy(-ShotPlacement::panelMargin, -ShotPlacement::panelMargin)
                        .united(barFrame);
 
@@ -561,7 +562,11 @@ void ShotController::activatePresentation() {
         return;
     }
     orderPanelFront();
-    m_panel->activateWindow();
+    // Asking the window manager again for the window it has just activated queues one more
+    // activation behind those in flight, and the panels would take turns for good.
+    if (!m_panel->isActiveWindow()) {
+        m_panel->activateWindow();
+    }
     m_imageView->setFocus(Qt::ActiveWindowFocusReason);
     requestPreview();
 }

@@ -200,6 +200,8 @@ private:
     bool m_exportingDrag = false;
     bool m_exportToolbarWasHidden = true;
     const bool m_captureOrigin;
+    // A whole-display shot keeps its toolbar above the image.
+    const ShotPlacement::BarPosition m_barPosition;
     bool m_keepsCapturePlacement = false;
     std::optional<EditState> m_previewEdits;
     std::unique_ptr<LatestImagePreparation<PreviewRequest, QImage>> m_previewPreparation;

@@ -1,5 +1,6 @@
 // The output side of a shot: copy, save, drag-out, closing and the editor hand-off.
 
+#include "App/Kit/Chrome/Chrome.h"
 #include "App/Shot/ShotController.h"
 
 #include "App/Shot/ShotCapturePresentation.h"
@@ -13,6 +14,7 @@
 #include "VistrelKit/Foundation/PngEncoder.h"
 #include "VistrelKit/ImageOutput/OutputError.h"
 #include "VistrelKit/ImageOutput/OutputFileName.h"
+#include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/ThreadPool.h"
 
@@ -73,6 +75,7 @@ void ShotController::copyImage(std::optional<bool> closeAfter) {
             switch (result.kind()) {
             case ClipboardCopyResult::Kind::copied:
                 ProductFeedback::raise(ProductFeedback::Event::copied);
+                Chrome::announce(L10n::copiedAnnouncement());
                 if (ShotToolbarButton* button =
                         self->m_bar->button(QStringLiteral("square.on.square"))) {
                     button->showSuccess();
@@ -184,6 +187,7 @@ void ShotController::enqueueSave(const RenderSnapshot& snapshot, std::optional<Q
         if (result.isSaved()) {
             // The file is written whether or not the shot is still there to show it.
             ProductFeedback::raise(ProductFeedback::Event::saved);
+            Chrome::announce(L10n::savedPNGAnnouncement());
             if (self && !self->m_closing) {
                 if (ShotToolbarButton* button =
                         self->m_bar->button(QStringLiteral("square.and.arrow.down"))) {

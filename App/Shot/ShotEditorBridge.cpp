@@ -43,6 +43,10 @@ void ShotEditorBridge::showSaved() {
         save->showSuccess();
 }
 
+const QWidget* ShotEditorBridge::window() const {
+    return m_controller->window();
+}
+
 std::shared_ptr<DocumentSession> ShotEditorBridge::session() const {
     return m_shot.session();
 }

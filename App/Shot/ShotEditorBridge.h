@@ -27,6 +27,7 @@ public:
     bool isVisible() const override;
     void showCopied() override;
     void showSaved() override;
+    const QWidget* window() const override;
 
     // EditorOwner
     std::shared_ptr<DocumentSession> session() const override;

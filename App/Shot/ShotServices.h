@@ -7,7 +7,6 @@
 #include "VistrelKit/Document/RenderSnapshot.h"
 #include "VistrelKit/ImageOutput/RenderedPNGSource.h"
 #include "VistrelKit/Runtime/Task.h"
-#include "VistrelKit/Shot/ReferencePinState.h"
 
 #include <QHash>
 #include <QImage>
@@ -15,6 +14,8 @@
 #include <QUuid>
 #include <memory>
 #include <optional>
+
+class QWidget;
 
 namespace vistrel {
 
@@ -61,6 +62,8 @@ public:
     // The success tick on the editor's own copy or save button.
     virtual void showCopied() = 0;
     virtual void showSaved() = 0;
+    // The editor's own window, so that window commands find their shot.
+    virtual const QWidget* window() const = 0;
 };
 
 class ShotEditors {
@@ -68,24 +71,6 @@ public:
     virtual ~ShotEditors() = default;
     // Nothing when no editor is available.
     virtual std::unique_ptr<ShotEditor> makeEditor(ShotController& shot) = 0;
-};
-
-// Stored pin states by document.
-class PinPreferences {
-public:
-    virtual ~PinPreferences() = default;
-    virtual std::optional<ReferencePinState> state(const QUuid& id) const = 0;
-    virtual bool save(const ReferencePinState& state, const QUuid& id) = 0;
-};
-
-// Keeps pin states for the life of the process only.
-class InMemoryPinPreferences final : public PinPreferences {
-public:
-    std::optional<ReferencePinState> state(const QUuid& id) const override;
-    bool save(const ReferencePinState& state, const QUuid& id) override;
-
-private:
-    QHash<QUuid, ReferencePinState> m_states;
 };
 
 // Offers no editor.

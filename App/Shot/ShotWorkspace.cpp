@@ -23,14 +23,14 @@ ShotWorkspaceServices withDefaults(ShotWorkspaceServices services) {
     if (!services.pasteboard) {
         services.pasteboard = std::make_shared<GeneralPasteboard>();
     }
-    if (!services.pinPreferences) {
-        services.pinPreferences = std::make_shared<InMemoryPinPreferences>();
-    }
     if (!services.editors) {
         services.editors = std::make_shared<NoShotEditors>();
     }
     if (!services.defaults) {
         services.defaults = UserDefaults::open(UserDefaults::standardFilePath());
+    }
+    if (!services.pinPreferences) {
+        services.pinPreferences = std::make_shared<PinPreferences>(services.defaults);
     }
     if (!services.outputFolders) {
         services.outputFolders = OutputFolderPreferences::make(services.defaults);
@@ -236,6 +236,15 @@ Task<void> ShotWorkspace::presentDurable(std::shared_ptr<DocumentSession> sessio
             {std::move(hold), show, center, origin, std::nullopt, std::nullopt, show, true});
 }
 
+Task<void> ShotWorkspace::presentCompletedComposition(RenderSnapshot snapshot, bool show) {
+    if (snapshot.document().content != DocumentContentKind::composition) {
+        throw OutputError(DocumentFailure::invalid);
+    }
+    co_await presentDurable(
+        std::make_shared<DocumentSession>(snapshot.asset(), snapshot.document(), snapshot.assets()),
+        show, std::nullopt, Origin::opened);
+}
+
 void ShotWorkspace::activate(const QUuid& id) {
     ShotController* controller = shot(id);
     if (m_referencesAreHidden || !controller || controller->isClosing()) {
@@ -286,12 +295,27 @@ void ShotWorkspace::cycleShot(bool backwards) {
 }
 
 ShotController* ShotWorkspace::commandShot(QWidget* window) const {
-    const auto* panel = qobject_cast<const ImagePanel*>(window);
-    ShotController* owner = panel ? panel->owner() : nullptr;
+    ShotController* owner = commandOwner(window);
     if (!owner || owner->isClosing() || shot(owner->id()) != owner || m_activeID != owner->id()) {
         return nullptr;
     }
     return owner;
+}
+
+ShotController* ShotWorkspace::commandOwner(const QWidget* window) const {
+    if (!window) {
+        return nullptr;
+    }
+    if (const auto* panel = qobject_cast<const ImagePanel*>(window)) {
+        return panel->owner();
+    }
+    // The editor of a guide step belongs to no shot, so it finds none here.
+    for (const auto& [id, shot] : m_shots) {
+        if (shot->editor() && shot->editor()->window() == window) {
+            return shot.get();
+        }
+    }
+    return nullptr;
 }
 
 void ShotWorkspace::updateReferenceLevels(std::optional<bool> applicationActive) {

@@ -22,6 +22,7 @@
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/TaskScope.h"
 #include "VistrelKit/Shot/FilePromiseWrites.h"
+#include "VistrelKit/Shot/PinPreferences.h"
 #include "VistrelKit/Shot/ShotPlacement.h"
 
 #include <QHash>
@@ -56,7 +57,7 @@ struct ShotWorkspaceServices {
     std::shared_ptr<ShotStore> store;
     std::shared_ptr<ShotRendering> rendering;
     std::shared_ptr<Pasteboard> pasteboard;         // the general one by default
-    std::shared_ptr<PinPreferences> pinPreferences; // in memory by default
+    std::shared_ptr<PinPreferences> pinPreferences; // over `defaults` by default
     std::shared_ptr<ShotEditors> editors;           // none by default
     std::shared_ptr<UserDefaults> defaults;         // the standard ones by default
     std::shared_ptr<OutputFolderPreferences> outputFolders;
@@ -97,6 +98,9 @@ public:
     // document. Throws the store's error.
     Task<void> presentDurable(std::shared_ptr<DocumentSession> session, bool show,
                               std::optional<Point> center, Origin origin);
+    // A finished composition, stored and then shown; anything but a composition is refused
+    // (OutputError) and nothing is stored.
+    Task<void> presentCompletedComposition(RenderSnapshot snapshot, bool show);
 
     // The open shots.
     ShotController* shot(const QUuid& id) const;
@@ -110,6 +114,7 @@ public:
     void deactivateActiveShot();
     void restorePriorApp();
     void cycleShot(bool backwards);
+    // The active shot that a command from `window` (its panel or its editor) applies to.
     ShotController* commandShot(QWidget* window) const;
     void updateReferenceLevels(std::optional<bool> applicationActive = std::nullopt);
 
@@ -177,6 +182,7 @@ private:
     };
 
     void reportError(const ShotError& error) const;
+    ShotController* commandOwner(const QWidget* window) const;
     Task<void> runStorage(std::weak_ptr<bool> alive);
     Task<void> storagePass(std::weak_ptr<bool> alive, StorageOperation operation);
     Task<void> reopenDocument(std::weak_ptr<bool> alive, QUuid id,

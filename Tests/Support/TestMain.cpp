@@ -1,4 +1,5 @@
 #include "VistrelKit/Foundation/ImageLimits.h"
+#include "VistrelKit/Runtime/RuntimeShutdown.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,5 +14,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     vistrel::configureImageLimits();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Every thread of ours ends before the leak checker stops the world at exit.
+    vistrel::shutDownRuntime();
+    return status;
 }

@@ -320,7 +320,10 @@ void EditorController::show(bool crop) {
     m_canvas->prepareForEditing(crop, m_owner.lastEditorTool());
     m_window->show();
     m_window->raise();
-    m_window->activateWindow();
+    // Not again for the window that is active already: each request queues one more
+    // activation at the window manager, behind those still in flight.
+    if (!m_window->isActiveWindow())
+        m_window->activateWindow();
     if (const QWindow* handle = m_window->windowHandle())
         connect(handle, &QWindow::screenChanged, this,
                 &EditorController::windowDidChangeBackingProperties, Qt::UniqueConnection);

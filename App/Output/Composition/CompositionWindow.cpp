@@ -162,6 +162,19 @@ QWidget* CompositionWindow::statusRow() {
     return row;
 }
 
+std::optional<bool> CompositionWindow::enables(Command command) const {
+    return command == Command::close;
+}
+
+void CompositionWindow::perform(Command command) {
+    if (command == Command::close)
+        close();
+}
+
+QString CompositionWindow::title(Command command) const {
+    return command == Command::close ? L10n::closeWindow() : QString();
+}
+
 void CompositionWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (const auto closed = onClosed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Kit/Panels/WindowCommands.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +25,8 @@ class PreviewImageView;
 // The widgets of the composition window, laid out: Choose, mode and Create on top; scale,
 // spacing, columns and overlay opacity; alignment and background; the input list with Up, Down
 // and Remove beside the preview; the progress and status line. It holds no state of its own.
-class CompositionWindow final : public QWidget {
+// Close closes it; it has nothing to copy or save before Create.
+class CompositionWindow final : public QWidget, public WindowCommands {
     Q_OBJECT
 
 public:
@@ -31,6 +34,10 @@ public:
 
     // After the user closed the window.
     std::function<void()> onClosed;
+
+    std::optional<bool> enables(Command command) const override;
+    void perform(Command command) override;
+    QString title(Command command) const override;
 
     ChromeTextButton* choose;
     QTabBar* mode;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Kit/Panels/WindowCommands.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -7,7 +9,8 @@
 namespace vistrel {
 
 // The export window's top-level widget: it asks before closing and reports that it closed.
-class ExportWindow final : public QWidget {
+// Save and Save As export what it shows; Close closes it.
+class ExportWindow final : public QWidget, public WindowCommands {
     Q_OBJECT
 
 public:
@@ -17,6 +20,13 @@ public:
     std::function<bool()> shouldClose;
     // After the user closed it.
     std::function<void()> onClosed;
+    // Whether an export may start now, and starting it.
+    std::function<bool()> canExport;
+    std::function<void()> exportImage;
+
+    std::optional<bool> enables(Command command) const override;
+    void perform(Command command) override;
+    QString title(Command command) const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

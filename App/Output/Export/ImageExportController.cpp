@@ -107,6 +107,8 @@ ImageExportController::ImageExportController(std::shared_ptr<ImageExportHost> ho
         m_window->setWindowTitle(L10n::exportImage() + QStringLiteral(" \u2014 ") +
                                  snapshot.document().title);
         m_window->shouldClose = [this] { return !m_busy; };
+        m_window->canExport = [this] { return !m_busy && !m_retired; };
+        m_window->exportImage = [this] { exportImage(); };
         m_window->onClosed = [this] {
             retire();
             if (const auto closed = onClose)
@@ -485,6 +487,8 @@ void ImageExportController::closeForShot() {
     if (m_window) {
         m_window->onClosed = {};
         m_window->shouldClose = {};
+        m_window->canExport = {};
+        m_window->exportImage = {};
         m_window->close();
     }
     if (const auto closed = onClose)

@@ -1,10 +1,12 @@
 #include "App/Output/Export/ShotExportHost.h"
 
+#include "App/Kit/Chrome/Chrome.h"
 #include "App/Shot/ShotController.h"
 #include "App/Shot/ShotToolbarView.h"
 #include "App/Shot/ShotWorkspace.h"
 #include "App/Sound/ProductFeedback.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
+#include "VistrelKit/Localisation/L10n.h"
 
 namespace vistrel {
 
@@ -64,6 +66,7 @@ void ShotExportHost::showExportSuccess() {
     if (!hasShot())
         return;
     ProductFeedback::raise(ProductFeedback::Event::saved);
+    Chrome::announce(L10n::savedImageAnnouncement());
     if (ShotToolbarButton* button =
             m_shot->toolbar()->button(QStringLiteral("square.and.arrow.down")))
         button->showSuccess();

@@ -81,4 +81,8 @@ void parallelFor(int count, const std::function<void(int)>& body) {
         std::rethrow_exception(loop->error);
 }
 
+void detail::endParallelForHelpers() {
+    piecePool().waitForDone();
+}
+
 } // namespace vistrel

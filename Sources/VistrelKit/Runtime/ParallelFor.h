@@ -14,4 +14,9 @@ namespace vistrel {
 
 void parallelFor(int count, const std::function<void(int)>& body);
 
+namespace detail {
+// Joins the idle helper threads (runtime shutdown); the next loop starts new ones.
+void endParallelForHelpers();
+} // namespace detail
+
 } // namespace vistrel

@@ -8,7 +8,8 @@
 //
 // It cancels every task scope (detached tasks included), runs the main thread's events until
 // their tasks have ended and the pools are idle, then closes the executors: a post after that
-// is refused with a critical log message instead of reaching a loop that no longer runs.
+// is refused with a critical log message instead of reaching a loop that no longer runs. Once
+// everything has ended it joins the runtime's threads (pools, loop helpers, the timer thread).
 
 #include "VistrelKit/Runtime/Clock.h"
 

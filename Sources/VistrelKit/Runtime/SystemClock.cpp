@@ -69,7 +69,9 @@ private:
 };
 
 // One thread that waits on the timerfds of both kernel clocks and wakes their sleepers, each
-// through the executor it slept on: no sleep depends on a busy thread of the application.
+// through the executor it slept on: no sleep depends on a busy thread of the application. It
+// starts with the first sleep and again after `end()`; a deadline passed meanwhile leaves its
+// timerfd readable, so no wake-up is lost.
 class TimerThread {
 public:
     static TimerThread& shared() {
@@ -77,7 +79,20 @@ public:
         return timers;
     }
 
-    DeadlineTimer& of(clockid_t clock) { return clock == CLOCK_BOOTTIME ? m_boot : m_monotonic; }
+    DeadlineTimer& of(clockid_t clock) {
+        start();
+        return clock == CLOCK_BOOTTIME ? m_boot : m_monotonic;
+    }
+
+    void end() {
+        const std::lock_guard lock(m_threadMutex);
+        if (!m_thread.joinable())
+            return;
+        std::uint64_t count = 1;
+        [[maybe_unused]] auto bytes = write(m_stop, &count, sizeof count);
+        m_thread.join();
+        bytes = read(m_stop, &count, sizeof count);
+    }
 
 private:
     TimerThread()
@@ -86,15 +101,18 @@ private:
         watch(m_monotonic.fd(), &m_monotonic);
         watch(m_boot.fd(), &m_boot);
         watch(m_stop, nullptr);
-        m_thread = std::thread([this] { run(); });
     }
 
     ~TimerThread() {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto bytes = write(m_stop, &one, sizeof one);
-        m_thread.join();
+        end();
         close(m_stop);
         close(m_epoll);
+    }
+
+    void start() {
+        const std::lock_guard lock(m_threadMutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
     }
 
     void watch(int fd, DeadlineTimer* timer) {
@@ -121,6 +139,7 @@ private:
     DeadlineTimer m_boot{CLOCK_BOOTTIME};
     const int m_epoll;
     const int m_stop;
+    std::mutex m_threadMutex;
     std::thread m_thread;
 };
 
@@ -136,6 +155,10 @@ Nanoseconds SystemClock::now() const {
 
 Task<void> SystemClock::sleepUntil(Nanoseconds deadline) {
     return TimerThread::shared().of(m_clock).sleepUntil(deadline);
+}
+
+void detail::endTimerThread() {
+    TimerThread::shared().end();
 }
 
 MonotonicClock::MonotonicClock()

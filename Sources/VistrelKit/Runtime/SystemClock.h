@@ -38,4 +38,9 @@ public:
     static ContinuousClock& shared();
 };
 
+namespace detail {
+// Joins the timer thread (runtime shutdown); the next sleep starts it again.
+void endTimerThread();
+} // namespace detail
+
 } // namespace vistrel

@@ -73,4 +73,8 @@ void ThreadPool::close() {
     poolCore(*this).close();
 }
 
+void ThreadPool::endThreads() {
+    m_pool.waitForDone();
+}
+
 } // namespace vistrel

@@ -29,6 +29,8 @@ public:
     bool isIdle() const;
     // Refuses every later post (runtime shutdown).
     void close();
+    // Waits for the jobs running and joins the idle threads; a later post starts new ones.
+    void endThreads();
 
 private:
     QThreadPool m_pool;

@@ -1,5 +1,7 @@
 #include "VistrelKit/Shot/ShotPlacement.h"
 
+#include "VistrelKit/Values/PixelGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -151,6 +153,16 @@ ImagePlacement restored(const Rect& remembered, Size renderedSize, const Rect& v
     placement.displayScale = width / std::max(renderedSize.width, 1.0);
     placement.center = {remembered.minX() + width / 2, remembered.minY() + height / 2};
     return placement;
+}
+
+Rect toolbarFrame(const Rect& imageFrame, Size barSize, const Rect& visibleFrame,
+                  BarPosition position) {
+    if (position == BarPosition::belowWhereItFits) {
+        return DisplayGeometry::actionBarFrame(imageFrame, barSize, visibleFrame, barGap);
+    }
+    const double x = std::min(std::max(imageFrame.midX() - barSize.width / 2, visibleFrame.minX()),
+                              visibleFrame.maxX() - barSize.width);
+    return {x, imageFrame.maxY() + barGap, barSize.width, barSize.height};
 }
 
 Constrained constrained(const Rect& imageFrame, const Rect& visibleFrame) {

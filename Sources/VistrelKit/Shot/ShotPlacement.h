@@ -61,6 +61,13 @@ Rect compactFrame(const Rect& visibleFrame, double aspect);
 std::optional<ShotScreen> screenFor(const Rect& rect, const std::vector<ShotScreen>& screens);
 std::optional<ShotScreen> screenContaining(Point point, const std::vector<ShotScreen>& screens);
 
+// Where the toolbar goes: centred under the image, above it when there is no room below. A
+// whole-display shot always has it above the image, held inside the visible frame only
+// sideways.
+enum class BarPosition { belowWhereItFits, aboveImage };
+Rect toolbarFrame(const Rect& imageFrame, Size barSize, const Rect& visibleFrame,
+                  BarPosition position);
+
 // The image frame moved and, when too large, scaled into the visible frame.
 struct Constrained {
     Rect imageFrame;

@@ -1,7 +1,7 @@
 #include "RecordingFakes.h"
 #include "ShellFakes.h"
 
-#include "App/Shell/WindowCommands.h"
+#include "App/Kit/Panels/WindowCommands.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 

@@ -92,6 +92,14 @@ public:
         storedIDs.push_back(snapshot.document().id);
         co_return;
     }
+    Task<void> presentCompletedComposition(RenderSnapshot snapshot) override {
+        co_await store(snapshot);
+        Presentation presentation;
+        presentation.origin = Origin::openedImage;
+        (void)present(std::make_unique<DocumentSession>(snapshot.asset(), snapshot.document(),
+                                                        snapshot.assets()),
+                      presentation);
+    }
     TaskHandle<CopyOutcome> copy(SnapshotProducer snapshot,
                                  std::shared_ptr<DocumentReference> protection) override {
         return spawnDetached(MainExecutor::shared(),

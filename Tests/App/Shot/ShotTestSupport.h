@@ -145,8 +145,10 @@ class ShotFixture {
 public:
     static constexpr Rect screenFrame{0, 0, 1920, 1080};
 
-    ShotFixture() {
+    // Without editors a shot's Edit does nothing.
+    explicit ShotFixture(std::shared_ptr<ShotEditors> editors = nullptr) {
         ShotWorkspaceServices services;
+        services.editors = std::move(editors);
         services.store = store;
         services.rendering = rendering;
         services.pasteboard = pasteboard;
@@ -178,8 +180,9 @@ public:
         while (quiet < 20) {
             runUntilComplete(settled());
             const bool done = rendering->isIdle() && store->allHoldsReleased();
-            quiet = done && store->holdsRegisteredAndReleased() == last ? quiet + 1 : 0;
-            last = store->holdsRegisteredAndReleased();
+            const auto counts = store->holdsRegisteredAndReleased();
+            quiet = done && counts == last ? quiet + 1 : 0;
+            last = counts;
         }
     }
 
@@ -215,8 +218,8 @@ public:
     std::shared_ptr<FakeShotStore> store = std::make_shared<FakeShotStore>();
     std::shared_ptr<CountingRendering> rendering = std::make_shared<CountingRendering>();
     std::shared_ptr<InMemoryPasteboard> pasteboard = std::make_shared<InMemoryPasteboard>();
-    std::shared_ptr<InMemoryPinPreferences> pins = std::make_shared<InMemoryPinPreferences>();
     std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    std::shared_ptr<PinPreferences> pins = std::make_shared<PinPreferences>(defaults);
     std::optional<QUrl> nextSaveLocation;
     std::vector<SaveRequest> saveRequests;
     std::vector<ShotError> errors;

@@ -260,24 +260,48 @@ TEST(ShotWorkspace, TheFirstSaveProposesTheTitleInTheOutputFolderAndWritesThere)
     }
 }
 
-// A copy clicks, a written file sounds the shutter; output that fails is silent.
+// A copy clicks, a written file sounds the shutter, and each is announced to assistive
+// technologies; output that fails is silent.
+enum class Announced { nothing, copied, savedPNG, savedImage };
+
 struct OutputCueCase {
     const char* name;
     std::function<void(ShotFixture&, ShotController&)> output;
     std::vector<FeedbackCue> cues;
+    Announced announced = Announced::nothing;
 };
+
+QStringList announcementsOf(Announced announced) {
+    switch (announced) {
+    case Announced::copied:
+        return {L10n::copiedAnnouncement()};
+    case Announced::savedPNG:
+        return {L10n::savedPNGAnnouncement()};
+    case Announced::savedImage:
+        return {L10n::savedImageAnnouncement()};
+    case Announced::nothing:
+        break;
+    }
+    return {};
+}
 
 class ShotOutputCueTests : public ::testing::TestWithParam<OutputCueCase> {};
 
-TEST_P(ShotOutputCueTests, OnlySuccessfulOutputSounds) {
+TEST_P(ShotOutputCueTests, OnlySuccessfulOutputSoundsAndIsAnnounced) {
     testing::FeedbackRecording feedback;
     ShotFixture fixture;
     ShotController* shot = fixture.presentCapture(fixture.session(), capturedRegion);
+    QSignalSpy announcements(&ChromeEnvironment::shared(),
+                             &ChromeEnvironment::announcementRequested);
     GetParam().output(fixture, *shot);
     std::vector<FeedbackCue> cues;
     for (const FeedbackPlaybackRequest& request : feedback.played())
         cues.push_back(request.cue);
     EXPECT_EQ(cues, GetParam().cues);
+    QStringList announced;
+    for (const QList<QVariant>& arguments : announcements)
+        announced.append(arguments.at(0).toString());
+    EXPECT_EQ(announced, announcementsOf(GetParam().announced));
 }
 
 void copyShot(ShotFixture& fixture, ShotController& shot) {
@@ -312,7 +336,7 @@ void exportShot(ShotFixture& fixture, ShotController& shot, const QString& name)
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, ShotOutputCueTests,
-    ::testing::Values(OutputCueCase{"Copy", copyShot, {FeedbackCue::click}},
+    ::testing::Values(OutputCueCase{"Copy", copyShot, {FeedbackCue::click}, Announced::copied},
                       OutputCueCase{"RefusedCopy",
                                     [](ShotFixture& fixture, ShotController& shot) {
                                         fixture.pasteboard->setRefusesWrites(true);
@@ -323,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](ShotFixture& fixture, ShotController& shot) {
                                         saveShot(fixture, shot, QStringLiteral("shot.png"));
                                     },
-                                    {FeedbackCue::shutter}},
+                                    {FeedbackCue::shutter},
+                                    Announced::savedPNG},
                       OutputCueCase{"SaveIntoAMissingFolder",
                                     [](ShotFixture& fixture, ShotController& shot) {
                                         saveShot(fixture, shot, QStringLiteral("missing/shot.png"));
@@ -333,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](ShotFixture& fixture, ShotController& shot) {
                                         exportShot(fixture, shot, QStringLiteral("shot.png"));
                                     },
-                                    {FeedbackCue::shutter}},
+                                    {FeedbackCue::shutter},
+                                    Announced::savedImage},
                       OutputCueCase{"ExportIntoAMissingFolder",
                                     [](ShotFixture& fixture, ShotController& shot) {
                                         exportShot(fixture, shot,
@@ -513,6 +539,88 @@ TEST(ShotWorkspace, OrderedShotsBreakEqualDatesByIdentifierText) {
     ASSERT_EQ(ordered.size(), 2u);
     const auto text = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
     EXPECT_LT(text(ordered[0]->id()), text(ordered[1]->id()));
+}
+
+} // namespace
+} // namespace vistrel
+
+namespace vistrel {
+namespace {
+
+using testing::ShotFixture;
+
+RenderSnapshot asComposition(const RenderSnapshot& snapshot) {
+    ShotDocument document = snapshot.document();
+    document.content = DocumentContentKind::composition;
+    return {snapshot.asset(), document, snapshot.assets()};
+}
+
+TEST(ShotWorkspaceComposition, AFinishedCompositionIsStoredBeforeItsWindowShows) {
+    ShotFixture fixture;
+    const RenderSnapshot composition = asComposition(fixture.session()->snapshot());
+    const QUuid id = composition.document().id;
+    fixture.store->holdWrites = true;
+    const auto presented = spawnDetached(
+        MainExecutor::shared(), fixture.workspace->presentCompletedComposition(composition, true));
+    runUntil([&] { return !fixture.store->heldWrites.empty(); });
+    EXPECT_EQ(fixture.workspace->shot(id), nullptr);
+
+    fixture.store->holdWrites = false;
+    fixture.store->releaseHeldWrites();
+    runUntilComplete(presented);
+    ASSERT_TRUE(fixture.store->written.contains(id));
+    ASSERT_NE(fixture.workspace->shot(id), nullptr);
+    EXPECT_EQ(fixture.workspace->activeID(), id);
+}
+
+TEST(ShotWorkspaceComposition, AnythingButACompositionIsRefusedAndNothingStored) {
+    ShotFixture fixture;
+    const RenderSnapshot capture = fixture.session()->snapshot();
+    const auto presented = spawnDetached(
+        MainExecutor::shared(), fixture.workspace->presentCompletedComposition(capture, true));
+    EXPECT_THROW(runUntilComplete(presented), OutputError);
+    EXPECT_EQ(fixture.store->checkpointCalls, 0);
+    EXPECT_EQ(fixture.workspace->shotCount(), 0);
+}
+
+TEST(ShotWorkspacePins, PinStatesLiveInTheUsersSettings) {
+    const std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    const ReferencePinState pinned{0.35, true, false};
+    QUuid id;
+    {
+        ShotWorkspaceServices services;
+        services.store = std::make_shared<testing::FakeShotStore>();
+        services.rendering = std::make_shared<testing::CountingRendering>();
+        services.pasteboard = std::make_shared<InMemoryPasteboard>();
+        services.defaults = defaults;
+        ShotWorkspace workspace(std::move(services));
+        EXPECT_FALSE(workspace.pinPreferences().state(QUuid::createUuid()).has_value());
+        id = QUuid::createUuid();
+        ASSERT_TRUE(workspace.pinPreferences().save(pinned, id));
+    }
+    EXPECT_TRUE(defaults->data(PinPreferences::key()).has_value());
+    EXPECT_EQ(PinPreferences(defaults).state(id), pinned);
+}
+
+// Window commands from the editor reach the shot it edits, while that shot is the active one.
+TEST(ShotWorkspaceCommands, TheEditorWindowCommandsItsShot) {
+    ShotFixture fixture(std::make_shared<EditorShotEditors>(std::make_shared<InMemoryPasteboard>(),
+                                                            UserDefaults::inMemory()));
+    ShotController* edited = fixture.presentCapture(fixture.session(), capturedRegion);
+    ShotController* other = fixture.presentCapture(fixture.session(), {600, 200, 300, 150});
+    edited->edit(false);
+    ASSERT_TRUE(edited->hasEditor());
+    auto* editorWindow = const_cast<QWidget*>(edited->editor()->window());
+    ASSERT_NE(editorWindow, nullptr);
+
+    fixture.workspace->activate(edited->id());
+    EXPECT_EQ(fixture.workspace->commandShot(editorWindow), edited);
+    fixture.workspace->activate(other->id());
+    EXPECT_EQ(fixture.workspace->commandShot(editorWindow), nullptr);
+    EXPECT_EQ(fixture.workspace->commandShot(other->panel()), other);
+    EXPECT_EQ(fixture.workspace->commandShot(nullptr), nullptr);
+    edited->close();
+    other->close();
 }
 
 } // namespace

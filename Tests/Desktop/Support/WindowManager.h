@@ -1,50 +1,105 @@
 #pragma once
 
+// openbox on the test's private display, for windows that must behave under a real window
+// manager: focus it gives, frames it draws, levels it keeps. Ends with the object.
+
 #include "Desktop/Support/DesktopProcess.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vistrel::testing {
 
-// Openbox on the test's display while the object lives, as a person's session has one: windows
-// are placed, framed and focused by it, not by the bare server.
 class WindowManager {
 public:
-    WindowManager() {
-        m_process.setProgram(QStringLiteral("openbox"));
-        m_process.setArguments({QStringLiteral("--sm-disable")});
-        m_process.start();
-        if (!m_process.waitForStarted())
-            return;
-        // A bound for a loaded machine, not a timing assumption.
-        const QDeadlineTimer deadline(20'000);
-        while (!isManaging() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        m_started = isManaging();
+    WindowManager()
+        : m_xcb(xcb_connect(nullptr, nullptr)) {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_xcb)).data->root;
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        m_process.waitForStarted(5000);
+        // Up once it manages a window of ours: it names its check window on the root before
+        // it has taken over the windows already there.
+        const xcb_window_t probe = xcb_generate_id(m_xcb);
+        xcb_create_window(m_xcb, XCB_COPY_FROM_PARENT, probe, m_root, 0, 0, 16, 16, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(m_xcb, probe);
+        xcb_flush(m_xcb);
+        m_running = DesktopProcess::runEventsUntil([&] {
+            const std::vector<xcb_window_t> managed = clients();
+            return m_process.state() == QProcess::Running &&
+                   std::find(managed.begin(), managed.end(), probe) != managed.end();
+        });
+        xcb_destroy_window(m_xcb, probe);
+        xcb_flush(m_xcb);
     }
     ~WindowManager() {
         m_process.terminate();
-        if (!m_process.waitForFinished(5'000))
+        if (!m_process.waitForFinished(5000))
             m_process.kill();
-        m_process.waitForFinished(5'000);
+        m_process.waitForFinished(5000);
+        xcb_disconnect(m_xcb);
     }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
 
-    bool isRunning() const { return m_started && m_process.state() == QProcess::Running; }
+    bool isRunning() const { return m_running; }
+
+    // The client windows it manages (_NET_CLIENT_LIST).
+    std::vector<xcb_window_t> clients() { return windows("_NET_CLIENT_LIST"); }
+
+    // Processor time the window manager used so far, in seconds.
+    double processorSeconds() const {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        // The fields after the command name, which is in parentheses: utime is the 12th.
+        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+        if (fields.size() < 13)
+            return 0;
+        return double(fields[11].toLongLong() + fields[12].toLongLong()) / sysconf(_SC_CLK_TCK);
+    }
 
 private:
-    // An EWMH window manager names its check window on the root once it manages the screen.
-    static bool isManaging() {
-        const auto reading =
-            DesktopProcess::run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        return reading.exitCode == 0 && reading.standardOutput.contains("window id");
+    struct FreeReply {
+        void operator()(void* reply) const { std::free(reply); }
+    };
+
+    std::vector<xcb_window_t> windows(const char* property) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
+            m_xcb, xcb_intern_atom(m_xcb, 0, std::uint16_t(std::strlen(property)), property),
+            nullptr));
+        if (!atom)
+            return {};
+        const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+            m_xcb, xcb_get_property(m_xcb, 0, m_root, atom->atom, XCB_ATOM_WINDOW, 0, 1024),
+            nullptr));
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* values = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+        return {values, values + xcb_get_property_value_length(reply.get()) / 4};
     }
 
+    xcb_connection_t* m_xcb;
+    xcb_window_t m_root = 0;
     QProcess m_process;
-    bool m_started = false;
+    bool m_running = false;
 };
+
+// Processor time this process used so far, in seconds.
+inline double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 } // namespace vistrel::testing

@@ -21,6 +21,33 @@ TEST(ShotPlacement, ARememberedFrameIsHeldWithinTheVisibleFrameFromItsOrigin) {
     EXPECT_DOUBLE_EQ(placement.displayScale, 1440.0 / 2000);
 }
 
+// Visible frame (0, 25)-(1440, 900), y up; a bar of 300 x 40.
+TEST(ShotPlacement, AWholeDisplayShotHasItsToolbarAboveTheImage) {
+    using ShotPlacement::BarPosition;
+    const struct {
+        const char* name;
+        Rect image;
+        BarPosition position;
+        Rect expected;
+    } cases[] = {
+        {"room below", {400, 300, 600, 400}, BarPosition::belowWhereItFits, {550, 250, 300, 40}},
+        {"no room below", {400, 40, 600, 400}, BarPosition::belowWhereItFits, {550, 450, 300, 40}},
+        {"whole display with room below",
+         {400, 300, 600, 400},
+         BarPosition::aboveImage,
+         {550, 710, 300, 40}},
+        {"whole display at the right edge",
+         {1300, 300, 400, 300},
+         BarPosition::aboveImage,
+         {1140, 610, 300, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShotPlacement::toolbarFrame(c.image, {300, 40}, screen.visibleFrame, c.position),
+                  c.expected);
+    }
+}
+
 TEST(ShotPlacement, MalformedRememberedFramesAreIgnored) {
     const UserDefaultsObject zeroWidth{{"x", 1.0}, {"y", 2.0}, {"w", 0.0}, {"h", 5.0}};
     const UserDefaultsObject missing{{"x", 1.0}, {"y", 2.0}, {"w", 3.0}};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "VistrelKit/Shot/ReferencePinState.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+namespace vistrel {
+
+class UserDefaults;
+
+// The pin states of shot windows by document, kept across launches in one value of the user's
+// settings ("reference.pins.v1"). A stored value this version cannot fully trust (too large,
+// unreadable, of another version, holding an invalid entry) is left as it is and the store
+// stays read-only for the run, so a newer version's pins are never overwritten. Main thread.
+class PinPreferences {
+public:
+    static constexpr qsizetype maximumBytes = 1'048'576;
+    static constexpr qsizetype maximumStates = 4096;
+
+    explicit PinPreferences(std::shared_ptr<UserDefaults> defaults);
+
+    static QString key();
+
+    std::optional<ReferencePinState> state(const QUuid& id) const;
+    bool isWritable() const { return m_writable; }
+    // Stores the state under the document and writes the whole value; false when refused
+    // (read-only, an invalid opacity, the store full, the value too large).
+    bool save(const ReferencePinState& state, const QUuid& id);
+
+private:
+    const std::shared_ptr<UserDefaults> m_defaults;
+    QHash<QUuid, ReferencePinState> m_states;
+    bool m_writable = true;
+};
+
+} // namespace vistrel
