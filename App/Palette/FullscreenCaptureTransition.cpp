@@ -4,7 +4,7 @@
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Motion/ShotFrameLayer.h"
 #include "App/Palette/EffectWindows.h"
-#include "Platform/Desktop/CompositingManager.h"
+#include "Platform/Desktop/DesktopCompositing.h"
 #include "VistrelKit/Foundation/ScreenSpace.h"
 #include "VistrelKit/Palette/FullscreenCaptureState.h"
 
@@ -27,7 +27,7 @@ Environment resolved(Environment environment) {
     if (!environment.clock)
         environment.clock = &PresentationLayer::mediaTime;
     if (!environment.compositing)
-        environment.compositing = CompositingManager::isRunning;
+        environment.compositing = DesktopCompositing::isActive;
     return environment;
 }
 

@@ -1,43 +1,29 @@
 #include "Platform/Desktop/DesktopCompositing.h"
 
-#include <QGuiApplication>
+#include "Platform/Desktop/XcbSession.h"
 
 #include <xcb/shape.h>
 #include <xcb/xfixes.h>
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace vistrel {
 
-namespace {
-
-xcb_connection_t* connection() {
-    const auto* x11 =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-
-} // namespace
+using XcbSession::connection;
+using XcbSession::ReplyPointer;
 
 bool DesktopCompositing::isActive() {
     xcb_connection_t* xcb = connection();
     if (!xcb) {
         return false;
     }
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(0);
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
-        xcb, xcb_intern_atom(xcb, 0, std::uint16_t(name.size()), name.constData()), nullptr));
-    if (!atom) {
+    // Monitors share one X screen today; its selection is that of screen 0.
+    const xcb_atom_t selection = XcbSession::atom(xcb, "_NET_WM_CM_S0");
+    if (selection == XCB_ATOM_NONE) {
         return false;
     }
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, FreeReply> owner(
-        xcb_get_selection_owner_reply(xcb, xcb_get_selection_owner(xcb, atom->atom), nullptr));
+    const ReplyPointer<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(xcb, xcb_get_selection_owner(xcb, selection), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 
@@ -48,7 +34,7 @@ void DesktopCompositing::setInputRegion(unsigned long window, const QRegion& reg
     }
     // Region requests need the extension's version to be agreed first.
     static const bool hasFixes = [xcb] {
-        const std::unique_ptr<xcb_xfixes_query_version_reply_t, FreeReply> version(
+        const ReplyPointer<xcb_xfixes_query_version_reply_t> version(
             xcb_xfixes_query_version_reply(xcb, xcb_xfixes_query_version(xcb, 2, 0), nullptr));
         return version && version->major_version >= 2;
     }();

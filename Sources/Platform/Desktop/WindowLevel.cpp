@@ -1,35 +1,17 @@
 #include "Platform/Desktop/WindowLevel.h"
 
-#include <QGuiApplication>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include "Platform/Desktop/XcbSession.h"
 
 namespace vistrel {
 
 namespace {
 
-xcb_connection_t* connection() {
-    const auto* x11 =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-
-xcb_atom_t atom(xcb_connection_t* xcb, const char* name) {
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
-        xcb, xcb_intern_atom(xcb, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using XcbSession::atom;
+using XcbSession::connection;
+using XcbSession::ReplyPointer;
 
 xcb_window_t rootOf(xcb_connection_t* xcb, xcb_window_t window) {
-    const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+    const ReplyPointer<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window), nullptr));
     return geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
 }
@@ -66,7 +48,7 @@ bool WindowLevel::isAbove(unsigned long window) {
         return false;
     }
     const xcb_atom_t above = atom(xcb, "_NET_WM_STATE_ABOVE");
-    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(
+    const ReplyPointer<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(xcb,
                                xcb_get_property(xcb, 0, xcb_window_t(window),
                                                 atom(xcb, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),

@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Foundation/Descriptor.h"
 #include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/FolderStream.h"
 
 #include <QFile>
 
@@ -21,10 +22,6 @@ constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 QByteArray native(const QString& name) {
     return QFile::encodeName(name);
 }
-
-struct FolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
 
 } // namespace
 
@@ -94,24 +91,14 @@ bool FolderHandle::contains(const QString& name) const {
 Result<QStringList, FileError> FolderHandle::entries() const {
     // A descriptor of its own, so that reading the entries moves no shared offset.
     const int own = ::openat(fd(), ".", folderFlags);
-    const std::unique_ptr<DIR, FolderCloser> folder(own >= 0 ? ::fdopendir(own) : nullptr);
+    const FolderStream folder(own >= 0 ? ::fdopendir(own) : nullptr);
     if (!folder) {
         const int code = errno;
         if (own >= 0)
             ::close(own);
         return failure(FileError{FileFailure::cannotOpen, m_path, code});
     }
-    QStringList names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(folder.get())) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(QFile::decodeName(name));
-        errno = 0;
-    }
-    if (errno != 0)
-        return failure(FileError{FileFailure::readFailed, m_path, errno});
-    return names;
+    return entryNames(*folder, m_path);
 }
 
 Result<QByteArray, FileError> FolderHandle::read(const QString& name, qint64 maximumBytes) const {

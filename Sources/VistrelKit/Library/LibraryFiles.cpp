@@ -1,5 +1,7 @@
 #include "VistrelKit/Library/LibraryFiles.h"
 
+#include "VistrelKit/Foundation/FolderStream.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -10,10 +12,6 @@
 namespace vistrel::LibraryFiles {
 
 namespace {
-
-struct FolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
 
 enum class LinkRule { countItsOwnSize, countZero };
 
@@ -61,20 +59,10 @@ Result<void, FileError> createPrivateFolder(const QString& path) {
 }
 
 Result<QStringList, FileError> entries(const QString& folder) {
-    const std::unique_ptr<DIR, FolderCloser> handle(::opendir(QFile::encodeName(folder)));
+    const FolderStream handle(::opendir(QFile::encodeName(folder)));
     if (!handle)
         return failure(FileError{FileFailure::cannotOpen, folder, errno});
-    QStringList names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(handle.get())) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(QFile::decodeName(name));
-        errno = 0;
-    }
-    if (errno != 0)
-        return failure(FileError{FileFailure::readFailed, folder, errno});
-    return names;
+    return entryNames(*handle, folder);
 }
 
 Result<std::int64_t, FileError> itemBytes(const QString& path) {

@@ -40,13 +40,6 @@ struct WithHotKeys {
     }
 };
 
-QAction* action(QMenu& menu, const QString& name) {
-    for (QAction* item : menu.actions())
-        if (item->objectName() == name)
-            return item;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(AppDelegateLaunch, AFirstInstallationReplacesTheDesktopChords) {

@@ -17,13 +17,6 @@ using namespace vistrel::testing;
 
 namespace {
 
-QAction* action(QMenu& menu, const QString& name) {
-    for (QAction* item : menu.actions())
-        if (item->objectName() == name)
-            return item;
-    return nullptr;
-}
-
 // The colour of the icon's centre dot as the tray would draw it.
 QColor dotColour(const QIcon& icon) {
     return icon.pixmap(QSize(22, 22)).toImage().pixelColor(11, 11);

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -228,5 +229,13 @@ struct ShellFixture {
                                                  std::move(environment));
     }
 };
+
+// The menu's item with the object name `name`, if it has one.
+inline QAction* action(QMenu& menu, const QString& name) {
+    for (QAction* item : menu.actions())
+        if (item->objectName() == name)
+            return item;
+    return nullptr;
+}
 
 } // namespace vistrel::testing

@@ -1,5 +1,6 @@
 #include "App/Shell/SingleInstance.h"
 
+#include "Support/EventWait.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include <QCoreApplication>
@@ -26,16 +27,9 @@
 #include <gtest/gtest.h>
 
 using namespace vistrel;
+using vistrel::testing::waitFor;
 
 namespace {
-
-// Runs events until the condition holds or the time is up.
-bool waitFor(const std::function<bool()>& done, int limitMs = 2'000) {
-    QElapsedTimer timer;
-    timer.start();
-    runUntil([&] { return done() || timer.elapsed() > limitMs; });
-    return done();
-}
 
 struct SingleInstanceTest : ::testing::Test {
     QTemporaryDir runtime;
@@ -95,9 +89,9 @@ TEST_F(SingleInstanceTest, APlainLaunchOpensTheMenuOnlyWhenTheRunningCopySaysSo)
                                 [this, &c] { return SingleInstance(socket).claim(c.items); });
         ASSERT_TRUE(waitFor(
             [&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-        const auto running = later.get();
-        ASSERT_TRUE(running);
-        EXPECT_EQ(running->openedMenu, c.menu);
+        const auto claimed = later.get();
+        ASSERT_TRUE(claimed && claimed->has_value());
+        EXPECT_EQ((*claimed)->openedMenu, c.menu);
         EXPECT_EQ(menus.count(), c.menu ? 1 : 0);
         EXPECT_EQ(received.count(), c.items.isEmpty() ? 0 : 1);
     }

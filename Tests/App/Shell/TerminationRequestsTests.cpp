@@ -1,5 +1,6 @@
 #include "App/Shell/TerminationRequests.h"
 
+#include "Support/EventWait.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include <QCoreApplication>
@@ -12,18 +13,10 @@
 #include <signal.h>
 
 using namespace vistrel;
+using vistrel::testing::waitFor;
 using namespace std::chrono_literals;
 
-namespace {
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    runUntil([&] { return done() || timer.elapsed() > 10'000; });
-    return done();
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(TerminationRequests, SignalsReachTheEventLoopAsRequests) {
     TerminationRequests requests(1h);

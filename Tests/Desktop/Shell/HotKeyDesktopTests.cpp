@@ -9,6 +9,7 @@
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include "../../App/Shell/ShellFakes.h"
+#include "Support/EventWait.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,14 +25,6 @@ namespace {
 
 void pressKeys(const QString& keys) {
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "--clearmodifiers", keys}), 0);
-}
-
-// Waits on real X events, which arrive in their own time; never for longer than `limitMs`.
-bool waitFor(const std::function<bool()>& done, int limitMs = 5'000) {
-    QElapsedTimer timer;
-    timer.start();
-    runUntil([&] { return done() || timer.elapsed() > limitMs; });
-    return done();
 }
 
 bool hasLine(const CapturingLogSink& sink, const std::string& start) {

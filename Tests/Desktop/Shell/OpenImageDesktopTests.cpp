@@ -4,6 +4,7 @@
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include "../../App/Shell/ShellFakes.h"
+#include "Support/EventWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,13 +16,6 @@ using namespace vistrel;
 using namespace vistrel::testing;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int limitMs = 15'000) {
-    QElapsedTimer timer;
-    timer.start();
-    runUntil([&] { return done() || timer.elapsed() > limitMs; });
-    return done();
-}
 
 QFileDialog* openImagePanel() {
     for (QWidget* window : QApplication::topLevelWidgets())

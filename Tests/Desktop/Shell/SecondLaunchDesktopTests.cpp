@@ -6,6 +6,7 @@
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include "../../App/Shell/ShellFakes.h"
+#include "Support/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,13 +23,6 @@ using namespace vistrel;
 using namespace vistrel::testing;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int limitMs = 20'000) {
-    QElapsedTimer timer;
-    timer.start();
-    runUntil([&] { return done() || timer.elapsed() > limitMs; });
-    return done();
-}
 
 // A second copy of the real program, sharing the first one's runtime folder.
 struct SecondCopy {

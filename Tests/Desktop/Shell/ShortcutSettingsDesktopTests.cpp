@@ -10,6 +10,7 @@
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include "../../App/Shell/ShellFakes.h"
+#include "Support/EventWait.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -27,13 +28,6 @@ namespace {
 
 void xdotool(const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute("xdotool", arguments), 0);
-}
-
-bool waitFor(const std::function<bool()>& done, int limitMs = 5'000) {
-    QElapsedTimer timer;
-    timer.start();
-    runUntil([&] { return done() || timer.elapsed() > limitMs; });
-    return done();
 }
 
 QString picturePath(const QString& name) {
