@@ -156,7 +156,9 @@ int shadowPixels(const QImage& image) {
     for (int y = 0; y < argb.height(); ++y)
         for (int x = 0; x < argb.width(); ++x) {
             const QColor colour = argb.pixelColor(x, y);
-            if (colour.alpha() > 60 && colour.red() < 90 && colour.green() < 90)
+            // Grey: the accent-coloured frame of a focused view is no shadow.
+            if (colour.alpha() > 60 && colour.red() < 90 && colour.green() < 90 &&
+                colour.blue() < 90)
                 ++count;
         }
     return count;
