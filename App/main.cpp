@@ -7,6 +7,7 @@
 #include "App/Shell/TerminationRequests.h"
 #include "App/Sound/ProductFeedback.h"
 #include "Platform/Displays/ConnectedDisplays.h"
+#include "Platform/Memory/HeapPolicy.h"
 
 #include "VistrelKit/Foundation/ImageLimits.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
@@ -40,6 +41,7 @@ void writeError(const QByteArray& bytes) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    HeapPolicy::returnLargeBlocksToSystem();
     const CommandLine commandLine(processArguments(argc, argv));
     // The guard runs before the application object exists.
     if (const auto refusal = commandLine.displayGuardRefusal(connectedDisplayIDs())) {
