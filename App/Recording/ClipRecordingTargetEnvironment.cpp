@@ -17,11 +17,34 @@ Task<ClipRecordingContentSnapshot> systemContent(ScreenCapture& capture) {
     co_return ClipRecordingTargetEnvironment::snapshot(capture.displays(), content);
 }
 
-Task<bool> matchesContent(std::function<Task<ClipRecordingContentSnapshot>()> content,
-                          ClipCaptureTarget target) {
-    const ClipRecordingContentSnapshot current = co_await content();
+ClipRecordingWindowSnapshot windowSnapshot(const ShareableWindow& window) {
+    std::optional<std::int32_t> owner;
+    if (window.owningApplication)
+        owner = window.owningApplication->processID;
+    return {window.windowID, owner, window.isOnScreen, window.frame};
+}
+
+Task<std::optional<ClipRecordingWindowSnapshot>> systemWindow(ScreenCapture& capture,
+                                                              std::uint32_t windowID) {
+    const std::optional<ShareableWindow> window = co_await capture.shareableWindow(windowID);
+    if (!window)
+        co_return std::nullopt;
+    co_return windowSnapshot(*window);
+}
+
+Task<bool> matchesContent(ClipRecordingTargetEnvironment environment, ClipCaptureTarget target) {
+    const auto ownPID = std::int32_t(getpid());
+    if (target.windowID) {
+        const std::optional<ClipRecordingWindowSnapshot> window =
+            co_await environment.window(*target.windowID);
+        std::vector<ClipRecordingWindowSnapshot> windows;
+        if (window)
+            windows.push_back(*window);
+        co_return ClipRecordingTargetPolicy::matches(target, {}, windows, true, ownPID);
+    }
+    const ClipRecordingContentSnapshot current = co_await environment.content();
     co_return ClipRecordingTargetPolicy::matches(target, current.displays, current.windows, true,
-                                                 std::int32_t(getpid()));
+                                                 ownPID);
 }
 
 } // namespace
@@ -30,6 +53,9 @@ ClipRecordingTargetEnvironment ClipRecordingTargetEnvironment::system(ScreenCapt
     ClipRecordingTargetEnvironment environment;
     environment.displays = [&capture] { return readScreens(capture.displays()); };
     environment.content = [&capture] { return systemContent(capture); };
+    environment.window = [&capture](std::uint32_t windowID) {
+        return systemWindow(capture, windowID);
+    };
     return environment;
 }
 
@@ -60,17 +86,13 @@ ClipRecordingTargetEnvironment::snapshot(const std::vector<ScreenDisplay>& scree
         snapshot.displays.push_back(display);
     }
     snapshot.windows.reserve(content.windows.size());
-    for (const ShareableWindow& window : content.windows) {
-        std::optional<std::int32_t> owner;
-        if (window.owningApplication)
-            owner = window.owningApplication->processID;
-        snapshot.windows.push_back({window.windowID, owner, window.isOnScreen, window.frame});
-    }
+    for (const ShareableWindow& window : content.windows)
+        snapshot.windows.push_back(windowSnapshot(window));
     return snapshot;
 }
 
 Task<bool> ClipRecordingTargetEnvironment::targetMatches(ClipCaptureTarget target) const {
-    return matchesContent(content, std::move(target));
+    return matchesContent(*this, std::move(target));
 }
 
 } // namespace vistrel

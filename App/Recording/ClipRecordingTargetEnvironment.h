@@ -6,6 +6,7 @@
 #include "VistrelKit/Runtime/Task.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vistrel {
@@ -21,6 +22,8 @@ struct ClipRecordingTargetEnvironment {
     // Fresh content: the displays the capture layer shares, with their shareable fields, and
     // every window; the capture layer's error is rethrown.
     std::function<Task<ClipRecordingContentSnapshot>()> content;
+    // One window read fresh, none when it is not listed: what a window target's check needs.
+    std::function<Task<std::optional<ClipRecordingWindowSnapshot>>(std::uint32_t windowID)> window;
 
     // Over the capture layer, which must outlive the environment.
     static ClipRecordingTargetEnvironment system(ScreenCapture& capture);
@@ -32,7 +35,7 @@ struct ClipRecordingTargetEnvironment {
                                                  const ShareableContent& content);
 
     // Whether `target` still matches freshly read content, shareable fields included; a
-    // window of this process never does.
+    // window of this process never does. A window target reads only its window.
     Task<bool> targetMatches(ClipCaptureTarget target) const;
 };
 
