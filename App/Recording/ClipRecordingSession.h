@@ -73,7 +73,6 @@ public:
     // Whatever went wrong with the recording's file has been dealt with.
     bool outputIssueResolved() const;
     const std::optional<TaskHandle<void>>& finalization() const { return m_finalization; }
-    const ClipRecordingBackend& backend() const { return *m_backend; }
 
     std::function<void(State)> onState;
     std::function<void(int seconds)> onCountdown;

@@ -14,7 +14,6 @@ public:
     static ClipSessionRegistry& shared();
 
     const std::shared_ptr<ClipRecordingSession>& unresolved() const { return m_unresolved; }
-    bool hasUnresolved() const { return m_unresolved != nullptr; }
 
     // Only when none is registered yet.
     void registerUnresolved(std::shared_ptr<ClipRecordingSession> session);
