@@ -306,6 +306,8 @@ private:
     bool paletteDispatching() const;
     void prepareSelection();
     void buildRecording();
+    void recordingTargetChosen(const ClipCaptureTarget& target);
+    ClipRecordingOptions defaultRecordingOptions(const ClipCaptureTarget& target) const;
     void installPaletteCallbacks(ShellCapturePalette& palette);
     bool offersPaletteMode(ShellCapturePalette::Mode mode) const;
 

@@ -6,6 +6,7 @@
 #include "App/Shortcuts/RecordingStopShortcut.h"
 #include "Platform/HotKeys/XcbRecordingStopRegistry.h"
 
+#include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 
@@ -93,6 +94,40 @@ void AppDelegate::buildRecording() {
         if (self)
             self->recordingStateChanged();
     };
+    m_capture->callbacks.onClipTarget = [self](const ClipCaptureTarget& target) {
+        if (self)
+            self->recordingTargetChosen(target);
+    };
+}
+
+// Options that came with the request (the palette's) start the recording at once; without
+// them the recorder is only armed and the user starts it from its panel.
+void AppDelegate::recordingTargetChosen(const ClipCaptureTarget& target) {
+    const std::optional<ClipRecordingOptions> pending =
+        std::exchange(m_pendingRecordingOptions, std::nullopt);
+    if (!m_clips || m_terminating)
+        return;
+    ShellRecorder& recorder = m_clips->recorder();
+    // An earlier recording has not settled: its panel says why nothing new starts.
+    if (m_clips->hasUnresolvedSession() || recorder.isBusy()) {
+        recorder.bringPanelForward();
+        return;
+    }
+    recorder.prepare(target, pending.value_or(defaultRecordingOptions(target)));
+    if (pending)
+        recorder.start();
+}
+
+ClipRecordingOptions AppDelegate::defaultRecordingOptions(const ClipCaptureTarget& target) const {
+    ClipRecordingOptions options;
+    options.microphone =
+        m_defaults &&
+        m_defaults->boolValue(QStringLiteral("clipMicrophoneEnabled")).value_or(false);
+    options.showsCursor =
+        !m_defaults || m_defaults->boolValue(QStringLiteral("clipShowsCursor")).value_or(true);
+    options.delaySeconds = target.delaySeconds;
+    options.configuration = RecordingConfiguration{};
+    return options;
 }
 
 // Focus moves to the selection: remember where it was and leave no shot active.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "App/Recording/ClipCaptureTarget.h"
+#include "VistrelKit/Capture/ClipRecordingOptions.h"
+
 #include <functional>
 
 namespace vistrel {
@@ -14,6 +17,10 @@ public:
     virtual Phase phase() const = 0;
     // A blocked back end may still be capturing the screen.
     virtual bool captureMayBeActive() const = 0;
+    // Arms a recording of `target`; the panel offers to start it.
+    virtual void prepare(const ClipCaptureTarget& target, const ClipRecordingOptions& options) = 0;
+    // Starts the armed recording.
+    virtual void start() = 0;
     // Stops a running recording and keeps its file, clears an armed one, reports a blocked one.
     virtual void stop() = 0;
     // Un-minimises the recording panel and brings it to the front, when it shows one.

@@ -11,6 +11,14 @@ Task<ShareableContent> FakeScreenCapture::shareableContent() {
     co_return content;
 }
 
+Task<std::optional<ShareableWindow>> FakeScreenCapture::shareableWindow(std::uint32_t windowID) {
+    const ShareableContent current = co_await shareableContent();
+    for (const ShareableWindow& window : current.windows)
+        if (window.windowID == windowID)
+            co_return window;
+    co_return std::nullopt;
+}
+
 Task<QImage> FakeScreenCapture::captureImage(ContentFilter filter,
                                              StreamConfiguration configuration) {
     captures.push_back({filter, configuration});

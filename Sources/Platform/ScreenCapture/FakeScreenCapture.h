@@ -42,6 +42,8 @@ public:
 
     std::vector<ScreenDisplay> displays() const override { return screenDisplays; }
     Task<ShareableContent> shareableContent() override;
+    // The window of `content` with that id; counted as a content request.
+    Task<std::optional<ShareableWindow>> shareableWindow(std::uint32_t windowID) override;
     Task<QImage> captureImage(ContentFilter filter, StreamConfiguration configuration) override;
     QImage grabDisplayNow(const ScreenDisplay& display) override;
     std::unordered_map<std::uint32_t, int> windowOrder() const override {

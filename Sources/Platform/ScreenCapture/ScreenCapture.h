@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
 
     // Displays and on-screen windows; desktop windows are left out.
     virtual Task<ShareableContent> shareableContent() = 0;
+
+    // One window as shareableContent lists it (its own frame, no title), none when it would
+    // not be listed; far cheaper than the whole content, for a check that runs every second.
+    virtual Task<std::optional<ShareableWindow>> shareableWindow(std::uint32_t windowID) = 0;
 
     // One image of the filter's content, width by height pixels of the configuration.
     virtual Task<QImage> captureImage(ContentFilter filter, StreamConfiguration configuration) = 0;

@@ -322,8 +322,13 @@ struct X11ScreenCapture::Connection {
 
     // The window layer from the window's type and state; none for desktop windows.
     std::optional<int> windowLayer(xcb_window_t window, bool overrideRedirect) const {
-        const auto types = cardinals(window, atoms.windowType, XCB_ATOM_ATOM);
-        const auto states = cardinals(window, atoms.wmState, XCB_ATOM_ATOM);
+        return layerOf(cardinals(window, atoms.windowType, XCB_ATOM_ATOM),
+                       cardinals(window, atoms.wmState, XCB_ATOM_ATOM), overrideRedirect);
+    }
+
+    std::optional<int> layerOf(const std::vector<std::uint32_t>& types,
+                               const std::vector<std::uint32_t>& states,
+                               bool overrideRedirect) const {
         const auto has = [](const std::vector<std::uint32_t>& list, xcb_atom_t atom) {
             return atom != XCB_ATOM_NONE && std::find(list.begin(), list.end(), atom) != list.end();
         };
@@ -340,6 +345,68 @@ struct X11ScreenCapture::Connection {
         if (has(states, atoms.stateBelow))
             return -1;
         return 0;
+    }
+
+    // `window` as the content lists it, with its own frame and no title, from one batch of
+    // requests: a client of the window manager (a child of the root without one), an
+    // input-output window that is viewable, not hidden and not the desktop.
+    std::optional<ShareableWindow> listedWindow(xcb_window_t window,
+                                                const NativeScreenSpace& space) const {
+        const auto propertyOf = [&](xcb_window_t owner, xcb_atom_t name, xcb_atom_t type) {
+            return xcb_get_property(xcb, 0, owner, name, type, 0, 1 << 16);
+        };
+        const auto stackingCookie = propertyOf(root, atoms.clientListStacking, XCB_ATOM_WINDOW);
+        const auto treeCookie = xcb_query_tree(xcb, window);
+        const auto attributesCookie = xcb_get_window_attributes(xcb, window);
+        const auto pidCookie = propertyOf(window, atoms.wmPid, XCB_ATOM_CARDINAL);
+        const auto typeCookie = propertyOf(window, atoms.windowType, XCB_ATOM_ATOM);
+        const auto stateCookie = propertyOf(window, atoms.wmState, XCB_ATOM_ATOM);
+        const auto geometryCookie = xcb_get_geometry(xcb, window);
+        const auto originCookie = xcb_translate_coordinates(xcb, window, root, 0, 0);
+
+        const auto values = [&](xcb_get_property_cookie_t cookie, xcb_atom_t type) {
+            auto reply = owned(xcb_get_property_reply(xcb, cookie, nullptr));
+            std::vector<std::uint32_t> result;
+            if (reply && reply->type == type && reply->format == 32) {
+                const auto* data =
+                    static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+                result.assign(data, data + xcb_get_property_value_length(reply.get()) / 4);
+            }
+            return std::pair(bool(reply && reply->type == type), result);
+        };
+        const auto [managed, clients] = values(stackingCookie, XCB_ATOM_WINDOW);
+        auto tree = owned(xcb_query_tree_reply(xcb, treeCookie, nullptr));
+        auto attributes = owned(xcb_get_window_attributes_reply(xcb, attributesCookie, nullptr));
+        const auto pid = values(pidCookie, XCB_ATOM_CARDINAL).second;
+        const auto types = values(typeCookie, XCB_ATOM_ATOM).second;
+        const auto states = values(stateCookie, XCB_ATOM_ATOM).second;
+        auto geometry = owned(xcb_get_geometry_reply(xcb, geometryCookie, nullptr));
+        auto origin = owned(xcb_translate_coordinates_reply(xcb, originCookie, nullptr));
+
+        const bool listed = managed
+                                ? std::find(clients.begin(), clients.end(), window) != clients.end()
+                                : tree && tree->parent == root;
+        const auto has = [](const std::vector<std::uint32_t>& list, xcb_atom_t atom) {
+            return atom != XCB_ATOM_NONE && std::find(list.begin(), list.end(), atom) != list.end();
+        };
+        if (!listed || !attributes || !geometry || !origin ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT ||
+            attributes->map_state != XCB_MAP_STATE_VIEWABLE || has(states, atoms.stateHidden) ||
+            has(types, atoms.typeDesktop))
+            return std::nullopt;
+        const int border = geometry->border_width;
+        const QRect native(origin->dst_x - border, origin->dst_y - border,
+                           geometry->width + 2 * border, geometry->height + 2 * border);
+        ShareableWindow result;
+        result.windowID = window;
+        result.frame = space.fromNative(native);
+        if (!pid.empty() && pid.front() != 0)
+            result.owningApplication = ShareableApplication{std::int32_t(pid.front())};
+        result.isOnScreen = true;
+        result.windowLayer = layerOf(types, states, attributes->override_redirect).value_or(0);
+        if (const ScreenDisplay* display = space.displayShowing(native))
+            result.pointPixelScale = display->scale;
+        return result;
     }
 
     bool isHidden(xcb_window_t window) const {
@@ -611,6 +678,12 @@ Task<ShareableContent> X11ScreenCapture::shareableContent() {
     for (const std::int32_t pid : processes)
         content.applications.push_back({pid});
     co_return content;
+}
+
+Task<std::optional<ShareableWindow>> X11ScreenCapture::shareableWindow(std::uint32_t windowID) {
+    requireOpen(*m_connection);
+    // One batch of requests: answered on the calling thread, like the display list.
+    co_return m_connection->listedWindow(windowID, NativeScreenSpace(displays()));
 }
 
 Task<QImage> X11ScreenCapture::captureImage(ContentFilter filter,

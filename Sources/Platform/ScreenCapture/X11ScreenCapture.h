@@ -20,6 +20,7 @@ public:
 
     std::vector<ScreenDisplay> displays() const override;
     Task<ShareableContent> shareableContent() override;
+    Task<std::optional<ShareableWindow>> shareableWindow(std::uint32_t windowID) override;
     Task<QImage> captureImage(ContentFilter filter, StreamConfiguration configuration) override;
     QImage grabDisplayNow(const ScreenDisplay& display) override;
     std::unordered_map<std::uint32_t, int> windowOrder() const override;

@@ -4,6 +4,7 @@
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Values/ClipFailure.h"
 #include "VistrelKit/Values/JsonCoding.h"
+#include "VistrelKit/Values/PixelGeometry.h"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,14 @@ struct RecordingConfiguration {
 
     // Unchanged when the frame rate is 15, 30 or 60.
     Result<RecordingConfiguration, ClipFailure> validated() const;
+
+    // The encoder's average bits per second for video of `size`: pixels x fps x the quality's
+    // bits per pixel, kept within 250,000 and 80,000,000.
+    std::int64_t bitrate(PixelSize size) const;
+    // The recorded video's size for a source of `size`: scaled down (never up) to the
+    // resolution's long edge, sides even and at least 2. Invalid frame rates and sources
+    // outside 2...32,768 a side fail.
+    Result<PixelSize, ClipFailure> outputSize(PixelSize source) const;
 
     // Decoding checks types and names only, not the frame rate.
     OrderedJson toJson() const;

@@ -202,13 +202,13 @@ TEST(ClipOutputSizeTests, RecordingSizesAreAtMost3840AndEven) {
     const struct {
         PixelSize size;
         PixelSize expected;
-    } cases[] = {{{5000, 3000}, {3840, 2304}},
-                 {{1001, 1}, {1000, 2}},
-                 {{3840, 2160}, {3840, 2160}},
-                 {{7680, 4320}, {3840, 2160}},
-                 {{3, 3}, {2, 2}}};
-    for (const auto& c : cases)
+    } cases[] = {{{5000, 3000}, {3840, 2304}}, {{1001, 1}, {1000, 2}}, {{3840, 2160}, {3840, 2160}},
+                 {{7680, 4320}, {3840, 2160}}, {{3, 3}, {2, 2}},       {{5000, 3001}, {3840, 2304}},
+                 {{3841, 2000}, {3840, 1998}}, {{1, 801}, {2, 800}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size.width << "x" << c.size.height);
         EXPECT_EQ(CaptureService::clipOutputSize(c.size), c.expected);
+    }
 }
 
 } // namespace

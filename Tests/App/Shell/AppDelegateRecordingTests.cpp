@@ -218,6 +218,43 @@ TEST_F(Recording, ThePaletteIsBuiltOnceAndItsCallbacksDriveTheCapture) {
     EXPECT_TRUE(shell.alerts[0].contains("Palette refused"));
 }
 
+TEST_F(Recording, ATargetWithPaletteOptionsStartsAtOnceAndOneWithoutIsOnlyArmed) {
+    ASSERT_TRUE(shell.capture->callbacks.onClipTarget);
+    ClipCaptureTarget target;
+    target.displayID = 7;
+    target.pixelSize = {640, 480};
+    target.delaySeconds = 10;
+
+    shell.delegate->showCapturePalette();
+    ShellCapturePalette::Configuration configuration;
+    configuration.mode = ShellCapturePalette::Mode::recordRegion;
+    configuration.delay = CapturePalette::Delay::fiveSeconds;
+    palette->callbacks.onExecute(configuration);
+    shell.capture->callbacks.onClipTarget(target);
+    ASSERT_TRUE(recorder().prepared);
+    EXPECT_EQ(recorder().prepared->first, target);
+    EXPECT_EQ(recorder().prepared->second.delaySeconds, 5); // the palette's own delay
+    EXPECT_EQ(recorder().startCalls, 1);
+    EXPECT_FALSE(shell.delegate->pendingRecordingOptions());
+
+    recorder().moveTo(Phase::idle);
+    ASSERT_TRUE(shell.defaults->set(QStringLiteral("clipMicrophoneEnabled"), true));
+    shell.capture->callbacks.onClipTarget(target);
+    ClipRecordingOptions expected;
+    expected.microphone = true;
+    expected.showsCursor = true;
+    expected.delaySeconds = 10;
+    EXPECT_EQ(recorder().prepared->second, expected);
+    EXPECT_EQ(recorder().startCalls, 1);
+}
+
+TEST_F(Recording, ATargetIsNotArmedWhileAnEarlierSessionIsUnsettled) {
+    clips->unresolved = true;
+    shell.capture->callbacks.onClipTarget(ClipCaptureTarget{});
+    EXPECT_FALSE(recorder().prepared);
+    EXPECT_EQ(recorder().panelRaises, 1);
+}
+
 TEST_F(Recording, AStillCaptureForgetsThePaletteRecordingOptions) {
     shell.delegate->showCapturePalette();
     ShellCapturePalette::Configuration configuration;

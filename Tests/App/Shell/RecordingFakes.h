@@ -20,9 +20,16 @@ public:
     bool mayCapture = false;
     int stops = 0;
     int panelRaises = 0;
+    std::optional<std::pair<ClipCaptureTarget, ClipRecordingOptions>> prepared;
+    int startCalls = 0;
 
     Phase phase() const override { return current; }
     bool captureMayBeActive() const override { return mayCapture; }
+    void prepare(const ClipCaptureTarget& target, const ClipRecordingOptions& options) override {
+        prepared = {target, options};
+        current = Phase::armed;
+    }
+    void start() override { ++startCalls; }
     void stop() override { ++stops; }
     void bringPanelForward() override { ++panelRaises; }
 
