@@ -61,14 +61,10 @@ Task<StorageReport> LibraryShotStore::maintain(QSet<QUuid> protectedIDs, std::op
     co_await recoverOnce();
     StorageReport report;
     if (m_clips) {
-        report = valueOrThrow(co_await LibraryMaintenance::run(
-            *m_store, *m_clips,
-            {.protectedImages = std::move(protectedIDs),
-             .days = days,
-             .extraRoot =
-                 m_stagingFolder.isEmpty() ? std::nullopt : std::optional<QString>(m_stagingFolder),
-             .limit = limitBytes,
-             .mode = LibraryMaintenance::Mode::retention}));
+        LibraryMaintenance::Run run = libraryRun(std::move(protectedIDs));
+        run.days = days;
+        run.limit = limitBytes;
+        report = valueOrThrow(co_await LibraryMaintenance::run(*m_store, *m_clips, std::move(run)));
     } else {
         report = valueOrThrow(co_await m_store->maintain(std::move(protectedIDs), days, limitBytes,
                                                          QDateTime::currentDateTimeUtc()));
@@ -90,12 +86,18 @@ void LibraryShotStore::noteUnreadable(std::int64_t count) {
 Task<StorageReport> LibraryShotStore::moveTrashToFinder(QSet<QUuid> protectedIDs) {
     if (!m_clips)
         co_return valueOrThrow(co_await m_store->moveTrashToFinder(std::move(protectedIDs)));
-    co_return valueOrThrow(co_await LibraryMaintenance::run(
-        *m_store, *m_clips,
-        {.protectedImages = std::move(protectedIDs),
-         .extraRoot =
-             m_stagingFolder.isEmpty() ? std::nullopt : std::optional<QString>(m_stagingFolder),
-         .mode = LibraryMaintenance::Mode::emptyTrash}));
+    LibraryMaintenance::Run run = libraryRun(std::move(protectedIDs));
+    run.mode = LibraryMaintenance::Mode::emptyTrash;
+    co_return valueOrThrow(co_await LibraryMaintenance::run(*m_store, *m_clips, std::move(run)));
+}
+
+LibraryMaintenance::Run LibraryShotStore::libraryRun(QSet<QUuid> protectedIDs) const {
+    // Built outside the co_await: g++ 12 destroys some temporaries of an awaited call twice.
+    LibraryMaintenance::Run run;
+    run.protectedImages = std::move(protectedIDs);
+    if (!m_stagingFolder.isEmpty())
+        run.extraRoot = m_stagingFolder;
+    return run;
 }
 
 DocumentReferenceStore LibraryShotStore::referenceStore() {

@@ -2,6 +2,8 @@
 
 #include "App/Shot/ShotServices.h"
 
+#include "VistrelKit/Library/LibraryMaintenance.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -37,6 +39,8 @@ public:
 private:
     // What a process killed midway left in either library, cleared once per launch.
     Task<void> recoverOnce();
+    // A library-wide run over both stores, the staged recordings counted.
+    LibraryMaintenance::Run libraryRun(QSet<QUuid> protectedIDs) const;
     void noteUnreadable(std::int64_t count);
 
     std::shared_ptr<DocumentStore> m_store;

@@ -13,6 +13,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vistrel {
 
 namespace {
@@ -107,6 +110,15 @@ ClipStore::ClipStore(Token, FolderHandle root, Options options)
     , m_afterAdoptionStep(std::move(options.afterAdoptionStep)) {
 }
 
+Result<QString, FileError> ClipStore::digestOf(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return failure(FileError::current(FileFailure::cannotOpen, path));
+    QFile file;
+    file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    return ClipMedia::digest(file, path);
+}
+
 QUrl ClipStore::sourceURL(const QUuid& id) const {
     return QUrl::fromLocalFile(m_root.pathOf(folderName(id)) + QLatin1Char('/') + sourceName);
 }
@@ -183,10 +195,7 @@ Task<ClipStore::StoreResult<ClipSnapshot>> ClipStore::load(QUuid id) {
     auto stored = storedMetadataNow(id);
     if (!stored)
         co_return failure(stored.error());
-    QFile source(sourceURL(id).toLocalFile());
-    if (!source.open(QIODevice::ReadOnly))
-        co_return failure(FileError{FileFailure::cannotOpen, source.fileName(), ENOENT});
-    auto digest = ClipMedia::digest(source, source.fileName());
+    auto digest = digestOf(sourceURL(id).toLocalFile());
     if (!digest)
         co_return failure(digest.error());
     // Exact text: a manifest holding the digest in upper case never loads.

@@ -189,7 +189,7 @@ public:
     Task<StoreResult<LibrarySearchRecord>> searchRecord(ClipDocument document);
 
     // Storage and retention. Clips that do not read are left out of the entries and never
-    // moved, and are logged once per call; their bytes still count in storageBytes().
+    // moved, and logged when their count changes; their bytes still count in storageBytes().
     Task<StoreResult<std::int64_t>> storageBytes() override;
     // Moves every trashed clip that is neither kept nor leased to the desktop's trash.
     Task<StoreResult<void>> moveTrashToFinder();
@@ -232,6 +232,8 @@ private:
     StoreResult<std::vector<ClipDocument>> readableClips(const char* operation);
     StoreResult<std::int64_t> storageBytesNow() const;
 
+    // The SHA-256 of a file as ClipMedia gives it, read here on the store's executor.
+    static Result<QString, FileError> digestOf(const QString& path);
     void reportAdoptionStep(ClipAdoptionStep step) const;
     QString newAdoptionFolder() const;
     Task<Result<ClipSnapshot, ClipWorkError>> adoptInto(QString folder, QUrl staged, QString title,
@@ -253,6 +255,8 @@ private:
     const std::function<void(ClipAdoptionStep)> m_afterAdoptionStep;
     ClipManifestCache m_manifests;
     QHash<QUuid, QUuid> m_leases; // token to clip
+    // The unreadable clips the retention hooks last logged.
+    std::int64_t m_unreadableReported = 0;
 };
 
 // Keeps a clip's folder in place while its movie is read: the clip cannot be trashed, expired

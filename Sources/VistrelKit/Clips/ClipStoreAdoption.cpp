@@ -8,8 +8,6 @@
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -22,13 +20,6 @@
 namespace vistrel {
 
 namespace {
-
-Result<QString, FileError> digestOfFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(FileError{FileFailure::cannotOpen, path, ENOENT});
-    return ClipMedia::digest(file, path);
-}
 
 // A decimal process identifier of 1 to 2147483647, digits only.
 std::optional<pid_t> adoptionOwner(QStringView digits) {
@@ -113,13 +104,14 @@ Task<Result<ClipSnapshot, ClipWorkError>> ClipStore::adoptInto(QString folder, Q
     checkCancellation();
     reportAdoptionStep(ClipAdoptionStep::checkedAfterCopy);
 
-    const auto info = co_await m_inspector(QUrl::fromLocalFile(copy));
+    const QUrl copyURL = QUrl::fromLocalFile(copy);
+    const auto info = co_await m_inspector(copyURL);
     if (!info)
         co_return failure(clipWorkError(info.error()));
     reportAdoptionStep(ClipAdoptionStep::inspected);
     checkCancellation();
     reportAdoptionStep(ClipAdoptionStep::checkedAfterInspection);
-    auto digest = digestOfFile(copy);
+    auto digest = digestOf(copy);
     if (!digest)
         co_return failure(digest.error());
     reportAdoptionStep(ClipAdoptionStep::digested);
@@ -214,11 +206,12 @@ Task<std::optional<bool>> ClipStore::recoverClaimed(QString claimed) {
             co_return std::nullopt;
     }
     const QString source = folder->pathOf(sourceName);
-    const auto info = co_await m_inspector(QUrl::fromLocalFile(source));
+    const QUrl movie = QUrl::fromLocalFile(source);
+    const auto info = co_await m_inspector(movie);
     if (!info)
         co_return std::nullopt;
     checkCancellation();
-    const auto digest = digestOfFile(source);
+    const auto digest = digestOf(source);
     if (!digest)
         co_return std::nullopt;
     const std::optional<ClipDocument> document = recoveredDocument(*folder, *info, *digest);
@@ -284,7 +277,7 @@ std::optional<bool> ClipStore::holdsRecording(const QString& digest) {
         const auto stored = storedMetadataNow(candidate.id);
         if (!stored)
             continue;
-        const auto own = digestOfFile(sourceURL(candidate.id).toLocalFile());
+        const auto own = digestOf(sourceURL(candidate.id).toLocalFile());
         if (own && *own == stored->document.sourceDigest)
             return true;
     }

@@ -133,10 +133,11 @@ ClipStore::StoreResult<std::vector<ClipDocument>> ClipStore::readableClips(const
             ++unreadable;
     }
     // One damaged or newer clip must not stop retention of the whole library: it is left
-    // alone, and said once per run.
-    if (unreadable > 0)
-        qWarning("vistrel: %s left %lld clips that could not be read alone", operation,
+    // alone, and said when the count changes rather than at every step of every run.
+    if (unreadable != m_unreadableReported && unreadable > 0)
+        qWarning("vistrel: %s leaves alone %lld clips that could not be read", operation,
                  static_cast<long long>(unreadable));
+    m_unreadableReported = unreadable;
     return newestClipsFirst(std::move(documents));
 }
 

@@ -62,13 +62,13 @@ Task<Result<QImage, ClipWorkError>> ClipStore::thumbnail(ClipDocument document) 
         co_return failure(valid.error());
     if (auto stored = storedMetadataNow(document.id); !stored)
         co_return failure(clipWorkError(stored.error()));
+    const QString movie = sourceURL(document.id).toLocalFile();
     ClipLease held = lease(document.id);
     std::exception_ptr thrown;
     std::optional<Result<QImage, ClipMediaError>> image;
     try {
         checkCancellation();
-        image =
-            co_await decodedThumbnail(sourceURL(document.id).toLocalFile(), document.range.start);
+        image = co_await decodedThumbnail(movie, document.range.start);
     } catch (...) {
         thrown = std::current_exception();
     }

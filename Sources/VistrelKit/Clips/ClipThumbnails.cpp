@@ -36,7 +36,8 @@ Task<ClipThumbnails::Thumbnail> ClipThumbnails::image(ClipDocument document) {
     if (!valid)
         co_return failure(valid.error());
     const Identity identity = Identity::of(*valid);
-    co_return co_await m_requests.image(*std::move(valid), identity);
+    ClipDocument validated = *std::move(valid);
+    co_return co_await m_requests.image(std::move(validated), identity);
 }
 
 Task<ThumbnailStatistics> ClipThumbnails::statistics() const {

@@ -5,7 +5,11 @@
 #include "VistrelKit/Clips/ClipThumbnails.h"
 #include "VistrelKit/Runtime/ParkedContinuation.h"
 
+#include <QColor>
 #include <QProcess>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +20,24 @@ namespace {
 
 using testing::ClipStoreFixture;
 using testing::makeMovie;
+
+QColor meanColour(const QImage& image, QRect area) {
+    double red = 0, green = 0, blue = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            red += colour.red();
+            green += colour.green();
+            blue += colour.blue();
+        }
+    const double count = double(area.width()) * area.height();
+    return QColor(int(red / count), int(green / count), int(blue / count));
+}
+
+int colourDistance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue())});
+}
 
 class ClipThumbnailsTests : public ClipStoreFixture {
 protected:
@@ -64,6 +86,18 @@ TEST_F(ClipThumbnailsTests, ThumbnailsFitTheBoxAndStandUpright) {
     const QImage turnedImage = runUntilComplete(m_store->thumbnail(turned)).value();
     EXPECT_EQ(plainImage.size(), QSize(152, 86));
     EXPECT_EQ(turnedImage.size(), QSize(61, 108));
+    // Upright as ffmpeg itself turns the movie for display.
+    const QString reference = m_folder.path() + "/upright.png";
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-y", "-loglevel", "error", "-i", m_folder.path() + "/turned.mp4",
+                            "-frames:v", "1", "-vf", "scale=61:108", reference});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60'000) && ffmpeg.exitCode() == 0);
+    const QImage upright(reference);
+    for (const QRect quarter :
+         {QRect(0, 0, 30, 54), QRect(31, 0, 30, 54), QRect(0, 54, 30, 54), QRect(31, 54, 30, 54)})
+        EXPECT_LT(colourDistance(meanColour(turnedImage, quarter), meanColour(upright, quarter)),
+                  24)
+            << quarter.x() << "," << quarter.y();
     if (const QByteArray folder = qgetenv("VISTREL_THUMBNAIL_OUTPUT"); !folder.isEmpty()) {
         plainImage.save(QString::fromLocal8Bit(folder) + "/plain.png");
         turnedImage.save(QString::fromLocal8Bit(folder) + "/turned.png");
