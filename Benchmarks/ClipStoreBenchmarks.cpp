@@ -101,6 +101,13 @@ void presentationScanOfTenThousandClips(benchmark::State& state) {
 }
 BENCHMARK(presentationScanOfTenThousandClips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void scanOfTenThousandClips(benchmark::State& state) {
+    const auto store = warmStore();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runUntilComplete(store->scan()));
+}
+BENCHMARK(scanOfTenThousandClips)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The yardstick: the same 20,000 manifest files read whole, nothing decoded.
 void readTwentyThousandManifests(benchmark::State& state) {
     warmStore();
