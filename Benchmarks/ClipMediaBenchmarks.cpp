@@ -3,6 +3,8 @@
 // same cut with the same encoder settings, and a 10 s GIF at 960 beside ffmpeg's two-pass
 // palette filter (with the files' sizes and their PSNR against the source frames).
 
+#include "ClipBenchmarkFiles.h"
+
 #include "VistrelKit/Clips/ClipMP4Encoder.h"
 #include "VistrelKit/Clips/ClipMedia.h"
 #include "VistrelKit/Runtime/EventLoop.h"
@@ -21,67 +23,31 @@ using namespace vistrel;
 
 namespace {
 
-QString workFolder() {
-    static const QString folder = [] {
-        const QString path = QDir::tempPath() + QStringLiteral("/vistrel-clip-benchmarks");
-        QDir().mkpath(path);
-        return path;
-    }();
-    return folder;
-}
-
-QString run(const QString& program, const QStringList& arguments, bool wantsErrors = false) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return QString::fromUtf8(wantsErrors ? process.readAllStandardError()
-                                         : process.readAllStandardOutput());
-}
-
-// 1 GiB of bytes that do not compress, written once.
-const QString& gibibyteFile() {
-    static const QString path = [] {
-        const QString file = workFolder() + QStringLiteral("/gibibyte.bin");
-        if (QFileInfo(file).size() != (qint64(1) << 30)) {
-            QFile out(file);
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            QByteArray chunk(1 << 20, Qt::Uninitialized);
-            QRandomGenerator generator(29);
-            for (int index = 0; index < 1024; ++index) {
-                generator.fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
-                out.write(chunk);
-            }
-        }
-        return file;
-    }();
-    return path;
-}
-
 // 12 s of 1080p at 30 frames a second with sound, as a recording would be.
 const QString& recording() {
     static const QString path = [] {
         const QString file = workFolder() + QStringLiteral("/recording-1080p.mp4");
         if (!QFile::exists(file))
-            run(QStringLiteral("ffmpeg"), {"-loglevel",
-                                           "error",
-                                           "-y",
-                                           "-f",
-                                           "lavfi",
-                                           "-i",
-                                           "testsrc2=size=1920x1080:rate=30:duration=12",
-                                           "-f",
-                                           "lavfi",
-                                           "-i",
-                                           "sine=frequency=440:sample_rate=48000:duration=12",
-                                           "-c:v",
-                                           "libx264",
-                                           "-preset",
-                                           "veryfast",
-                                           "-pix_fmt",
-                                           "yuv420p",
-                                           "-c:a",
-                                           "aac",
-                                           file});
+            runTool(QStringLiteral("ffmpeg"), {"-loglevel",
+                                               "error",
+                                               "-y",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "testsrc2=size=1920x1080:rate=30:duration=12",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "sine=frequency=440:sample_rate=48000:duration=12",
+                                               "-c:v",
+                                               "libx264",
+                                               "-preset",
+                                               "veryfast",
+                                               "-pix_fmt",
+                                               "yuv420p",
+                                               "-c:a",
+                                               "aac",
+                                               file});
         return file;
     }();
     return path;
@@ -116,7 +82,7 @@ double gifPSNR(const QString& gif, const char* rounding) {
     const QString filter = QStringLiteral("[1:v]fps=10:round=%1,scale=960:540,format=rgb24[source];"
                                           "[0:v]format=rgb24[gif];[gif][source]psnr")
                                .arg(QLatin1String(rounding));
-    const QString log = run(
+    const QString log = runTool(
         QStringLiteral("ffmpeg"),
         {"-i", gif, "-ss", "1", "-t", "10", "-i", recording(), "-lavfi", filter, "-f", "null", "-"},
         true);
@@ -135,7 +101,7 @@ BENCHMARK(digestGibibyte)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 // The yardstick: coreutils on the same file.
 void digestGibibyteWithSha256sum(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(run(QStringLiteral("sha256sum"), {gibibyteFile()}));
+        benchmark::DoNotOptimize(runTool(QStringLiteral("sha256sum"), {gibibyteFile()}));
 }
 BENCHMARK(digestGibibyteWithSha256sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -148,28 +114,28 @@ BENCHMARK(exportTenSecondsOfMP4)->Unit(benchmark::kMillisecond)->UseRealTime()->
 void exportTenSecondsOfMP4WithFFmpeg(benchmark::State& state) {
     const QString output = workFolder() + QStringLiteral("/ffmpeg.mp4");
     for (auto _ : state)
-        run(QStringLiteral("ffmpeg"), {"-loglevel",
-                                       "error",
-                                       "-y",
-                                       "-ss",
-                                       "1",
-                                       "-i",
-                                       recording(),
-                                       "-t",
-                                       "10",
-                                       "-c:v",
-                                       "libx264",
-                                       "-preset",
-                                       ClipMP4Encoder::preset,
-                                       "-crf",
-                                       ClipMP4Encoder::constantRateFactor,
-                                       "-c:a",
-                                       "aac",
-                                       "-b:a",
-                                       QString::number(ClipMP4Encoder::audioBitRate),
-                                       "-movflags",
-                                       "+faststart",
-                                       output});
+        runTool(QStringLiteral("ffmpeg"), {"-loglevel",
+                                           "error",
+                                           "-y",
+                                           "-ss",
+                                           "1",
+                                           "-i",
+                                           recording(),
+                                           "-t",
+                                           "10",
+                                           "-c:v",
+                                           "libx264",
+                                           "-preset",
+                                           ClipMP4Encoder::preset,
+                                           "-crf",
+                                           ClipMP4Encoder::constantRateFactor,
+                                           "-c:a",
+                                           "aac",
+                                           "-b:a",
+                                           QString::number(ClipMP4Encoder::audioBitRate),
+                                           "-movflags",
+                                           "+faststart",
+                                           output});
     state.counters["bytes"] = double(QFileInfo(output).size());
 }
 BENCHMARK(exportTenSecondsOfMP4WithFFmpeg)
@@ -188,9 +154,9 @@ BENCHMARK(exportTenSecondsOfGIF)->Unit(benchmark::kMillisecond)->UseRealTime()->
 void exportTenSecondsOfGIFWithFFmpeg(benchmark::State& state) {
     const QString output = workFolder() + QStringLiteral("/ffmpeg.gif");
     for (auto _ : state)
-        run(QStringLiteral("ffmpeg"),
-            {"-loglevel", "error", "-y", "-ss", "1", "-i", recording(), "-t", "10", "-vf",
-             "fps=10,scale=960:-1,split[a][b];[a]palettegen[p];[b][p]paletteuse", output});
+        runTool(QStringLiteral("ffmpeg"),
+                {"-loglevel", "error", "-y", "-ss", "1", "-i", recording(), "-t", "10", "-vf",
+                 "fps=10,scale=960:-1,split[a][b];[a]palettegen[p];[b][p]paletteuse", output});
     state.counters["bytes"] = double(QFileInfo(output).size());
     state.counters["psnr"] = gifPSNR(output, "near");
 }

@@ -28,6 +28,7 @@
 #include "Platform/Pasteboard/GeneralPasteboard.h"
 
 #include "VistrelKit/Capture/CaptureRegionStore.h"
+#include "VistrelKit/Clips/ClipStore.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Localisation/L10n.h"
@@ -71,15 +72,23 @@ std::shared_ptr<ShellShotWorkspace> makeShotWorkspace(const std::shared_ptr<User
         alert.exec();
         return nullptr;
     }
+    // The clip library and the staged recordings lie beside the shots ("Clips", "ClipStaging").
+    const QString libraryRoot = QDir::cleanPath(root + QStringLiteral("/.."));
+    auto made = ClipStore::make(libraryRoot + QStringLiteral("/Clips"));
+    if (!made)
+        qWarning("vistrel: the clip library could not be opened: %s",
+                 qPrintable(made.error().message()));
+    const std::shared_ptr<ClipStore> clips = made ? *made : nullptr;
     const auto pasteboard = std::make_shared<GeneralPasteboard>();
     ShotWorkspaceServices services;
-    services.store = std::make_shared<LibraryShotStore>(*library);
+    services.store = std::make_shared<LibraryShotStore>(
+        *library, clips, libraryRoot + QStringLiteral("/ClipStaging"));
     services.rendering = std::make_shared<RendererShotRendering>();
     services.pasteboard = pasteboard;
     services.editors = std::make_shared<EditorShotEditors>(pasteboard, defaults);
     services.defaults = defaults;
     return std::make_shared<ShotWorkspaceBridge>(
-        std::make_unique<ShotWorkspace>(std::move(services)), root);
+        std::make_unique<ShotWorkspace>(std::move(services)), root, clips);
 }
 
 } // namespace

@@ -27,6 +27,8 @@ class QWidget;
 
 namespace vistrel {
 
+class ClipStore;
+
 // A failure of the workspace's store or output, with the text shown to the user.
 class WorkspaceError : public std::exception {
 public:
@@ -76,6 +78,9 @@ public:
 
     // The store's root folder ("…/Vistrel/Documents" in production).
     virtual QString storeRoot() const = 0;
+    // The one clip library beside it ("…/Vistrel/Clips"), which recordings are adopted into and
+    // whose leases retention respects; none when it could not be opened.
+    virtual std::shared_ptr<ClipStore> clipStore() const { return nullptr; }
 
     // Opens a shot for a new session (holds, checkpoints and shows it as asked); the handle
     // tells whether its first write to the store succeeded.

@@ -41,9 +41,10 @@ Task<T> reportedAsWorkspaceError(Task<T> task) {
 } // namespace
 
 ShotWorkspaceBridge::ShotWorkspaceBridge(std::unique_ptr<ShotWorkspace> workspace,
-                                         QString storeRoot)
+                                         QString storeRoot, std::shared_ptr<ClipStore> clipStore)
     : m_workspace(std::move(workspace))
-    , m_storeRoot(std::move(storeRoot)) {
+    , m_storeRoot(std::move(storeRoot))
+    , m_clipStore(std::move(clipStore)) {
     forwardReports();
 }
 

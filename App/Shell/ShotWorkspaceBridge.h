@@ -16,12 +16,14 @@ class ShotWorkspace;
 // goes on in the shots' space (y up), store and output failures come back as WorkspaceError.
 class ShotWorkspaceBridge final : public ShellShotWorkspace {
 public:
-    ShotWorkspaceBridge(std::unique_ptr<ShotWorkspace> workspace, QString storeRoot);
+    ShotWorkspaceBridge(std::unique_ptr<ShotWorkspace> workspace, QString storeRoot,
+                        std::shared_ptr<ClipStore> clipStore = {});
     ~ShotWorkspaceBridge() override;
 
     ShotWorkspace& workspace() const { return *m_workspace; }
 
     QString storeRoot() const override { return m_storeRoot; }
+    std::shared_ptr<ClipStore> clipStore() const override { return m_clipStore; }
     TaskHandle<bool> present(std::unique_ptr<DocumentSession> session,
                              const Presentation& presentation) override;
     std::vector<OpenShot> orderedShots() const override;
@@ -61,6 +63,7 @@ private:
 
     std::unique_ptr<ShotWorkspace> m_workspace;
     const QString m_storeRoot;
+    const std::shared_ptr<ClipStore> m_clipStore;
     // Last, so that its tasks end before the workspace goes.
     TaskScope m_tasks{MainExecutor::shared()};
 };

@@ -6,6 +6,7 @@
 #include "VistrelKit/Document/DocumentReferences.h"
 #include "VistrelKit/Document/RenderSnapshot.h"
 #include "VistrelKit/ImageOutput/RenderedPNGSource.h"
+#include "VistrelKit/Library/StorageReport.h"
 #include "VistrelKit/Runtime/Task.h"
 
 #include <QHash>
@@ -29,10 +30,10 @@ public:
     virtual Task<void> checkpoint(RenderSnapshot snapshot) = 0;
     virtual Task<RenderSnapshot> loadSnapshot(QUuid id) = 0;
     // A retention pass; open shots are protected. No day count means no age limit.
-    virtual Task<void> maintain(QSet<QUuid> protectedIDs, std::optional<int> days,
-                                qint64 limitBytes) = 0;
+    virtual Task<StorageReport> maintain(QSet<QUuid> protectedIDs, std::optional<int> days,
+                                         qint64 limitBytes) = 0;
     // Moves the library's trash to the desktop's trash.
-    virtual Task<void> moveTrashToFinder(QSet<QUuid> protectedIDs) = 0;
+    virtual Task<StorageReport> moveTrashToFinder(QSet<QUuid> protectedIDs) = 0;
     virtual DocumentReferenceStore referenceStore() = 0;
     // The folder of the saved annotation styles and output presets; none offers neither.
     virtual std::optional<QString> presetFolder() const { return std::nullopt; }

@@ -455,12 +455,13 @@ Task<void> ShotWorkspace::runStorage(std::weak_ptr<bool> alive) {
         const StorageOperation operation = m_storageQueue.front();
         m_storageQueue.erase(m_storageQueue.begin());
         try {
-            co_await storagePass(alive, operation);
+            StorageReport report = co_await storagePass(alive, operation);
             // The workspace may have gone while the pass ran.
             if (!isAlive(alive)) {
                 co_return;
             }
             m_storageFailure.clear();
+            m_storageReport = report;
         } catch (const CancellationError&) {
             co_return;
         } catch (...) {
@@ -472,7 +473,8 @@ Task<void> ShotWorkspace::runStorage(std::weak_ptr<bool> alive) {
     }
 }
 
-Task<void> ShotWorkspace::storagePass(std::weak_ptr<bool> alive, StorageOperation operation) {
+Task<StorageReport> ShotWorkspace::storagePass(std::weak_ptr<bool> alive,
+                                               StorageOperation operation) {
     co_await waitForCheckpoints();
     if (!isAlive(alive)) {
         throw CancellationError();
@@ -488,10 +490,10 @@ Task<void> ShotWorkspace::storagePass(std::weak_ptr<bool> alive, StorageOperatio
     }
     std::shared_ptr<ShotStore> store = m_services.store;
     if (operation == StorageOperation::automatic) {
-        co_await store->maintain(protectedIDs, retentionDays(defaults()), storageLimitBytes);
-    } else {
-        co_await store->moveTrashToFinder(protectedIDs);
+        co_return co_await store->maintain(protectedIDs, retentionDays(defaults()),
+                                           storageLimitBytes);
     }
+    co_return co_await store->moveTrashToFinder(protectedIDs);
 }
 
 Task<bool> ShotWorkspace::checkpointAllOpenShots() {

@@ -130,6 +130,8 @@ public:
     void enqueueStorage(StorageOperation operation);
     bool isStorageRunning() const { return m_storageTask.has_value(); }
     const QString& storageFailure() const { return m_storageFailure; }
+    // What the last storage pass that succeeded reported, for the settings' storage line.
+    const std::optional<StorageReport>& storageReport() const { return m_storageReport; }
     // The quit-time flush: false when a shot refuses to quit now; throws a store error.
     Task<bool> checkpointAllOpenShots();
     Task<void> remove(QUuid id);
@@ -184,7 +186,7 @@ private:
     void reportError(const ShotError& error) const;
     ShotController* commandOwner(const QWidget* window) const;
     Task<void> runStorage(std::weak_ptr<bool> alive);
-    Task<void> storagePass(std::weak_ptr<bool> alive, StorageOperation operation);
+    Task<StorageReport> storagePass(std::weak_ptr<bool> alive, StorageOperation operation);
     Task<void> reopenDocument(std::weak_ptr<bool> alive, QUuid id,
                               std::shared_ptr<DocumentReference> hold);
     void finishReopen(const QUuid& id, const std::optional<QString>& failure, bool cancelled);
@@ -209,6 +211,7 @@ private:
     std::vector<StorageOperation> m_storageQueue;
     std::optional<TaskHandle<void>> m_storageTask;
     QString m_storageFailure;
+    std::optional<StorageReport> m_storageReport;
 
     bool m_acceptingReopens = true;
     std::map<QUuid, TaskHandle<void>> m_pendingReopens;

@@ -1,6 +1,7 @@
 #include "VistrelKit/Clips/ClipDocument.h"
 
 #include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Values/LibraryManifestHeader.h"
 
 namespace vistrel {
 
@@ -33,14 +34,15 @@ QString readText(const OrderedJson& json, std::string_view key) {
 
 // Everything after the version, in the order the format lists it.
 ClipDocument readFields(const OrderedJson& json, std::int64_t schemaVersion) {
+    const LibraryManifestHeader header = LibraryManifestHeader::fromJson(json);
     ClipDocument document;
     document.schemaVersion = schemaVersion;
-    document.id = readUuid(requiredField(json, "id"));
-    document.title = readText(json, "title");
-    document.createdAt = readDate(requiredField(json, "createdAt"));
-    document.modifiedAt = readDate(requiredField(json, "modifiedAt"));
-    document.revision = readUInt64(requiredField(json, "revision"));
-    document.pixelSize = PixelSize::fromJson(requiredField(json, "pixelSize"));
+    document.id = header.id;
+    document.title = header.title;
+    document.createdAt = header.createdAt;
+    document.modifiedAt = header.modifiedAt;
+    document.revision = header.revision;
+    document.pixelSize = header.pixelSize;
     document.duration = ClipTime::fromJson(requiredField(json, "duration"));
     document.sourceDigest = readText(json, "sourceDigest");
     const OrderedJson* hasAudio =
@@ -89,14 +91,9 @@ Result<ClipDocument, ClipFailure> ClipDocument::validated() const {
 }
 
 OrderedJson ClipDocument::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["schemaVersion"] = schemaVersion;
-    json["id"] = encodeUuid(id);
-    json["title"] = title.toStdString();
-    json["createdAt"] = encodeDate(createdAt);
-    json["modifiedAt"] = encodeDate(modifiedAt);
-    json["revision"] = revision;
-    json["pixelSize"] = pixelSize.toJson();
+    OrderedJson json =
+        LibraryManifestHeader{schemaVersion, id, title, createdAt, modifiedAt, revision, pixelSize}
+            .toJson();
     json["duration"] = duration.toJson();
     json["sourceDigest"] = sourceDigest.toStdString();
     json["hasAudio"] = hasAudio;

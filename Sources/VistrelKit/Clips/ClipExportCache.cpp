@@ -20,42 +20,8 @@ namespace vistrel {
 
 namespace {
 
-constexpr qint64 copyChunkBytes = 1 << 20;
-
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
-}
-
-// Closes a descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor)
-        : m_descriptor(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    int get() const { return m_descriptor; }
-    bool isOpen() const { return m_descriptor >= 0; }
-    int release() { return std::exchange(m_descriptor, -1); }
-
-private:
-    int m_descriptor;
-};
-
-bool writeAll(int descriptor, const char* bytes, qint64 count) {
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, bytes, std::size_t(count));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        count -= written;
-    }
-    return true;
 }
 
 struct Entry {
@@ -105,29 +71,7 @@ QString ClipExportCache::entryName(const ClipDocument& document, const ClipExpor
 }
 
 Result<void, FileError> ClipExportCache::copyPrivately(const QString& from, const QString& to) {
-    const Descriptor source(::open(native(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!source.isOpen())
-        return failure(FileError::current(FileFailure::cannotOpen, from));
-    Descriptor target(
-        ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!target.isOpen())
-        return failure(FileError::current(FileFailure::writeFailed, to));
-    std::vector<char> buffer(copyChunkBytes);
-    while (true) {
-        checkCancellation();
-        const ssize_t read = ::read(source.get(), buffer.data(), buffer.size());
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return failure(FileError::current(FileFailure::readFailed, from));
-        if (read == 0)
-            break;
-        if (!writeAll(target.get(), buffer.data(), read))
-            return failure(FileError::current(FileFailure::writeFailed, to));
-    }
-    if (::close(target.release()) != 0)
-        return failure(FileError::current(FileFailure::writeFailed, to));
-    return {};
+    return FileIO::copyNew(from, to);
 }
 
 std::optional<QString> ClipExportCache::entry(const QString& name) const {

@@ -3,6 +3,7 @@
 #include "VistrelKit/Document/ImageAsset.h"
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Output/OutputProjection.h"
+#include "VistrelKit/Values/LibraryManifestHeader.h"
 
 #include <algorithm>
 
@@ -70,14 +71,9 @@ PixelRect ShotDocument::renderedBounds() const {
 }
 
 OrderedJson ShotDocument::toJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["schemaVersion"] = schemaVersion;
-    json["id"] = encodeUuid(id);
-    json["title"] = title.toStdString();
-    json["createdAt"] = encodeDate(createdAt);
-    json["modifiedAt"] = encodeDate(modifiedAt);
-    json["revision"] = revision;
-    json["pixelSize"] = pixelSize.toJson();
+    OrderedJson json =
+        LibraryManifestHeader{schemaVersion, id, title, createdAt, modifiedAt, revision, pixelSize}
+            .toJson();
     json["edits"] = edits.toJson();
     json["kept"] = kept;
     if (trashedAt)
@@ -88,14 +84,15 @@ OrderedJson ShotDocument::toJson() const {
 }
 
 ShotDocument ShotDocument::fromJson(const OrderedJson& json) {
+    const LibraryManifestHeader header = LibraryManifestHeader::fromJson(json);
     ShotDocument document;
-    document.schemaVersion = readInt64(requiredField(json, "schemaVersion"));
-    document.id = readUuid(requiredField(json, "id"));
-    document.title = QString::fromStdString(readString(requiredField(json, "title")));
-    document.createdAt = readDate(requiredField(json, "createdAt"));
-    document.modifiedAt = readDate(requiredField(json, "modifiedAt"));
-    document.revision = readUInt64(requiredField(json, "revision"));
-    document.pixelSize = PixelSize::fromJson(requiredField(json, "pixelSize"));
+    document.schemaVersion = header.schemaVersion;
+    document.id = header.id;
+    document.title = header.title;
+    document.createdAt = header.createdAt;
+    document.modifiedAt = header.modifiedAt;
+    document.revision = header.revision;
+    document.pixelSize = header.pixelSize;
     document.edits = EditState::fromJson(requiredField(json, "edits"));
     document.kept = readBool(requiredField(json, "kept"));
     if (const OrderedJson* trashedAt = presentField(json, "trashedAt"))

@@ -1,6 +1,7 @@
 #include "VistrelKit/Foundation/FileIO.h"
 
 #include "VistrelKit/Foundation/Descriptor.h"
+#include "VistrelKit/Runtime/Cancellation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <climits>
 
@@ -186,6 +188,50 @@ Result<void, FileError> moveReplacing(const QString& source, const QString& targ
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
         return failure(FileError::current(FileFailure::moveFailed, target));
     return {};
+}
+
+Result<void, FileError> copyNew(const QString& source, const QString& target) {
+    constexpr std::size_t chunkBytes = std::size_t(64) << 20;
+    const Descriptor from = openPath(source, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    if (!from.isOpen())
+        return failure(FileError::current(FileFailure::cannotOpen, source));
+    struct stat status {};
+    if (::fstat(from.get(), &status) != 0)
+        return failure(FileError::current(FileFailure::readFailed, source));
+    if (!S_ISREG(status.st_mode))
+        return failure(FileError{FileFailure::notRegularFile, source, 0});
+    Descriptor to = openPath(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (!to.isOpen())
+        return failure(FileError::current(FileFailure::writeFailed, target));
+    bool kernelCopy = true;
+    std::vector<char> buffer;
+    while (true) {
+        checkCancellation();
+        ssize_t copied = -1;
+        if (kernelCopy) {
+            copied = ::copy_file_range(from.get(), nullptr, to.get(), nullptr, chunkBytes, 0);
+            if (copied < 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            buffer.resize(1 << 20);
+            copied = ::read(from.get(), buffer.data(), buffer.size());
+            if (copied > 0) {
+                if (auto written = to.writeAll(QByteArrayView(buffer.data(), copied), target);
+                    !written)
+                    return written;
+            }
+        }
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0)
+            return failure(FileError::current(FileFailure::readFailed, source));
+        if (copied == 0)
+            break;
+    }
+    return to.flushAndClose(target);
 }
 
 Result<void, FileError> flushFile(const QString& path) {

@@ -47,6 +47,12 @@ Result<void, FileError> moveWithoutReplacing(const QString& source, const QStrin
 // new one.
 Result<void, FileError> moveReplacing(const QString& source, const QString& target);
 
+// Copies a regular file's bytes into a new file readable by this user alone (0600) and flushes
+// it; a link at the source is refused, and anything at the target fails the copy. The kernel copies
+// (copy_file_range) in chunks of 64 MiB, with a cancellation check before each; throws
+// CancellationError. A partial copy is left for the caller to remove.
+Result<void, FileError> copyNew(const QString& source, const QString& target);
+
 // Flushes a written file's blocks to disk, so that a name given to it later survives a power
 // loss with its content.
 Result<void, FileError> flushFile(const QString& path);

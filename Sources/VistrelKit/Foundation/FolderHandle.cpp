@@ -199,6 +199,12 @@ Result<void, FileError> FolderHandle::moveReplacing(const QString& name, const F
     return {};
 }
 
+Result<void, FileError> FolderHandle::linkAs(const QString& name, const QString& linkName) const {
+    if (::linkat(fd(), native(name).constData(), fd(), native(linkName).constData(), 0) != 0)
+        return failure(FileError{FileFailure::writeFailed, pathOf(linkName), errno});
+    return {};
+}
+
 Result<void, FileError> FolderHandle::remove(const QString& name) const {
     if (::unlinkat(fd(), native(name).constData(), 0) != 0)
         return failure(FileError{FileFailure::removeFailed, pathOf(name), errno});

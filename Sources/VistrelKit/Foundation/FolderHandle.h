@@ -62,6 +62,10 @@ public:
     Result<void, FileError> moveReplacing(const QString& name, const FolderHandle& target,
                                           const QString& targetName) const;
 
+    // Gives the entry a second name in the folder, which must be free; a link at the name is
+    // linked itself, never followed.
+    Result<void, FileError> linkAs(const QString& name, const QString& linkName) const;
+
     // Removes a file or link (never a folder).
     Result<void, FileError> remove(const QString& name) const;
     // Removes a folder and everything in it; links inside are removed, never followed.

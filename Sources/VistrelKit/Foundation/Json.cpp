@@ -121,6 +121,10 @@ Result<Json, JsonError> parse(QByteArrayView bytes, int maximumDepth) {
     return parseAs<Json>(bytes, maximumDepth);
 }
 
+Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes, int maximumDepth) {
+    return parseAs<OrderedJson>(bytes, maximumDepth);
+}
+
 Result<QByteArray, JsonError> serialize(const Json& value) {
     return serializeAs(value);
 }

@@ -27,6 +27,7 @@ Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes);
 // inside the top-level value (which is level 0), so that a file of nested brackets costs no
 // more than its bytes.
 Result<Json, JsonError> parse(QByteArrayView bytes, int maximumDepth);
+Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes, int maximumDepth);
 
 // Compact text without whitespace; a non-finite number anywhere is refused, never written as null.
 Result<QByteArray, JsonError> serialize(const Json& value);

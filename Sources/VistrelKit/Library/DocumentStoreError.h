@@ -3,6 +3,7 @@
 #include "VistrelKit/Foundation/FileError.h"
 #include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Library/LibraryFailures.h"
+#include "VistrelKit/Values/ClipFailure.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/ImageFailure.h"
 
@@ -12,10 +13,10 @@
 namespace vistrel {
 
 // Every way a library operation fails, passed on as it came: refused data, an unreadable
-// image, refused text, the file system, or JSON that does not parse or decode. Cancellation is
-// not among them: it throws CancellationError.
-using DocumentStoreError =
-    std::variant<DocumentFailure, ImageFailure, StoredTextFailure, FileError, JsonError>;
+// image, refused text, the file system, JSON that does not parse or decode, or a refused clip.
+// Cancellation is not among them: it throws CancellationError.
+using DocumentStoreError = std::variant<DocumentFailure, ImageFailure, StoredTextFailure, FileError,
+                                        JsonError, ClipFailure>;
 
 // The store's error of any narrower failure or variant of failures.
 template <class Error>

@@ -42,12 +42,12 @@ public:
         }
         co_return found->second;
     }
-    Task<void> maintain(QSet<QUuid> protectedIDs, std::optional<int>, qint64) override {
+    Task<StorageReport> maintain(QSet<QUuid> protectedIDs, std::optional<int>, qint64) override {
         lastProtected = protectedIDs;
         ++maintenancePasses;
-        co_return;
+        co_return StorageReport{};
     }
-    Task<void> moveTrashToFinder(QSet<QUuid>) override { co_return; }
+    Task<StorageReport> moveTrashToFinder(QSet<QUuid>) override { co_return StorageReport{}; }
     std::optional<QString> presetFolder() const override { return presets; }
     DocumentReferenceStore referenceStore() override {
         const auto counts = holdCounts;
