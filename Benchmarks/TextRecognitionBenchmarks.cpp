@@ -1,6 +1,7 @@
 // Text recognition beside its yardsticks, on the same 1920 by 1080 screenshot in the same run:
 // a full recognition in automatic mode (Korean and English, QR codes on) beside
-// `tesseract shot.png - -l kor+eng`, each with its character error rate on the known text, and
+// `tesseract shot.png - -l kor+eng` (as it starts, and held to one thread), each with its
+// character error rate on the known text, and
 // QR detection beside `zbarimg`. Ours runs with its engines loaded, as after the first
 // recognition of a session; the tools load theirs on every run, as they always do.
 
@@ -127,8 +128,14 @@ RenderSnapshot recognitionScreenshotSnapshot() {
     return RenderSnapshot::fromImage(recognitionScreenshot(), document, DocumentAssets::empty());
 }
 
-QString runTool(const QString& program, const QStringList& arguments) {
+QString runTool(const QString& program, const QStringList& arguments,
+                const QStringList& environment = {}) {
     QProcess process;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : environment)
+        variables.insert(variable.section(QLatin1Char('='), 0, 0),
+                         variable.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(variables);
     process.start(program, arguments);
     process.waitForFinished(-1);
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -213,6 +220,21 @@ void recognizeScreenshotWithTesseract(benchmark::State& state) {
     state.counters["cer"] = characterErrorRate(text);
 }
 BENCHMARK(recognizeScreenshotWithTesseract)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The same tool held to one thread: its OpenMP threads spin while they wait, which costs it
+// much on a busy machine; this is its best case there.
+void recognizeScreenshotWithSingleThreadedTesseract(benchmark::State& state) {
+    const QString file = recognitionScreenshotFile();
+    QString text;
+    for (auto _ : state)
+        text = runTool(QStringLiteral("tesseract"), {file, "-", "-l", "kor+eng"},
+                       {QStringLiteral("OMP_THREAD_LIMIT=1")});
+    state.counters["cer"] = characterErrorRate(text);
+}
+BENCHMARK(recognizeScreenshotWithSingleThreadedTesseract)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -1,5 +1,6 @@
 #include "VistrelKit/Recognition/TesseractEnginePool.h"
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 namespace vistrel {
@@ -11,6 +12,13 @@ constexpr const char* dictionaryVariables[] = {"load_system_dawg",  "load_freq_d
                                                "load_punc_dawg",    "load_number_dawg",
                                                "load_unambig_dawg", "load_bigram_dawg"};
 
+// Tesseract spreads each network pass over OpenMP threads that spin while they wait: with lines
+// already read side by side they only fight over the cores. The setting belongs to the thread
+// that makes it, so every thread that borrows an engine makes it.
+void keepEnginePassesSerial() {
+    omp_set_max_active_levels(0);
+}
+
 } // namespace
 
 TesseractEnginePool::Lease::Lease(TesseractEnginePool& pool, Key key,
@@ -18,6 +26,7 @@ TesseractEnginePool::Lease::Lease(TesseractEnginePool& pool, Key key,
     : m_pool(&pool)
     , m_key(std::move(key))
     , m_engine(std::move(engine)) {
+    keepEnginePassesSerial();
 }
 
 TesseractEnginePool::Lease::Lease(Lease&& other) noexcept

@@ -24,9 +24,11 @@ TesseractRecognitionEngine::TesseractRecognitionEngine(QString dataFolder)
     : m_engines(std::move(dataFolder), enginesPerLanguage()) {
 }
 
+// Lives until the process ends: Tesseract's own dictionary cache is a static made after this
+// one, so it would go first at exit, leaving the engines' dictionaries to nobody.
 TesseractRecognitionEngine& TesseractRecognitionEngine::shared() {
-    static TesseractRecognitionEngine engine(TesseractLanguages::dataFolder());
-    return engine;
+    static auto* engine = new TesseractRecognitionEngine(TesseractLanguages::dataFolder());
+    return *engine;
 }
 
 Result<QStringList, TextEngineFailure> TesseractRecognitionEngine::supportedRecognitionLanguages() {

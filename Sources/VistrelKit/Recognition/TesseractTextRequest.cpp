@@ -37,7 +37,13 @@ Rect normalisedBox(const QRect& box, const QImage& image) {
                 box.height() / height);
 }
 
-void setImage(tesseract::TessBaseAPI& engine, const QImage& grey) {
+enum class Thresholding { global, local };
+
+// A screenshot's page is read with a local threshold: with one global threshold a coloured
+// wallpaper turns the windows on it into one picture, and the lines inside it are lost. A
+// line cut out of the page has one background, for which the global threshold is best.
+void setImage(tesseract::TessBaseAPI& engine, const QImage& grey, Thresholding thresholding) {
+    engine.SetVariable("thresholding_method", thresholding == Thresholding::local ? "2" : "0");
     engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
 }
 
@@ -89,7 +95,7 @@ Result<std::vector<TextObservation>, TextEngineFailure>
 TesseractTextRequest::readPage(const QImage& grey, const QString& languages) {
     VISTREL_TRY(const TesseractEnginePool::Lease lease, m_engines.lease(keyOf(languages)));
     tesseract::TessBaseAPI& engine = lease.engine();
-    setImage(engine, grey);
+    setImage(engine, grey, Thresholding::local);
     engine.SetPageSegMode(tesseract::PSM_AUTO);
     tesseract::ETEXT_DESC monitor;
     monitor.cancel = &TesseractTextRequest::isCancelledMonitor;
@@ -120,7 +126,7 @@ Result<std::vector<QRect>, TextEngineFailure>
 TesseractTextRequest::lineLayout(const QImage& grey, const QString& languages) {
     VISTREL_TRY(const TesseractEnginePool::Lease lease, m_engines.lease(keyOf(languages)));
     tesseract::TessBaseAPI& engine = lease.engine();
-    setImage(engine, grey);
+    setImage(engine, grey, Thresholding::local);
     engine.SetPageSegMode(tesseract::PSM_AUTO);
     std::vector<QRect> lines;
     const std::unique_ptr<tesseract::PageIterator> line(engine.AnalyseLayout());
@@ -142,7 +148,7 @@ TesseractTextRequest::readLine(const QImage& grey, const QRect& line, const QStr
     // A margin around the line as the page around it would give.
     const int margin = std::max(4, line.height() / 4);
     const QImage cut = grey.copy(line.adjusted(-margin, -margin, margin, margin) & grey.rect());
-    setImage(engine, cut);
+    setImage(engine, cut, Thresholding::global);
     engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     tesseract::ETEXT_DESC monitor;
     monitor.cancel = &TesseractTextRequest::isCancelledMonitor;

@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Output/OutputProjection.h"
+#include "VistrelKit/Recognition/StoredText.h"
 #include "VistrelKit/Recognition/TesseractRecognitionEngine.h"
 #include "VistrelKit/Recognition/TextRecognitionCancellation.h"
 #include "VistrelKit/Recognition/TextRecognitionGeometry.h"
@@ -19,8 +20,6 @@ namespace vistrel {
 namespace TextRecognizer {
 
 namespace {
-
-constexpr qsizetype maximumCodeBytes = 65'536;
 
 using Recognition = Result<RecognizedText, Failure>;
 
@@ -85,7 +84,7 @@ std::vector<RecognizedCode> readQRCodes(const QImage& cut, const PixelRect& regi
     std::vector<RecognizedCode> codes;
     for (const BarcodeObservation& observation : *observations) {
         if (!observation.payloadStringValue ||
-            observation.payloadStringValue->toUtf8().size() > maximumCodeBytes)
+            observation.payloadStringValue->toUtf8().size() > StoredText::maximumCodeBytes)
             continue;
         if (const auto bounds = placed(observation.boundingBox, cut, region, outputToSource))
             codes.push_back({*observation.payloadStringValue, bounds->output, bounds->source});

@@ -40,6 +40,12 @@ public:
                          [this](const PixelRect& region) { reports.push_back(region); });
     }
 
+    // No window manager runs on the test display: give the window the keyboard ourselves.
+    void focus() const {
+        DesktopProcess::run("xdotool", {"windowfocus", "--sync", QString::number(window.winId())});
+        EXPECT_TRUE(DesktopProcess::runEventsUntil([&] { return preview->hasFocus(); }));
+    }
+
     QStringList at(QPointF point) const {
         const QPoint global = preview->mapToGlobal(point.toPoint());
         return {QString::number(global.x()), QString::number(global.y())};
@@ -111,8 +117,7 @@ TEST(TextRegionPreviewDesktop, EscapeDuringADragClearsTheRegionAndTheReleaseRepo
     PreviewWindow host;
     drag(host, {56, 103}, {156, 153});
     ASSERT_TRUE(reportsReach(host, 1));
-    xdotool({"windowfocus", "--sync", QString::number(host.window.winId())});
-    ASSERT_TRUE(DesktopProcess::runEventsUntil([&] { return host.preview->hasFocus(); }));
+    host.focus();
 
     press(host, {80, 80});
     moveTo(host, {200, 200});
