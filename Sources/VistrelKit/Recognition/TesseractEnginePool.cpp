@@ -3,6 +3,8 @@
 #include <omp.h>
 #include <tesseract/baseapi.h>
 
+#include <mutex>
+
 namespace vistrel {
 
 namespace {
@@ -17,6 +19,13 @@ constexpr const char* dictionaryVariables[] = {"load_system_dawg",  "load_freq_d
 // that makes it, so every thread that borrows an engine makes it.
 void keepEnginePassesSerial() {
     omp_set_max_active_levels(0);
+}
+
+// Resolution estimates and the like would go to standard error on every run. The log file is
+// one setting of the whole library: it is set once, before the first engine starts.
+void silenceEngineLogs(tesseract::TessBaseAPI& engine) {
+    static std::once_flag once;
+    std::call_once(once, [&] { engine.SetVariable("debug_file", "/dev/null"); });
 }
 
 } // namespace
@@ -74,6 +83,7 @@ Result<TesseractEnginePool::Lease, TextEngineFailure> TesseractEnginePool::lease
 Result<std::unique_ptr<tesseract::TessBaseAPI>, TextEngineFailure>
 TesseractEnginePool::make(const Key& key) const {
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    silenceEngineLogs(*engine);
     std::vector<std::string> names;
     std::vector<std::string> values;
     if (!key.usesLanguageCorrection)
@@ -86,8 +96,6 @@ TesseractEnginePool::make(const Key& key) const {
     if (engine->Init(folder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
                      &names, &values, false) != 0)
         return failure(TextEngineFailure::unavailable);
-    // Resolution estimates and the like would otherwise go to standard error on every run.
-    engine->SetVariable("debug_file", "/dev/null");
     return engine;
 }
 

@@ -5,6 +5,8 @@
 
 #include "VistrelKit/Recognition/TextRecognizer.h"
 #include "VistrelKit/Runtime/EventLoop.h"
+#include "VistrelKit/Runtime/MainExecutor.h"
+#include "VistrelKit/Runtime/TaskScope.h"
 
 #include <QFont>
 #include <QPainter>
@@ -110,6 +112,22 @@ TEST(TextRecognizerEngineTests, CodesAreSkippedWhenOffOrWithoutText) {
         recognizedByEngines(binary, testing::automaticConfiguration(std::nullopt, true));
     EXPECT_TRUE(result.qrCodes.empty());
     EXPECT_EQ(result.blocks.size(), 2u);
+}
+
+TEST(TextRecognizerEngineTests, TwoRecognitionsAtOnceShareTheEngines) {
+    const RenderSnapshot snapshot =
+        pageWithCode(qrCode(payload.toStdWString(), ZXing::CharacterSet::UTF8));
+    TaskScope scope(MainExecutor::shared());
+    auto first =
+        scope.spawn(TextRecognizer::recognize(snapshot, testing::automaticConfiguration()));
+    auto second =
+        scope.spawn(TextRecognizer::recognize(snapshot, testing::automaticConfiguration()));
+    for (auto* handle : {&first, &second}) {
+        const auto result = runUntilComplete(*handle);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->text(), runUntilComplete(first)->text());
+        EXPECT_EQ(result->blocks.size(), 2u);
+    }
 }
 
 } // namespace
