@@ -165,9 +165,8 @@ DocumentStore::StoreResult<LibrarySearchRecord> DocumentStore::searchRecordNow(c
     QString body;
     if (stored) {
         const StoredTextIdentity& identity = stored->identity;
-        VISTREL_TRY(const QString editsDigest, StoredTextIdentity::contentDigest(current));
-        if (identity.documentID == current.id && identity.pixelSize == current.pixelSize &&
-            identity.editsDigest == editsDigest) {
+        VISTREL_TRY(const bool matches, identity.matchesDocumentContent(current));
+        if (matches) {
             VISTREL_TRY(const bool verified, isTextOfSource(id, identity));
             if (verified) {
                 QStringList lines{stored->edited};

@@ -1,101 +1,79 @@
 #include "VistrelKit/Recognition/StoredText.h"
 
-#include "VistrelKit/Foundation/Json.h"
+#include "VistrelKit/Recognition/RecognitionJson.h"
 
 #include <QCryptographicHash>
+
+#include <cmath>
 
 namespace vistrel {
 
 namespace {
 
-Json rectJson(const PixelRect& rect) {
-    return Json(rect.toJson());
-}
-
-PixelRect rectOf(const Json& json) {
-    return PixelRect::fromJson(OrderedJson(json));
-}
-
-QString stringOf(const Json& json) {
-    return QString::fromStdString(readString(json));
-}
-
 bool isLowerHexDigest(const QString& text) {
     if (text.size() != 64)
         return false;
     for (const QChar character : text)
-        if (!(character.isDigit() || (character >= u'a' && character <= u'f')))
+        if (!((character >= u'0' && character <= u'9') || (character >= u'a' && character <= u'f')))
             return false;
     return true;
 }
 
+bool isWithinRegionLimits(double value) {
+    return std::isfinite(value) && std::abs(value) <= StoredTextIdentity::maximumRegionCoordinate;
+}
+
+bool isPositiveFiniteRect(const PixelRect& rect) {
+    return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
+           std::isfinite(rect.height) && rect.width > 0 && rect.height > 0;
+}
+
 } // namespace
 
-Json TextRecognitionConfiguration::toJson() const {
-    Json json = Json::object();
-    json["languages"] = Json::array();
-    for (const QString& language : languages)
-        json["languages"].push_back(language.toStdString());
-    json["automaticLanguageDetection"] = automaticLanguageDetection;
-    json["languageCorrection"] = languageCorrection;
-    if (region)
-        json["region"] = rectJson(*region);
-    json["recognizesQRCodes"] = recognizesQRCodes;
-    return json;
-}
-
-TextRecognitionConfiguration TextRecognitionConfiguration::fromJson(const Json& json) {
-    TextRecognitionConfiguration configuration;
-    for (const Json& language : requiredField(json, "languages"))
-        configuration.languages.append(stringOf(language));
-    configuration.automaticLanguageDetection =
-        readBool(requiredField(json, "automaticLanguageDetection"));
-    configuration.languageCorrection = readBool(requiredField(json, "languageCorrection"));
-    if (const Json* region = optionalField(json, "region"))
-        configuration.region = rectOf(*region);
-    configuration.recognizesQRCodes = readBool(requiredField(json, "recognizesQRCodes"));
-    return configuration;
-}
-
-Json RecognizedCode::toJson() const {
-    return {{"value", value.toStdString()},
-            {"outputBounds", rectJson(outputBounds)},
-            {"sourceBounds", rectJson(sourceBounds)}};
-}
-
-RecognizedCode RecognizedCode::fromJson(const Json& json) {
-    return {stringOf(requiredField(json, "value")), rectOf(requiredField(json, "outputBounds")),
-            rectOf(requiredField(json, "sourceBounds"))};
-}
-
-Result<StoredTextIdentity, std::variant<DocumentFailure, ImageFailure, JsonError>>
+Result<StoredTextIdentity, StoredTextIdentity::Failure>
 StoredTextIdentity::make(const RenderSnapshot& snapshot,
                          const TextRecognitionConfiguration& configuration) {
     const ShotDocument& document = snapshot.document();
     if (auto valid = document.validated(); !valid)
-        return std::visit(
-            [](auto error) {
-                return failure(std::variant<DocumentFailure, ImageFailure, JsonError>(error));
-            },
-            valid.error());
+        return std::visit([](auto error) { return failure(Failure(error)); }, valid.error());
     VISTREL_TRY(QString sourceDigest, snapshot.asset()->stableSourceDigest());
     VISTREL_TRY(QString editsDigest, contentDigest(document));
     return StoredTextIdentity{document.id, std::move(sourceDigest), std::move(editsDigest),
                               document.pixelSize, configuration};
 }
 
+// A new encoder each time, keys sorted: equal edits always give equal bytes. "kind" is left
+// out, not null, without a content kind.
 Result<QString, JsonError> StoredTextIdentity::contentDigest(const ShotDocument& document) {
     Json json = Json::object();
     json["edits"] = Json(document.edits.toJson());
     if (document.content)
-        json["content"] = rawValueJson(*document.content);
+        json["kind"] = rawValueJson(*document.content);
     VISTREL_TRY(const QByteArray bytes, JsonText::serialize(json));
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-bool StoredTextIdentity::isValid() const {
-    return !documentID.isNull() && isLowerHexDigest(sourceDigest) && !editsDigest.isEmpty() &&
-           ImageAsset::isWithinLimits(pixelSize);
+Result<bool, JsonError>
+StoredTextIdentity::matchesDocumentContent(const ShotDocument& document) const {
+    if (documentID != document.id || pixelSize != document.pixelSize)
+        return false;
+    VISTREL_TRY(const QString digest, contentDigest(document));
+    return digest == editsDigest;
+}
+
+Result<StoredTextIdentity, DocumentFailure> StoredTextIdentity::validated() const {
+    bool valid = isLowerHexDigest(sourceDigest) && isLowerHexDigest(editsDigest) &&
+                 pixelSize.width >= 1 && pixelSize.height >= 1 &&
+                 configuration.languages.size() <= maximumLanguages;
+    for (const QString& language : configuration.languages)
+        valid = valid && language.toUtf8().size() <= maximumLanguageBytes;
+    if (const auto& region = configuration.region)
+        valid = valid && isWithinRegionLimits(region->x) && isWithinRegionLimits(region->y) &&
+                isWithinRegionLimits(region->width) && isWithinRegionLimits(region->height) &&
+                region->width > 0 && region->height > 0;
+    if (!valid)
+        return failure(DocumentFailure::invalid);
+    return *this;
 }
 
 Json StoredTextIdentity::toJson() const {
@@ -108,18 +86,23 @@ Json StoredTextIdentity::toJson() const {
 
 StoredTextIdentity StoredTextIdentity::fromJson(const Json& json) {
     return {readUuid(requiredField(json, "documentID")),
-            stringOf(requiredField(json, "sourceDigest")),
-            stringOf(requiredField(json, "editsDigest")),
+            QString::fromStdString(readString(requiredField(json, "sourceDigest"))),
+            QString::fromStdString(readString(requiredField(json, "editsDigest"))),
             PixelSize::fromJson(OrderedJson(requiredField(json, "pixelSize"))),
             TextRecognitionConfiguration::fromJson(requiredField(json, "configuration"))};
 }
 
 Result<StoredText, DocumentFailure> StoredText::validated() const {
-    bool valid = schemaVersion == currentSchemaVersion && identity.isValid() && revision > 0 &&
-                 modifiedAt.isValid() && original.toUtf8().size() <= maximumTextBytes &&
+    if (schemaVersion != currentSchemaVersion)
+        return failure(DocumentFailure::unsupportedVersion);
+    if (auto checked = identity.validated(); !checked)
+        return failure(checked.error());
+    bool valid = revision > 0 && modifiedAt.isValid() &&
+                 original.toUtf8().size() <= maximumTextBytes &&
                  edited.toUtf8().size() <= maximumTextBytes && qrCodes.size() <= maximumCodes;
     for (const RecognizedCode& code : qrCodes)
-        valid = valid && code.value.toUtf8().size() <= maximumCodeBytes;
+        valid = valid && code.value.toUtf8().size() <= maximumCodeBytes &&
+                isPositiveFiniteRect(code.outputBounds) && isPositiveFiniteRect(code.sourceBounds);
     if (!valid)
         return failure(DocumentFailure::invalid);
     return *this;
@@ -144,9 +127,9 @@ StoredText StoredText::fromJson(const Json& json) {
     text.identity = StoredTextIdentity::fromJson(requiredField(json, "identity"));
     text.revision = readUInt64(requiredField(json, "revision"));
     text.modifiedAt = readDate(requiredField(json, "modifiedAt"));
-    text.original = stringOf(requiredField(json, "original"));
-    text.edited = stringOf(requiredField(json, "edited"));
-    for (const Json& code : requiredField(json, "qrCodes"))
+    text.original = QString::fromStdString(readString(requiredField(json, "original")));
+    text.edited = QString::fromStdString(readString(requiredField(json, "edited")));
+    for (const Json& code : recognition_json::requiredArray(json, "qrCodes"))
         text.qrCodes.push_back(RecognizedCode::fromJson(code));
     return text;
 }

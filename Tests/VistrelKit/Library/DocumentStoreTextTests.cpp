@@ -86,6 +86,11 @@ TEST_F(DocumentStoreTextTests, RefusedFilesBlockSavingAndStay) {
     EXPECT_EQ(save(1).error(), DocumentStoreError(DocumentFailure::unsupportedVersion));
     EXPECT_EQ(fileBytes(textFile()), newerBytes);
 
+    // A newer version is refused before the rest of the file is decoded.
+    writeFile(textFile(), R"({"schemaVersion":3,"identity":"of another kind"})");
+    EXPECT_EQ(runUntilComplete(m_store->storedText(m_document.id)).error(),
+              DocumentStoreError(DocumentFailure::unsupportedVersion));
+
     writeFile(textFile(), QByteArray(2'097'153, ' '));
     EXPECT_EQ(runUntilComplete(m_store->storedText(m_document.id)).error(),
               DocumentStoreError(DocumentFailure::invalid));
