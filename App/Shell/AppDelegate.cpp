@@ -11,6 +11,7 @@
 #include "App/Shell/CaptureServiceBridge.h"
 #include "App/Shell/CompositionBridge.h"
 #include "App/Shell/MenuBarIcon.h"
+#include "App/Shell/ScrollCaptureBridge.h"
 #include "App/Shell/ShotWorkspaceBridge.h"
 #include "App/Shell/SingleInstance.h"
 #include "App/Shell/WindowShortcuts.h"
@@ -96,6 +97,7 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
         return HotKeys::make(profile, recovery, std::move(action));
     };
     environment.makeImageComposition = &CompositionBridge::make;
+    environment.makeScrollCapture = [] { return std::make_unique<ScrollCaptureBridge>(); };
     environment.runAlert = [](QMessageBox& alert) { return alert.exec(); };
     environment.instanceSocket = SingleInstance::defaultSocketPath();
     // X11 lets every client read the screen.
@@ -294,6 +296,7 @@ void AppDelegate::wireCapture() {
         if (self)
             self->onCaptureInterrupted();
     };
+    wireScrollCapture();
 }
 
 void AppDelegate::createStatusItem() {

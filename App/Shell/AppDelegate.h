@@ -246,6 +246,7 @@ public:
     UserDefaults& defaults() const { return *m_defaults; }
     ShellClipWorkspace* clips() const { return m_clips.get(); }
     ShellCapturePalette* capturePalette() const { return m_capturePalette.get(); }
+    ShellScrollCapture* scrollCapture() const { return m_scrollCapture.get(); }
     RecordingStopShortcut* recordingStopShortcut() const { return m_recordingStopShortcut.get(); }
     const std::optional<ClipRecordingOptions>& pendingRecordingOptions() const {
         return m_pendingRecordingOptions;
@@ -294,6 +295,10 @@ private:
     void buildRecording();
     void installPaletteCallbacks(ShellCapturePalette& palette);
     bool offersPaletteMode(ShellCapturePalette::Mode mode) const;
+    void wireScrollCapture();
+    void onScrollTarget(ScrollCaptureRequest request);
+    static Task<void> presentScrollCapture(QPointer<AppDelegate> self, ImageAsset::Pointer asset,
+                                           QString title, QRectF frame);
 
     static Task<ClipboardStore> storeClipboardDocuments(
         std::shared_ptr<ShellShotWorkspace> workspace, std::vector<RenderSnapshot> snapshots,

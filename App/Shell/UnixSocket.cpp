@@ -17,7 +17,7 @@ namespace vistrel {
 
 namespace {
 
-constexpr int retryPauseMs = 10;
+constexpr int socketRetryPauseMs = 10;
 
 std::optional<sockaddr_un> addressOf(const QString& path) {
     const QByteArray encoded = QFile::encodeName(path);
@@ -77,7 +77,7 @@ std::optional<UnixSocket> UnixSocket::connect(const QString& path, int timeoutMs
         // A full backlog refuses for now; anything else means nobody listens there.
         if ((errno != EAGAIN && errno != EINTR) || deadline.hasExpired())
             return std::nullopt;
-        ::poll(nullptr, 0, retryPauseMs);
+        ::poll(nullptr, 0, socketRetryPauseMs);
     }
 }
 
