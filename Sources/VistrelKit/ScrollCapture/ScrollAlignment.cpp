@@ -27,8 +27,8 @@ constexpr std::size_t minimumDistinctFingerprints = 4;
 // Screen content passes through colour matching and dithering: a byte may move by this much.
 constexpr int byteTolerance = 3;
 
-// How far ahead the fingerprints fetch their samples.
-constexpr std::int64_t prefetchRows = 4;
+// Rows fingerprinted side by side; 64 is a multiple, so cancellation is tested every 64 rows.
+constexpr std::int64_t interleavedRows = 8;
 
 constexpr std::uint64_t fnvOffsetBasis = 14695981039346656037ull;
 constexpr std::uint64_t fnvPrime = 1099511628211ull;
@@ -54,24 +54,6 @@ public:
 private:
     Performance::Token m_token;
 };
-
-std::optional<std::uint64_t> rowFingerprint(const std::uint8_t* row,
-                                            const std::vector<std::int64_t>& columns) {
-    std::uint64_t hash = fnvOffsetBasis;
-    int lowest = 255;
-    int highest = 0;
-    for (const std::int64_t x : columns) {
-        const std::uint8_t* pixel = row + x * 4;
-        const int weighted = 77 * pixel[0] + 150 * pixel[1] + 29 * pixel[2];
-        const int luma = weighted >> 8;
-        hash = (hash ^ std::uint64_t(weighted >> 10)) * fnvPrime;
-        lowest = std::min(lowest, luma);
-        highest = std::max(highest, luma);
-    }
-    if (highest - lowest < minimumLumaRange)
-        return std::nullopt;
-    return hash;
-}
 
 // Rows identical from one end, at most `limit`; `step` is +1 from the top, -1 from the bottom.
 std::int64_t identicalRows(const Frame& previous, const Frame& current, std::int64_t first,
@@ -243,14 +225,33 @@ RowFingerprints fingerprints(const std::uint8_t* rgba, std::int64_t width, std::
     const std::vector<std::int64_t> columns = sampleColumns(width);
     RowFingerprints prints(static_cast<std::size_t>(height));
     const std::int64_t rowBytes = width * 4;
-    for (std::int64_t y = 0; y < height; ++y) {
-        if (y % 64 == 0)
+    // The samples of a row lie a cache line or more apart, and each row's hash is a chain:
+    // rows are hashed side by side, so that their loads are in flight together.
+    for (std::int64_t first = 0; first < height; first += interleavedRows) {
+        if (first % 64 == 0)
             checkCancellation();
-        // The samples of a row lie a cache line or more apart: ask for the next rows' early.
-        if (y + prefetchRows < height)
-            for (const std::int64_t x : columns)
-                __builtin_prefetch(rgba + (y + prefetchRows) * rowBytes + x * 4);
-        prints[std::size_t(y)] = rowFingerprint(rgba + y * rowBytes, columns);
+        const std::int64_t rows = std::min(interleavedRows, height - first);
+        std::uint64_t hash[interleavedRows];
+        int lowest[interleavedRows];
+        int highest[interleavedRows];
+        for (std::int64_t r = 0; r < rows; ++r) {
+            hash[r] = fnvOffsetBasis;
+            lowest[r] = 255;
+            highest[r] = 0;
+        }
+        const std::uint8_t* block = rgba + first * rowBytes;
+        for (const std::int64_t x : columns)
+            for (std::int64_t r = 0; r < rows; ++r) {
+                const std::uint8_t* pixel = block + r * rowBytes + x * 4;
+                const int weighted = 77 * pixel[0] + 150 * pixel[1] + 29 * pixel[2];
+                const int luma = weighted >> 8;
+                hash[r] = (hash[r] ^ std::uint64_t(weighted >> 10)) * fnvPrime;
+                lowest[r] = std::min(lowest[r], luma);
+                highest[r] = std::max(highest[r], luma);
+            }
+        for (std::int64_t r = 0; r < rows; ++r)
+            if (highest[r] - lowest[r] >= minimumLumaRange)
+                prints[std::size_t(first + r)] = hash[r];
     }
     return prints;
 }
