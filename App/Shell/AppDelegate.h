@@ -246,7 +246,6 @@ public:
     UserDefaults& defaults() const { return *m_defaults; }
     ShellClipWorkspace* clips() const { return m_clips.get(); }
     ShellCapturePalette* capturePalette() const { return m_capturePalette.get(); }
-    ShellScrollCapture* scrollCapture() const { return m_scrollCapture.get(); }
     RecordingStopShortcut* recordingStopShortcut() const { return m_recordingStopShortcut.get(); }
     const std::optional<ClipRecordingOptions>& pendingRecordingOptions() const {
         return m_pendingRecordingOptions;
