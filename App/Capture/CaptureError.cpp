@@ -19,6 +19,10 @@ const QString& errorDescription(AcquisitionTimeout) {
     return L10n::captureTimedOut();
 }
 
+const QString& errorDescription(ScrollRasterFailure) {
+    return L10n::scrollCaptureRetry();
+}
+
 CaptureError::CaptureError(Value value)
     : m_value(std::move(value)) {
     m_what = description().toStdString();

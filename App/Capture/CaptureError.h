@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/PlatformError.h"
+#include "VistrelKit/ScrollCapture/ScrollRaster.h"
 #include "VistrelKit/Values/ClipFailure.h"
 #include "VistrelKit/Values/DocumentFailure.h"
 #include "VistrelKit/Values/ImageFailure.h"
@@ -29,13 +30,16 @@ struct AcquisitionTimeout {
 
 const QString& errorDescription(AcquisitionTimeout);
 
+// A scrolling-capture frame that could not become a raster: the user may try again.
+const QString& errorDescription(ScrollRasterFailure failure);
+
 // Any failure a capture reports: thrown by the session's stages and handed to `onError`.
 // Other exceptions that reach the session become platform errors of "Vistrel.Capture".
 class CaptureError : public std::exception {
 public:
     using Value =
         std::variant<ImageFailure, DocumentFailure, DisplayCaptureError, AcquisitionTimeout,
-                     ClipFailure, ScrollCaptureFailure, PlatformError>;
+                     ClipFailure, ScrollCaptureFailure, ScrollRasterFailure, PlatformError>;
 
     CaptureError(Value value);
     CaptureError(ImageFailure failure)
@@ -49,6 +53,8 @@ public:
     CaptureError(ClipFailure failure)
         : CaptureError(Value(failure)) {}
     CaptureError(ScrollCaptureFailure failure)
+        : CaptureError(Value(failure)) {}
+    CaptureError(ScrollRasterFailure failure)
         : CaptureError(Value(failure)) {}
     CaptureError(PlatformError error)
         : CaptureError(Value(std::move(error))) {}

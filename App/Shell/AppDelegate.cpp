@@ -12,6 +12,7 @@
 #include "App/Shell/CompositionBridge.h"
 #include "App/Shell/DesktopNotice.h"
 #include "App/Shell/MenuBarIcon.h"
+#include "App/Shell/ScrollCaptureBridge.h"
 #include "App/Shell/ShotWorkspaceBridge.h"
 #include "App/Shell/SingleInstance.h"
 #include "App/Shell/WindowShortcuts.h"
@@ -106,6 +107,7 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
         return HotKeys::make(profile, recovery, std::move(action));
     };
     environment.makeImageComposition = &CompositionBridge::make;
+    environment.makeScrollCapture = [] { return std::make_unique<ScrollCaptureBridge>(); };
     environment.runAlert = [](QMessageBox& alert) { return alert.exec(); };
     environment.instanceSocket = SingleInstance::defaultSocketPath();
     // X11 lets every client read the screen.
@@ -325,6 +327,7 @@ void AppDelegate::wireCapture() {
         if (self)
             self->onCaptureInterrupted();
     };
+    wireScrollCapture();
 }
 
 void AppDelegate::collectOutputFailure(const QString& message) {

@@ -310,6 +310,10 @@ private:
     ClipRecordingOptions defaultRecordingOptions(const ClipCaptureTarget& target) const;
     void installPaletteCallbacks(ShellCapturePalette& palette);
     bool offersPaletteMode(ShellCapturePalette::Mode mode) const;
+    void wireScrollCapture();
+    void onScrollTarget(ScrollCaptureRequest request);
+    static Task<void> presentScrollCapture(QPointer<AppDelegate> self, ImageAsset::Pointer asset,
+                                           QString title, QRectF frame);
 
     static Task<ClipboardStore> storeClipboardDocuments(
         std::shared_ptr<ShellShotWorkspace> workspace, std::vector<RenderSnapshot> snapshots,

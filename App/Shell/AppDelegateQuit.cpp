@@ -50,6 +50,8 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     m_workspace->retireReopens();
     m_outputFailuresDuringTermination.clear();
     m_capture->cancel(false);
+    if (m_scrollCapture)
+        m_scrollCapture->cancel();
     if (m_imageComposition)
         m_imageComposition->cancel();
     dismissWorkAlerts();

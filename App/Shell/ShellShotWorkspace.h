@@ -89,6 +89,9 @@ public:
     // A finished composition: stored first, then shown and made active. Throws WorkspaceError
     // when the store fails or the snapshot is no composition.
     virtual Task<void> presentCompletedComposition(RenderSnapshot snapshot) = 0;
+    // Stores the new session's document first, then opens its shot centred on `center`,
+    // shown and active. Throws WorkspaceError when the store fails.
+    virtual Task<void> presentDurable(std::unique_ptr<DocumentSession> session, QPointF center) = 0;
     // Open shots, oldest first (equal dates by the id's text); closing shots are left out.
     virtual std::vector<OpenShot> orderedShots() const = 0;
     virtual bool isOpen(const QUuid& id) const = 0;

@@ -88,6 +88,13 @@ TaskHandle<bool> ShotWorkspaceBridge::present(std::unique_ptr<DocumentSession> s
     return m_tasks.spawn(alreadyOpen());
 }
 
+Task<void> ShotWorkspaceBridge::presentDurable(std::unique_ptr<DocumentSession> session,
+                                               QPointF center) {
+    return reportedAsWorkspaceError(m_workspace->presentDurable(std::move(session), true,
+                                                                ShotScreens::space().fromQt(center),
+                                                                ShotWorkspace::Origin::capture));
+}
+
 std::vector<ShellShotWorkspace::OpenShot> ShotWorkspaceBridge::orderedShots() const {
     std::vector<OpenShot> shots;
     for (const ShotController* shot : m_workspace->orderedShots()) {

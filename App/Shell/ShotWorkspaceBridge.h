@@ -26,6 +26,7 @@ public:
     std::shared_ptr<ClipStore> clipStore() const override { return m_clipStore; }
     TaskHandle<bool> present(std::unique_ptr<DocumentSession> session,
                              const Presentation& presentation) override;
+    Task<void> presentDurable(std::unique_ptr<DocumentSession> session, QPointF center) override;
     std::vector<OpenShot> orderedShots() const override;
     bool isOpen(const QUuid& id) const override;
     std::optional<QUuid> activeID() const override;

@@ -6,8 +6,11 @@ namespace vistrel {
 
 namespace {
 
-bool isWhole(double value) {
-    return std::isfinite(value) && value == std::floor(value);
+constexpr qsizetype maximumNameBytes = 256;
+
+bool isValidName(const QString& name) {
+    const qsizetype bytes = name.toUtf8().size();
+    return bytes >= 1 && bytes <= maximumNameBytes;
 }
 
 } // namespace
@@ -15,10 +18,12 @@ bool isWhole(double value) {
 Result<ScrollFrameIdentity, ScrollCaptureFailure>
 ScrollFrameIdentity::make(QString sourceID, PixelRect region, double scale,
                           QString sourceColorSpace) {
-    const bool validRegion = isWhole(region.x) && isWhole(region.y) && isWhole(region.width) &&
-                             isWhole(region.height) && region.x >= 0 && region.y >= 0 &&
-                             region.width > 0 && region.height > 0;
-    if (!validRegion || !std::isfinite(scale) || !(scale > 0))
+    if (!isValidName(sourceID) || !isValidName(sourceColorSpace))
+        return failure(ScrollCaptureFailure::invalidFrame);
+    const bool finite = std::isfinite(region.x) && std::isfinite(region.y) &&
+                        std::isfinite(region.width) && std::isfinite(region.height) &&
+                        std::isfinite(scale);
+    if (!finite || !(region.width > 0) || !(region.height > 0) || !(scale > 0))
         return failure(ScrollCaptureFailure::invalidFrame);
     return ScrollFrameIdentity{std::move(sourceID), region, scale, std::move(sourceColorSpace)};
 }

@@ -16,11 +16,12 @@ struct ScrollFrameIdentity {
     double scale = 1;
     QString sourceColorSpace;
 
-    // invalidFrame unless the region is whole, positive pixels and the scale finite and
-    // positive.
+    // invalidFrame unless both names hold 1 to 256 bytes of UTF-8, every coordinate and the
+    // scale are finite, and the region's sides and the scale are above 0.
     static Result<ScrollFrameIdentity, ScrollCaptureFailure>
     make(QString sourceID, PixelRect region, double scale, QString sourceColorSpace);
 
+    // Equal names, and coordinates and scale equal as numbers.
     bool operator==(const ScrollFrameIdentity&) const = default;
 };
 

@@ -67,7 +67,21 @@ public:
 class FakeScrollCapture final : public ShellScrollCapture {
 public:
     bool busy = false;
+    std::vector<ScrollCaptureRequest> starts;
+    int cancels = 0;
+
     bool isBusy() const override { return busy; }
+    bool start(ScrollCaptureRequest request) override {
+        if (busy)
+            return false;
+        starts.push_back(std::move(request));
+        busy = true;
+        return true;
+    }
+    void cancel() override {
+        ++cancels;
+        busy = false;
+    }
 };
 
 class FakePalette final : public ShellCapturePalette {

@@ -64,6 +64,19 @@ public:
         return spawnDetached(MainExecutor::shared(),
                              answer(!failingTitles.contains(presented.back().title)));
     }
+    Task<void> presentDurable(std::unique_ptr<DocumentSession> session, QPointF center) override {
+        events.append("store " + session->document().title);
+        if (failingTitles.contains(session->document().title))
+            throw WorkspaceError("Could not store " + session->document().title);
+        Presentation presentation;
+        presentation.center = center;
+        const QUuid id = session->document().id;
+        storedIDs.push_back(id);
+        presented.push_back({id, session->document().title, presentation});
+        open.push_back(std::move(session));
+        active = id;
+        co_return;
+    }
     std::vector<OpenShot> orderedShots() const override {
         std::vector<OpenShot> shots;
         for (const auto& session : open)

@@ -68,11 +68,10 @@ protected:
 TEST_F(PaletteCaptureDesktopTests, AModeClickedInTheBarDecidesTheCaptureAndTheShotArrives) {
     CapturePaletteBar* bar = openPalette();
     ASSERT_NE(bar, nullptr);
-    // Without a recorder nothing records, and nothing scrolls without its capture.
+    // Without a recorder nothing records; the scrolling capture is there.
     for (std::size_t index = 0; index < CapturePaletteBar::barModes.size(); ++index) {
         const Mode mode = CapturePaletteBar::barModes[index];
-        EXPECT_EQ(bar->modeButtons()[index]->isEnabled(),
-                  !CapturePalette::isRecording(mode) && mode != Mode::scroll)
+        EXPECT_EQ(bar->modeButtons()[index]->isEnabled(), !CapturePalette::isRecording(mode))
             << int(mode);
     }
     keepScreenshot(QStringLiteral("Palette-bar-over-overlay.png"));
