@@ -173,7 +173,8 @@ TEST(DecodedImageCacheTests, ConcurrentRequestsForOneImageDecodeOnce) {
         changed.wait(guard, [&] { return decoding; });
     }
     std::thread second([&] { EXPECT_TRUE(cache.image(id, slowLoad)); });
-    // Gives the second request time to pass its first lookup and wait for the decode lock.
+    // Gives the second request time to pass its first lookup and wait for the decode lock; a
+    // loaded machine may take longer, which the check below allows.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     {
         const std::lock_guard guard(lock);
@@ -183,7 +184,11 @@ TEST(DecodedImageCacheTests, ConcurrentRequestsForOneImageDecodeOnce) {
     first.join();
     second.join();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(signposts.names(), std::vector<std::string>{"DecodedCacheMiss"});
+    // A second request that started late finds the image in its first lookup, a hit; one that
+    // waited for the decode finds it afterwards and says nothing. Either way, one decode.
+    const std::vector<std::string> names = signposts.names();
+    EXPECT_TRUE(names == std::vector<std::string>{"DecodedCacheMiss"} ||
+                names == (std::vector<std::string>{"DecodedCacheMiss", "DecodedCacheHit"}));
 }
 
 TEST(DecodedImageCacheTests, RemovalsKeepTheirOwnCounts) {
