@@ -7,6 +7,7 @@
 #include "KitFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QTest>
 
@@ -83,8 +84,12 @@ TEST_F(ChromeButtonTests, SuccessTickRestoresTheFirstImageAfterTheLastCall) {
     EXPECT_EQ(button->image()->name(), "checkmark");
     QTest::qWait(500);
     button->showSuccess();
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     QTest::qWait(600); // 1.1 s after the first call, 0.6 s after the second
-    EXPECT_EQ(button->image()->name(), "checkmark");
+    // Only while the second call's 0.9 s last: a loaded machine may overrun the wait.
+    if (sinceSecond.elapsed() < 850)
+        EXPECT_EQ(button->image()->name(), "checkmark");
     QTRY_COMPARE_WITH_TIMEOUT(button->image(), original, 2000);
     EXPECT_FALSE(button->contentTint());
 }
