@@ -88,8 +88,9 @@ TEST_F(ChromeButtonTests, SuccessTickRestoresTheFirstImageAfterTheLastCall) {
     sinceSecond.start();
     QTest::qWait(600); // 1.1 s after the first call, 0.6 s after the second
     // Only while the second call's 0.9 s last: a loaded machine may overrun the wait.
-    if (sinceSecond.elapsed() < 850)
+    if (sinceSecond.elapsed() < 850) {
         EXPECT_EQ(button->image()->name(), "checkmark");
+    }
     QTRY_COMPARE_WITH_TIMEOUT(button->image(), original, 2000);
     EXPECT_FALSE(button->contentTint());
 }
