@@ -6,6 +6,7 @@
 #include "App/Shot/ShotEditorBridge.h"
 #include "App/Shot/ShotImageView.h"
 #include "Desktop/App/RunningApplication.h"
+#include "Desktop/App/SavePanelAnswer.h"
 
 #include "VistrelKit/Document/Annotation.h"
 
@@ -105,35 +106,11 @@ TEST_F(CaptureToShotDesktopTests, AMarkedUpShotIsCopiedAndSavedWithItsMarkup) {
     ASSERT_EQ(copied.size(), QSize(320, 240));
     EXPECT_FALSE(samePixels(copied, picture.copy(200, 200, 320, 240))) << "the markup is copied";
 
-    // The first save asks where, proposing the output folder; Return confirms it. On a busy
-    // machine the panel can be modal before it has the keyboard, so Return is pressed only once
-    // it is the active window, and again while it stays; a panel that never goes is refused so
-    // the test fails instead of hanging.
-    QString proposedFolder;
-    QTimer confirm;
-    int attempts = 0;
-    QObject::connect(&confirm, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        if (++attempts > 100) {
-            dialog->reject();
-            return;
-        }
-        if (!dialog->isActiveWindow()) {
-            dialog->activateWindow();
-            return;
-        }
-        if (proposedFolder.isEmpty()) {
-            proposedFolder = dialog->directory().absolutePath();
-            keepScreenshot(QStringLiteral("CaptureToShot-save.png"));
-        }
-        xdotool({"key", "Return"});
-    });
-    confirm.start(300);
+    // The first save asks where, proposing the output folder; Return confirms it.
+    SavePanelAnswer confirm([] { keepScreenshot(QStringLiteral("CaptureToShot-save.png")); });
     shot->saveImage(false);
     confirm.stop();
-    EXPECT_EQ(proposedFolder, savedFolder());
+    EXPECT_EQ(confirm.proposedFolder(), savedFolder());
     const QString saved = savedFolder();
     ASSERT_TRUE(eventually([&] { return !QDir(saved).entryList({"*.png"}).isEmpty(); }));
     const QString file = QDir(saved).filePath(QDir(saved).entryList({"*.png"}).first());

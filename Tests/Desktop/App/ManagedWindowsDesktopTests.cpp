@@ -11,6 +11,7 @@
 #include "App/Shot/ShotEditorBridge.h"
 #include "App/Shot/ShotImageView.h"
 #include "Desktop/App/RunningApplication.h"
+#include "Desktop/App/SavePanelAnswer.h"
 #include "Desktop/Support/WindowManager.h"
 
 #include "VistrelKit/Document/Annotation.h"
@@ -178,26 +179,7 @@ TEST_F(ManagedWindowsDesktopTests, SaveAndCloseTypedInTheEditorReachItsShot) {
 
     // Save As asks where; the panel starts in the output folder and Return takes its name. The
     // panel runs a loop of its own, so it is answered from a timer inside that loop.
-    QString proposedFolder;
-    QTimer answer;
-    int attempts = 0;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        if (++attempts > 100) {
-            dialog->reject();
-            return;
-        }
-        if (!dialog->isActiveWindow()) {
-            dialog->activateWindow();
-            return;
-        }
-        if (proposedFolder.isEmpty())
-            proposedFolder = dialog->directory().absolutePath();
-        xdotool({"key", "Return"});
-    });
-    answer.start(300);
+    SavePanelAnswer answer;
     xdotool({"key", "--clearmodifiers", "ctrl+shift+s"});
     const QString saved = savedFolder();
     ASSERT_TRUE(eventually([&] {
@@ -205,7 +187,7 @@ TEST_F(ManagedWindowsDesktopTests, SaveAndCloseTypedInTheEditorReachItsShot) {
                workspace().fileExports().pendingCount() == 0;
     })) << alerts.join('\n').toStdString();
     answer.stop();
-    EXPECT_EQ(proposedFolder, saved);
+    EXPECT_EQ(answer.proposedFolder(), saved);
     const QString file = QDir(saved).filePath(QDir(saved).entryList({"*.png"}).first());
     const QDateTime firstWrite = QFileInfo(file).lastModified();
 
