@@ -7,7 +7,7 @@
 // checkpoints edits of a few shots without end, reporting each checkpoint that returned, then
 // kills it with SIGKILL and forks a reader over the library, which clears the debris as a launch
 // does and then finds no temporary file and no folder without a manifest. Exit status 0 when
-// every round read back, 1 with the reason on standard error otherwise.
+// every round read back, 1 with the reason, the round and the seed on standard error otherwise.
 
 #include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Foundation/Json.h"
@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -53,16 +54,25 @@ ShotDocument editedShot(ShotDocument document) {
     return document;
 }
 
+// New shots first, then the stored ones least recently edited first: the first report of a
+// round goes to the shot that waited longest, so within a few rounds every shot has one.
+std::vector<ShotDocument> shotsToEdit(DocumentStore& store) {
+    const std::vector<ShotDocument> newestFirst =
+        runUntilComplete(store.list(DocumentStore::Trash::included)).value();
+    std::vector<ShotDocument> shots;
+    while (int(shots.size() + newestFirst.size()) < shotCount)
+        shots.push_back(ShotDocument::make(QUuid::createUuid(), QStringLiteral("Shot"), {64, 48}));
+    shots.insert(shots.end(), newestFirst.rbegin(), newestFirst.rend());
+    return shots;
+}
+
 [[noreturn]] void write(const char* root, int output) {
     int argc = 1;
     char name[] = "writer";
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     const auto store = DocumentStore::make(QString::fromLocal8Bit(root)).value();
-    std::vector<ShotDocument> shots =
-        runUntilComplete(store->list(DocumentStore::Trash::included)).value();
-    while (int(shots.size()) < shotCount)
-        shots.push_back(ShotDocument::make(QUuid::createUuid(), QStringLiteral("Shot"), {64, 48}));
+    std::vector<ShotDocument> shots = shotsToEdit(*store);
     QImage image(64, 48, QImage::Format_ARGB32);
     image.fill(Qt::darkCyan);
     for (std::size_t next = 0;; next = (next + 1) % shots.size()) {
@@ -70,8 +80,13 @@ ShotDocument editedShot(ShotDocument document) {
         const ShotDocument& shot = shots[next];
         const RenderSnapshot snapshot(ImageAsset::fromImage(image, shot.id).value(), shot,
                                       DocumentAssets::empty());
-        if (!runUntilComplete(store->checkpoint(snapshot)))
+        if (const auto stored = runUntilComplete(store->checkpoint(snapshot)); !stored) {
+            std::fprintf(stderr, "the checkpoint of shot %s revision %llu failed: %s\n",
+                         encodeUuid(shot.id).c_str(),
+                         static_cast<unsigned long long>(shot.revision),
+                         qPrintable(errorDescription(stored.error())));
             ::_exit(3);
+        }
         const std::string line =
             "stored " + encodeUuid(shot.id) + " " + std::to_string(shot.revision) + "\n";
         if (::write(output, line.data(), line.size()) != ssize_t(line.size()))
@@ -113,9 +128,16 @@ QString debrisIn(const QString& root) {
     }
     for (const auto& [id, revision] : revisions) {
         const auto snapshot = runUntilComplete(store->loadSnapshot(*decodeUuid(id)));
-        if (!snapshot || snapshot->document().revision < revision) {
-            std::fprintf(stderr, "shot %s revision %llu did not read back\n", id.c_str(),
-                         static_cast<unsigned long long>(revision));
+        if (!snapshot) {
+            std::fprintf(stderr, "stored shot %s revision %llu did not load: %s\n", id.c_str(),
+                         static_cast<unsigned long long>(revision),
+                         qPrintable(errorDescription(snapshot.error())));
+            ::_exit(1);
+        }
+        if (snapshot->document().revision < revision) {
+            std::fprintf(stderr, "stored shot %s revision %llu read back at revision %llu\n",
+                         id.c_str(), static_cast<unsigned long long>(revision),
+                         static_cast<unsigned long long>(snapshot->document().revision));
             ::_exit(1);
         }
     }
@@ -157,7 +179,8 @@ int main(int argc, char* argv[]) {
         return 64;
     const char* root = argv[1];
     const int rounds = std::atoi(argv[2]);
-    std::mt19937 random(unsigned(std::strtoul(argv[3], nullptr, 10)));
+    const char* seed = argv[3];
+    std::mt19937 random(unsigned(std::strtoul(seed, nullptr, 10)));
     Revisions revisions;
 
     for (int round = 0; round < rounds; ++round) {
@@ -171,12 +194,11 @@ int main(int argc, char* argv[]) {
         }
         ::close(pipeEnds[1]);
         std::string output;
-        const bool running =
-            readReports(pipeEnds[0], std::uniform_int_distribution(1, 4)(random), output);
+        const int reports = std::uniform_int_distribution(1, 4)(random);
+        const bool running = readReports(pipeEnds[0], reports, output);
         // Somewhere inside the next checkpoint or one of the few after it.
-        const auto until =
-            std::chrono::steady_clock::now() +
-            std::chrono::microseconds(std::uniform_int_distribution(0, 40'000)(random));
+        const int delay = std::uniform_int_distribution(0, 40'000)(random);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delay);
         while (running && std::chrono::steady_clock::now() < until) {
         }
         ::kill(writer, SIGKILL);
@@ -185,7 +207,7 @@ int main(int argc, char* argv[]) {
         drain(pipeEnds[0], output);
         ::close(pipeEnds[0]);
         if (!running) {
-            std::fprintf(stderr, "round %d: the writer ended by itself\n", round);
+            std::fprintf(stderr, "round %d of seed %s: the writer ended by itself\n", round, seed);
             return 1;
         }
         collect(output, revisions);
@@ -195,7 +217,11 @@ int main(int argc, char* argv[]) {
             read(root, revisions);
         ::waitpid(reader, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "round %d: a stored shot was lost\n", round);
+            std::fprintf(stderr,
+                         "round %d of seed %s (writer killed %d us after report %d, %zu reports "
+                         "in all): the library did not read back\n",
+                         round, seed, delay, reports,
+                         std::size_t(std::count(output.begin(), output.end(), '\n')));
             return 1;
         }
     }

@@ -84,13 +84,14 @@ DocumentStore::clearDebrisNow(const QDateTime& before) {
         const auto shotFolder = rootFolder.child(name);
         if (!shotFolder)
             continue;
+        // Its age before the temporaries go: removing one dates the folder to now.
+        const auto status = rootFolder.status(name);
         cleared.removedTemporaries += removeTemporaries(*shotFolder, before);
         if (const auto assets = shotFolder->child(QStringLiteral("assets")))
             cleared.removedTemporaries += removeTemporaries(*assets, before);
         const bool hasManifest =
             std::any_of(manifestNames.begin(), manifestNames.end(),
                         [&](const QString& manifest) { return shotFolder->contains(manifest); });
-        const auto status = rootFolder.status(name);
         if (hasManifest || m_opened.contains(*id) || !status || !*status ||
             modifiedAt(**status) >= before)
             continue;

@@ -14,12 +14,16 @@ namespace {
 TEST(DocumentStoreCrashTests, ShotsStoredBeforeAKillStillRead) {
     QTemporaryDir folder;
     const QString seed = QString::number(std::random_device()());
-    SCOPED_TRACE(seed.toStdString());
+    // Run again with: LibraryCrashSupervisor <empty folder>/Documents 12 <seed>
+    SCOPED_TRACE("seed " + seed.toStdString());
     QProcess supervisor;
     supervisor.start(QCoreApplication::applicationDirPath() + "/LibraryCrashSupervisor",
                      {folder.path() + "/Documents", "12", seed});
-    ASSERT_TRUE(supervisor.waitForFinished(240'000));
-    EXPECT_EQ(supervisor.exitCode(), 0) << supervisor.readAllStandardError().toStdString();
+    const bool finished = supervisor.waitForFinished(240'000);
+    const std::string errors = supervisor.readAllStandardError().toStdString();
+    ASSERT_TRUE(finished) << errors;
+    EXPECT_EQ(supervisor.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(supervisor.exitCode(), 0) << errors;
     EXPECT_EQ(supervisor.readAllStandardOutput(), "rounds 12 shots 3\n");
 }
 

@@ -187,5 +187,31 @@ TEST_F(DocumentStoreHostileTests, DebrisOfAKillIsClearedAndASeenShotIsKept) {
     EXPECT_EQ(clearDebris(), DocumentStore::DebrisCleared{});
 }
 
+// A kill inside the first write of a shot leaves its folder with a temporary in it; removing
+// the temporary must not make the folder pass for one this process is writing.
+TEST_F(DocumentStoreHostileTests, AFolderCutOffInItsFirstWriteIsClearedAtOnce) {
+    // Killed while writing the source: nothing else in the folder.
+    const ShotDocument unwritten = shotOf();
+    QDir().mkpath(folder(unwritten));
+    const QString halfSource = file(unwritten, FileIO::temporaryName());
+    writeFile(halfSource, "half a source");
+    age(halfSource);
+    age(folder(unwritten));
+    // Killed while writing the first manifest, after a whole source.
+    const ShotDocument seen = shotOf({40, 30});
+    store(seen);
+    QFile::remove(file(seen, "document.json"));
+    const QString halfManifest = file(seen, FileIO::temporaryName());
+    writeFile(halfManifest, "{\"id\":");
+    age(halfManifest);
+    age(folder(seen));
+
+    EXPECT_EQ(clearDebris(), (DocumentStore::DebrisCleared{
+                                 .removedTemporaries = 2, .adoptedShots = 1, .removedFolders = 1}));
+    EXPECT_FALSE(QFileInfo::exists(folder(unwritten)));
+    EXPECT_FALSE(QFileInfo::exists(halfManifest));
+    EXPECT_TRUE(runUntilComplete(m_store->load(seen.id)));
+}
+
 } // namespace
 } // namespace vistrel
