@@ -19,7 +19,7 @@ using namespace vistrel;
 namespace {
 
 // A 5K capture as the shot workspace holds it: an untouched document over its source.
-const RenderSnapshot& largeShot() {
+const RenderSnapshot& largeShotSnapshot() {
     static const RenderSnapshot shot = [] {
         const QImage image = benchmarks::realisticScreenshot(QSize(5120, 2880));
         return RenderSnapshot(ImageAsset::prepareCapture(image).value(),
@@ -45,14 +45,14 @@ RenderedPNGSourcePointer freshCache(const CountedRender& render) {
 }
 
 void copy(ImageClipboard& clipboard, const RenderedPNGSourcePointer& cache) {
-    const auto result = runUntilComplete(clipboard.copy(largeShot(), cache, nullptr, {}));
+    const auto result = runUntilComplete(clipboard.copy(largeShotSnapshot(), cache, nullptr, {}));
     if (result.kind() != ClipboardCopyResult::Kind::copied)
         throw std::runtime_error("copy failed");
 }
 
 // The yardstick: Qt's own PNG writer on the same pixels.
 void qtPngWriterOnTheShot(benchmark::State& state) {
-    const QImage image = largeShot().image().value();
+    const QImage image = largeShotSnapshot().image().value();
     QByteArray bytes;
     for (auto _ : state) {
         bytes.clear();
@@ -79,7 +79,7 @@ void copyThenSaveNewShot(benchmark::State& state) {
         if (state.range(0) == 0)
             continue;
         const auto saved =
-            runUntilComplete(exports.save(largeShot(), cache, destination, nullptr, {}));
+            runUntilComplete(exports.save(largeShotSnapshot(), cache, destination, nullptr, {}));
         if (!saved.isSaved())
             state.SkipWithError(saved.message().toUtf8().constData());
     }

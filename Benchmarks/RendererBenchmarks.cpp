@@ -15,13 +15,13 @@ using namespace vistrel;
 namespace {
 
 // A 5K capture, the largest screen a shot commonly comes from.
-const QImage& largeShot() {
+const QImage& largeShotImage() {
     static const QImage image = benchmarks::realisticScreenshot(QSize(5120, 2880));
     return image;
 }
 
 RenderSnapshot snapshotWith(std::vector<Annotation> annotations) {
-    const QImage& source = largeShot();
+    const QImage& source = largeShotImage();
     ShotDocument document = ShotDocument::make(QUuid::createUuid(), QStringLiteral("Benchmark"),
                                                PixelSize{source.width(), source.height()});
     document.schemaVersion = ShotDocument::currentSchemaVersion;
@@ -83,7 +83,7 @@ void encodeLargeShotWithQt(benchmark::State& state) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter(&buffer, "png").write(largeShot());
+        QImageWriter(&buffer, "png").write(largeShotImage());
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -116,7 +116,7 @@ BENCHMARK(renderAndEncodeLargeShot)->Unit(benchmark::kMillisecond)->UseRealTime(
 // Both must grow with the covered area alone: the argument is the side of the square covered.
 void blurCoveredArea(benchmark::State& state) {
     const int side = int(state.range(0));
-    const QImage source = largeShot().copy(0, 0, side, side);
+    const QImage source = largeShotImage().copy(0, 0, side, side);
     const auto asset = ImageAsset::fromImage(source, QUuid::createUuid()).value();
     Annotation blur = spanning(AnnotationKind::redact, 0, 0, side, side);
     blur.redactionStyle = RedactionStyle::blur;
@@ -135,7 +135,7 @@ BENCHMARK(blurCoveredArea)
 
 void mosaicCoveredArea(benchmark::State& state) {
     const int side = int(state.range(0));
-    const QImage source = largeShot().copy(0, 0, side, side);
+    const QImage source = largeShotImage().copy(0, 0, side, side);
     for (auto _ : state)
         benchmark::DoNotOptimize(SourceViewports::mosaicOverlay(source, 12));
     state.SetComplexityN(std::int64_t(side) * side);
