@@ -186,6 +186,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     if (dispatchProbe(ProbeDispatch::Group::launch) || refuseSecondInstance())
         return;
+    // What a copy killed while saving the settings left beside them; a sample run shares the
+    // file with the running copy, so it leaves them be.
+    if (!m_commandLine.has(QStringLiteral("--sample")))
+        m_defaults->removeStaleTemporaries();
     // Dark mode, high contrast and reduced motion come from the desktop from now on.
     ChromeEnvironment::shared().followDesktop();
     ProductFeedback::prepare();

@@ -232,4 +232,30 @@ void FolderHandle::flush() const {
     ::fsync(fd());
 }
 
+QDateTime FolderHandle::modifiedAt(const struct stat& status) {
+    return QDateTime::fromMSecsSinceEpoch(
+        qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
+}
+
+int FolderHandle::removeOlderThan(const QDateTime& before,
+                                  const std::function<bool(const QString&)>& matches) const {
+    const auto names = entries();
+    if (!names)
+        return 0;
+    int removed = 0;
+    for (const QString& name : *names) {
+        if (!matches(name))
+            continue;
+        const auto found = status(name);
+        if (!found || !*found)
+            continue;
+        const struct stat& entry = **found;
+        if (modifiedAt(entry) >= before)
+            continue;
+        const auto gone = S_ISDIR(entry.st_mode) ? removeTree(name) : remove(name);
+        removed += gone ? 1 : 0;
+    }
+    return removed;
+}
+
 } // namespace vistrel

@@ -5,9 +5,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +72,12 @@ public:
     Result<void, FileError> remove(const QString& name) const;
     // Removes a folder and everything in it; links inside are removed, never followed.
     Result<void, FileError> removeTree(const QString& name) const;
+    // When an entry was last changed, from its status.
+    static QDateTime modifiedAt(const struct stat& status);
+    // Removes the entries that `matches` names and that were last changed before `before`,
+    // files and folders alike; returns how many went.
+    int removeOlderThan(const QDateTime& before,
+                        const std::function<bool(const QString&)>& matches) const;
 
     // Flushes the folder's entries, which makes a rename inside it durable; best effort.
     void flush() const;

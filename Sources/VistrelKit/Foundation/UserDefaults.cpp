@@ -2,7 +2,10 @@
 
 #include "VistrelKit/Foundation/DefaultsFile.h"
 #include "VistrelKit/Foundation/DefaultsFileWriter.h"
+#include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/FolderHandle.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace vistrel {
@@ -36,6 +39,13 @@ UserDefaults::UserDefaults(QString filePath, UserDefaultsObject values,
                    : std::make_shared<DefaultsFileWriter>(
                          m_filePath, [this](const UserDefaultsError&) { noteSaveFailure(); }))
     , m_values(std::move(values)) {
+}
+
+int UserDefaults::removeStaleTemporaries() const {
+    if (m_filePath.isEmpty())
+        return 0;
+    const auto folder = FolderHandle::open(QFileInfo(m_filePath).path());
+    return folder ? folder->removeOlderThan(m_openedAt, FileIO::isTemporaryName) : 0;
 }
 
 void UserDefaults::noteSaveFailure() {

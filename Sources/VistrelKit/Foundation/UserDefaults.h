@@ -4,6 +4,7 @@
 #include "VistrelKit/Foundation/UserDefaultsValue.h"
 #include "VistrelKit/Runtime/Result.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +45,10 @@ public:
 
     // Empty for in-memory settings.
     QString filePath() const { return m_filePath; }
+    // Removes what a copy killed while writing the file left beside it: temporaries from before
+    // these settings were opened. For the copy that holds the single instance, once at launch;
+    // returns how many went.
+    int removeStaleTemporaries() const;
 
     // The stored value, else the registered one.
     std::optional<UserDefaultsValue> value(const QString& key) const;
@@ -87,6 +92,7 @@ private:
                                           std::optional<UserDefaultsValue> value);
 
     const QString m_filePath;
+    const QDateTime m_openedAt = QDateTime::currentDateTimeUtc();
     // Why the file must not be written, when it must not.
     const std::optional<UserDefaultsFailure> m_refusal;
     // Null for in-memory settings and a file that must not be written.

@@ -19,11 +19,6 @@ namespace {
 const QStringList manifestNames{QStringLiteral("document.json"),
                                 QStringLiteral("document.previous.json")};
 
-QDateTime modifiedAt(const struct stat& status) {
-    return QDateTime::fromMSecsSinceEpoch(
-        qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
-}
-
 bool isTemporary(const QString& name) {
     return FileIO::isTemporaryName(name) || name.startsWith(QStringLiteral(".stage-")) ||
            name.startsWith(QStringLiteral(".project-import-"));
@@ -31,20 +26,8 @@ bool isTemporary(const QString& name) {
 
 // Removes the temporaries older than `before` among the folder's entries; returns how many.
 int removeTemporaries(const FolderHandle& folder, const QDateTime& before) {
-    const auto names = folder.entries();
-    if (!names)
-        return 0;
-    int removed = 0;
-    for (const QString& name : *names) {
-        checkCancellation();
-        const auto status = folder.status(name);
-        if (!isTemporary(name) || !status || !*status || modifiedAt(**status) >= before)
-            continue;
-        const auto gone =
-            S_ISDIR((*status)->st_mode) ? folder.removeTree(name) : folder.remove(name);
-        removed += gone ? 1 : 0;
-    }
-    return removed;
+    checkCancellation();
+    return folder.removeOlderThan(before, isTemporary);
 }
 
 // The pixel size of a PNG that decodes whole, within the image limits.
@@ -93,7 +76,7 @@ DocumentStore::clearDebrisNow(const QDateTime& before) {
             std::any_of(manifestNames.begin(), manifestNames.end(),
                         [&](const QString& manifest) { return shotFolder->contains(manifest); });
         if (hasManifest || m_opened.contains(*id) || !status || !*status ||
-            modifiedAt(**status) >= before)
+            FolderHandle::modifiedAt(**status) >= before)
             continue;
         if (adoptManifestless(*id, *shotFolder))
             ++cleared.adoptedShots;
@@ -114,7 +97,7 @@ bool DocumentStore::adoptManifestless(const QUuid& id, const FolderHandle& shotF
     if (!size)
         return false;
     // The user saw this capture: it comes back as the shot it was, dated by its image.
-    const QDateTime captured = modifiedAt(**source);
+    const QDateTime captured = FolderHandle::modifiedAt(**source);
     const QString title = L10n::captureTitle(
         QLocale::system().toString(captured.toLocalTime(), QLocale::ShortFormat));
     ShotDocument document = ShotDocument::make(id, title, *size);

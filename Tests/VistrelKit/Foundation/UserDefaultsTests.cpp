@@ -1,5 +1,6 @@
 #include "VistrelKit/Foundation/UserDefaults.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -219,6 +220,31 @@ TEST_F(UserDefaultsTest, WritersOfOneFileKeepEachOthersChanges) {
     EXPECT_EQ(reopened->integer("second"), 2);
     EXPECT_EQ(reopened->integer("shared"), 3);
     EXPECT_EQ(reopened->value("gone"), std::nullopt);
+}
+
+// A copy killed while saving leaves its temporary file; the next launch clears those from before
+// it opened the settings, and nothing of a writer that is saving now, nor anything else.
+TEST_F(UserDefaultsTest, TemporariesLeftByAKilledCopyGoAtTheNextLaunch) {
+    writeFile(R"({"version":1,"values":{}})");
+    const QString left = QStringLiteral(".vistrel-abcdefghij.tmp");
+    const QString other = QStringLiteral("notes.tmp");
+    for (const QString& name : {left, other}) {
+        writeFile("half", name);
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    }
+    const auto defaults = UserDefaults::open(path());
+    const QString saving = QStringLiteral(".vistrel-klmnopqrst.tmp");
+    writeFile("in flight", saving);
+
+    EXPECT_EQ(defaults->removeStaleTemporaries(), 1);
+    EXPECT_FALSE(QFile::exists(path(left)));
+    EXPECT_TRUE(QFile::exists(path(saving)));
+    EXPECT_TRUE(QFile::exists(path(other)));
+    EXPECT_TRUE(QFile::exists(path()));
+    EXPECT_EQ(UserDefaults::inMemory()->removeStaleTemporaries(), 0);
 }
 
 TEST_F(UserDefaultsTest, ChangesReachTheFileLaterAndTheLatestWins) {
