@@ -4,7 +4,7 @@
 
 namespace vistrel {
 
-// No turn, no flips and no frame: how a document without an output style is shown.
+// A shot that was never styled shows upright, unmirrored and without a frame.
 inline OutputStyle identityOutputStyle() {
     return {.transform = {.rotation = OutputTransform::Rotation::zero,
                           .flipHorizontal = false,

@@ -14,19 +14,19 @@ namespace vistrel {
 
 namespace {
 
-// The picker in a popup under the well; `chosen` receives the applied ink.
-void showPicker(CurrentInkButton& well, UserDefaults& defaults,
+// Opens the picker in a popup below the swatch; `chosen` gets the colour the user applies.
+void showPicker(CurrentInkButton& swatchButton, UserDefaults& defaults,
                 std::function<void(const InkColor&)> chosen) {
-    auto* popover = new QWidget(&well, Qt::Popup);
+    auto* popover = new QWidget(&swatchButton, Qt::Popup);
     popover->setAttribute(Qt::WA_DeleteOnClose);
-    auto* picker = new InkPickerController(well.ink(), defaults, popover);
+    auto* picker = new InkPickerController(swatchButton.ink(), defaults, popover);
     popover->resize(picker->size());
     picker->onApply = [popover, chosen = std::move(chosen)](const InkColor& ink) {
         popover->close();
         chosen(ink);
     };
     picker->onCancel = [popover] { popover->close(); };
-    popover->move(well.mapToGlobal(QPoint(0, well.height())));
+    popover->move(swatchButton.mapToGlobal(QPoint(0, swatchButton.height())));
     popover->show();
 }
 
@@ -52,25 +52,25 @@ QWidget* inspectorColorControl(MarkupInspector& inspector, const QString& title,
     auto* layout = new QHBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* well = new CurrentInkButton(QStringLiteral("paintpalette"), title);
-    well->setImage(std::nullopt);
-    well->setInk(value);
-    well->setFixedSize(28, 24);
-    well->setAccessibleName(title);
-    well->setEnabled(inspector.host().defaults != nullptr);
-    layout->addWidget(well);
+    auto* swatchButton = new CurrentInkButton(QStringLiteral("paintpalette"), title);
+    swatchButton->setImage(std::nullopt);
+    swatchButton->setInk(value);
+    swatchButton->setFixedSize(28, 24);
+    swatchButton->setAccessibleName(title);
+    swatchButton->setEnabled(inspector.host().defaults != nullptr);
+    layout->addWidget(swatchButton);
     QLineEdit* field = InspectorTextField::make(inspector, value.hexRGB());
     field->setAccessibleName(title + QStringLiteral(" HEX"));
     layout->addWidget(field, 1);
 
-    // Both controls share the last accepted text and the apply closure.
+    // The field and the swatch keep one accepted colour between them.
     struct State {
         QString accepted;
         std::function<void(const InkColor&)> apply;
     };
     auto state = std::make_shared<State>(State{value.hexRGB(), std::move(apply)});
     const QPointer<QLineEdit> text(field);
-    const QPointer<CurrentInkButton> swatch(well);
+    const QPointer<CurrentInkButton> swatch(swatchButton);
     inspector.setAction(field, [text, swatch, state] {
         if (!text)
             return;
@@ -94,10 +94,11 @@ QWidget* inspectorColorControl(MarkupInspector& inspector, const QString& title,
         swatch->setInk(ink);
         state->apply(ink);
     };
-    QObject::connect(well, &QAbstractButton::clicked, &inspector, [&inspector, well, chosen] {
-        if (UserDefaults* defaults = inspector.host().defaults)
-            showPicker(*well, *defaults, chosen);
-    });
+    QObject::connect(swatchButton, &QAbstractButton::clicked, &inspector,
+                     [&inspector, swatchButton, chosen] {
+                         if (UserDefaults* defaults = inspector.host().defaults)
+                             showPicker(*swatchButton, *defaults, chosen);
+                     });
     inspector.row(title, container);
     return container;
 }

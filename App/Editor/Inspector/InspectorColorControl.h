@@ -13,17 +13,16 @@ namespace vistrel {
 
 class MarkupInspector;
 
-// A colour row: a colour well beside a hexadecimal field. The field takes six hexadecimal
-// digits, with number signs and spaces around them; anything else is refused and the field
-// shows the last accepted colour again. The well opens the ink picker and applies its colour
-// unrounded; only the text is rounded to 8 bits a channel.
+// One row for a colour: a swatch that opens the ink picker, beside a field to type it in hex.
+// A typing mistake puts the last good colour back in the field. A picked colour is applied as
+// picked; only its text is rounded to whole 8-bit channels.
 QWidget* inspectorColorControl(MarkupInspector& inspector, const QString& title,
                                const InkColor& value, std::function<void(const InkColor&)> apply);
 
 namespace InspectorColorControl {
 
-// The colour a typed text names: "# " trimmed from both ends, then exactly six hexadecimal
-// digits.
+// The colour in a typed text: '#' and spaces around it are ignored, and six hex digits must
+// remain.
 std::optional<InkColor> parse(const QString& text);
 
 } // namespace InspectorColorControl

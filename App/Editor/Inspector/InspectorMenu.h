@@ -15,13 +15,14 @@ namespace vistrel {
 
 namespace InspectorMenu {
 
-// The pictures or symbols a menu row's items get, chosen by its title.
+// Gives the items of some rows a preview (dash, arrowhead, shape...) or an alignment symbol;
+// the row's title says which.
 void decorate(KeyboardPopUpButton& popUp, const QString& title);
 
 } // namespace InspectorMenu
 
-// A pop-up row over a list of values: it opens on the item of `value` (the first when the
-// value is not listed) and hands the chosen value to `apply`.
+// A row that picks one of `values`, shown as `names`, from a pop-up. It starts on `value`, or on
+// the first item when `value` is not among them, and passes each choice to `apply`.
 template <class T>
 KeyboardPopUpButton* inspectorMenu(MarkupInspector& inspector, const QString& title,
                                    std::vector<T> values, const QStringList& names, const T& value,
