@@ -37,12 +37,7 @@ ClipDocument readFields(const OrderedJson& json, std::int64_t schemaVersion) {
     const LibraryManifestHeader header = LibraryManifestHeader::fromJson(json);
     ClipDocument document;
     document.schemaVersion = schemaVersion;
-    document.id = header.id;
-    document.title = header.title;
-    document.createdAt = header.createdAt;
-    document.modifiedAt = header.modifiedAt;
-    document.revision = header.revision;
-    document.pixelSize = header.pixelSize;
+    header.assignTo(document);
     document.duration = ClipTime::fromJson(requiredField(json, "duration"));
     document.sourceDigest = readText(json, "sourceDigest");
     const OrderedJson* hasAudio =

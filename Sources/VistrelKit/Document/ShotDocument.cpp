@@ -87,12 +87,7 @@ ShotDocument ShotDocument::fromJson(const OrderedJson& json) {
     const LibraryManifestHeader header = LibraryManifestHeader::fromJson(json);
     ShotDocument document;
     document.schemaVersion = header.schemaVersion;
-    document.id = header.id;
-    document.title = header.title;
-    document.createdAt = header.createdAt;
-    document.modifiedAt = header.modifiedAt;
-    document.revision = header.revision;
-    document.pixelSize = header.pixelSize;
+    header.assignTo(document);
     document.edits = EditState::fromJson(requiredField(json, "edits"));
     document.kept = readBool(requiredField(json, "kept"));
     if (const OrderedJson* trashedAt = presentField(json, "trashedAt"))

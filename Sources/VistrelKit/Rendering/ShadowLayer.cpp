@@ -70,35 +70,33 @@ QPointF offsetOf(const AnnotationShadow& shadow) {
             shadow.distance * std::sin(qDegreesToRadians(shadow.angle))};
 }
 
+// The shadow of what `draw` paints, and with `withContent` the painting itself above it.
+void drawShadowLayers(QPainter& target, const AnnotationShadow& shadow, const QRectF& deviceBounds,
+                      const std::function<void(QPainter&)>& draw, bool withContent) {
+    const QPointF offset = offsetOf(shadow);
+    const auto [layer, layerRect] = layerOf(target, shadow, offset, deviceBounds, draw);
+    if (layer.isNull())
+        return;
+    target.save();
+    target.resetTransform();
+    target.setOpacity(1);
+    target.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    target.drawImage(QPointF(layerRect.topLeft()) + offset, shadowOf(layer, shadow));
+    if (withContent)
+        target.drawImage(layerRect.topLeft(), layer);
+    target.restore();
+}
+
 } // namespace
 
 void drawWithShadow(QPainter& target, const AnnotationShadow& shadow, const QRectF& deviceBounds,
                     const std::function<void(QPainter&)>& draw) {
-    const QPointF offset = offsetOf(shadow);
-    const auto [layer, layerRect] = layerOf(target, shadow, offset, deviceBounds, draw);
-    if (layer.isNull())
-        return;
-    target.save();
-    target.resetTransform();
-    target.setOpacity(1);
-    target.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    target.drawImage(QPointF(layerRect.topLeft()) + offset, shadowOf(layer, shadow));
-    target.drawImage(layerRect.topLeft(), layer);
-    target.restore();
+    drawShadowLayers(target, shadow, deviceBounds, draw, true);
 }
 
 void drawShadowOnly(QPainter& target, const AnnotationShadow& shadow, const QRectF& deviceBounds,
                     const std::function<void(QPainter&)>& draw) {
-    const QPointF offset = offsetOf(shadow);
-    const auto [layer, layerRect] = layerOf(target, shadow, offset, deviceBounds, draw);
-    if (layer.isNull())
-        return;
-    target.save();
-    target.resetTransform();
-    target.setOpacity(1);
-    target.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    target.drawImage(QPointF(layerRect.topLeft()) + offset, shadowOf(layer, shadow));
-    target.restore();
+    drawShadowLayers(target, shadow, deviceBounds, draw, false);
 }
 
 } // namespace vistrel

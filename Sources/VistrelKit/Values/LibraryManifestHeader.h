@@ -25,6 +25,17 @@ struct LibraryManifestHeader {
     OrderedJson toJson() const;
     // Every key required; throws JsonDecodeError.
     static LibraryManifestHeader fromJson(const OrderedJson& json);
+
+    // Sets the document's own copies of these fields, all but its schema version.
+    template <class Document>
+    void assignTo(Document& document) const {
+        document.id = id;
+        document.title = title;
+        document.createdAt = createdAt;
+        document.modifiedAt = modifiedAt;
+        document.revision = revision;
+        document.pixelSize = pixelSize;
+    }
 };
 
 } // namespace vistrel
