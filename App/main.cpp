@@ -10,6 +10,7 @@
 #include "Platform/Memory/HeapPolicy.h"
 
 #include "VistrelKit/Foundation/ImageLimits.h"
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/RuntimeShutdown.h"
@@ -66,7 +67,7 @@ int main(int argc, char* argv[]) {
             policy.current() == ActivationPolicy::Kind::prohibited) {
             // The probes that run without a delegate are not part of this build.
             QTimer::singleShot(0, [] {
-                FunctionalProbe::finish(FunctionalProbe::unavailable(), false,
+                FunctionalProbe::finish(FunctionalProbe::unavailable(),
                                         [](int status) { QCoreApplication::exit(status); });
             });
             return QApplication::exec();

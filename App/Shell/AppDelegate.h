@@ -275,7 +275,7 @@ private:
     // True when a probe of `group` took over the launch.
     bool dispatchProbe(ProbeDispatch::Group group);
     static Task<void> runProbe(ProbeDispatch::Entry entry, ProbeDispatch::Reporting reporting,
-                               bool visible, FunctionalProbe::Exit exit);
+                               FunctionalProbe::Exit exit);
     bool refuseSecondInstance();
     void markFirstInstallation();
     void wireWorkspace();

@@ -1,29 +1,65 @@
 #include "App/Shell/FunctionalProbe.h"
 
-#include <QJsonDocument>
+#include "App/Shell/ActivationPolicy.h"
 
-#include <cstdio>
+#include "VistrelKit/Foundation/Json.h"
+
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace vistrel {
 
-QJsonObject FunctionalProbe::verdict(QJsonObject result, bool visible) {
-    if (!result.contains(QStringLiteral("passed")))
-        result.insert(QStringLiteral("passed"), false);
-    result.insert(QStringLiteral("visible"), visible);
-    return result;
+namespace {
+
+bool passed(const Json& result) {
+    for (const char* key : {"passed", "ok"}) {
+        const auto found = result.find(key);
+        if (found != result.end() && found->is_boolean())
+            return found->get<bool>();
+    }
+    return false;
 }
 
-void FunctionalProbe::finish(QJsonObject result, bool visible, const Exit& exit) {
-    const QJsonObject final = verdict(std::move(result), visible);
-    const QByteArray line = QJsonDocument(final).toJson(QJsonDocument::Compact) + '\n';
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
-    std::fflush(stdout);
-    exit(final.value(QStringLiteral("passed")).toBool() && !visible ? 0 : 1);
+void writeToStandardOutput(const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::write(STDOUT_FILENO, bytes.constData() + written,
+                                     static_cast<size_t>(bytes.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return;
+        written += step;
+    }
 }
 
-QJsonObject FunctionalProbe::unavailable() {
-    return {{QStringLiteral("passed"), false},
-            {QStringLiteral("failure"), QStringLiteral("This probe is not part of this build.")}};
+} // namespace
+
+FunctionalProbe::Verdict FunctionalProbe::verdict(Json result, bool inactiveInvisible) {
+    if (!result.is_object())
+        result = Json::object();
+    result["inactive_invisible"] = inactiveInvisible;
+    result["visual_validation"] = false;
+    const auto text = JsonText::serialize(result, {.indented = true, .escapesSlashes = true});
+    if (text)
+        return {*text + '\n', passed(result) && inactiveInvisible ? 0 : 1};
+    // An empty output must never read as success: say why, when even that can be written.
+    const auto reason = JsonText::serialize(
+        Json{{"passed", false},
+             {"failure", "The probe's record cannot be written: " + text.error().message}},
+        {.escapesSlashes = true});
+    return {reason ? *reason + '\n' : QByteArray(), 1};
+}
+
+void FunctionalProbe::finish(Json result, const Exit& exit) {
+    const Verdict ending = verdict(std::move(result), ActivationPolicy::shared().isHiddenRun());
+    writeToStandardOutput(ending.output);
+    exit(ending.status);
+}
+
+Json FunctionalProbe::unavailable() {
+    return {{"passed", false}, {"failure", "This probe is not part of this build."}};
 }
 
 } // namespace vistrel

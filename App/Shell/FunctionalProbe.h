@@ -1,22 +1,35 @@
 #pragma once
 
-#include <QJsonObject>
+#include "VistrelKit/Foundation/JsonFwd.h"
+
+#include <QByteArray>
 
 #include <functional>
 
 namespace vistrel {
 
-// The verdict of a self-test probe: one line of JSON on standard output, then the end of the
-// process, with status 0 only for a passed run that showed nothing.
+// The verdict of a self-test probe: its record as indented JSON with sorted keys on standard
+// output, then the end of the process, with status 0 only for a passed run of which nothing
+// could be seen.
 namespace FunctionalProbe {
 
 // Ends the process; `exit` is where it ends (tests catch it).
 using Exit = std::function<void(int status)>;
 
-QJsonObject verdict(QJsonObject result, bool visible);
-void finish(QJsonObject result, bool visible, const Exit& exit);
+struct Verdict {
+    // The text for standard output, line feed included.
+    QByteArray output;
+    int status = 1;
+};
+
+// What `finish` prints and ends with for `result`, given whether the process stayed inactive and
+// showed no window. A record that cannot be written fails, with a short record saying why.
+Verdict verdict(Json result, bool inactiveInvisible);
+// Prints the verdict straight to descriptor 1, so nothing stays buffered, and ends through
+// `exit`. Main thread, once per process.
+void finish(Json result, const Exit& exit);
 // The verdict of a probe this build does not carry.
-QJsonObject unavailable();
+Json unavailable();
 
 } // namespace FunctionalProbe
 

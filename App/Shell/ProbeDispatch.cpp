@@ -2,7 +2,7 @@
 
 #include "App/Shell/CommandLine.h"
 
-#include <QJsonValue>
+#include "VistrelKit/Foundation/Json.h"
 
 #include <exception>
 
@@ -72,7 +72,7 @@ std::optional<ProbeDispatch::Row> ProbeDispatch::firstPresent(Group group,
     return std::nullopt;
 }
 
-QJsonObject ProbeDispatch::mergedChecks(const std::vector<Checks>& checks, const QString& scope) {
+Json ProbeDispatch::mergedChecks(const std::vector<Checks>& checks, const QString& scope) {
     std::map<QString, bool> merged;
     try {
         for (const Checks& check : checks) {
@@ -80,19 +80,18 @@ QJsonObject ProbeDispatch::mergedChecks(const std::vector<Checks>& checks, const
                 merged[name] = passed;
         }
     } catch (const std::exception& error) {
-        return {{QStringLiteral("passed"), false},
-                {QStringLiteral("failure"), QString::fromUtf8(error.what())}};
+        return {{"passed", false}, {"failure", error.what()}};
     }
-    QJsonObject map;
+    Json map = Json::object();
     bool passed = true;
     for (const auto& [name, value] : merged) {
-        map.insert(name, value);
+        map[name.toStdString()] = value;
         passed = passed && value;
     }
-    return {{QStringLiteral("passed"), passed},
-            {QStringLiteral("checks"), map},
-            {QStringLiteral("check_count"), qint64(merged.size())},
-            {QStringLiteral("scope"), scope}};
+    return {{"passed", passed},
+            {"checks", map},
+            {"check_count", merged.size()},
+            {"scope", scope.toStdString()}};
 }
 
 } // namespace vistrel

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Runtime/Task.h"
 
-#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -46,7 +46,7 @@ public:
     using Checks = std::function<std::map<QString, bool>()>;
     // What one probe runs.
     struct Entry {
-        std::function<Task<QJsonObject>()> run;
+        std::function<Task<Json>()> run;
         // Check sets: the check maps, merged in this order.
         std::vector<Checks> checks;
     };
@@ -56,7 +56,7 @@ public:
     static std::optional<Row> firstPresent(Group group, const CommandLine& commandLine);
     // {"passed", "checks", "check_count", "scope"}; a later map's value replaces an earlier one
     // of the same name. A throwing check makes the verdict {"passed": false, "failure"}.
-    static QJsonObject mergedChecks(const std::vector<Checks>& checks, const QString& scope);
+    static Json mergedChecks(const std::vector<Checks>& checks, const QString& scope);
 };
 
 } // namespace vistrel

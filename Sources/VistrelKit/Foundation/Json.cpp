@@ -85,12 +85,16 @@ bool allFinite(const J& root) {
 }
 
 template <class J>
-Result<QByteArray, JsonError> serializeAs(const J& value) {
+Result<QByteArray, JsonError> serializeAs(const J& value, JsonText::JsonLayout layout = {}) {
     if (!allFinite(value))
         return failure(JsonError{"non-finite number"});
     try {
-        const std::string text = value.dump();
-        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        const std::string text = value.dump(layout.indented ? 2 : -1);
+        QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+        // Outside strings the text holds no "/", so every one is inside a string.
+        if (layout.escapesSlashes)
+            bytes.replace('/', QByteArrayLiteral("\\/"));
+        return bytes;
     } catch (const nlohmann::json::exception& error) {
         return failure(JsonError{error.what()});
     }
@@ -131,6 +135,10 @@ Result<QByteArray, JsonError> serialize(const Json& value) {
 
 Result<QByteArray, JsonError> serialize(const OrderedJson& value) {
     return serializeAs(value);
+}
+
+Result<QByteArray, JsonError> serialize(const Json& value, JsonLayout layout) {
+    return serializeAs(value, layout);
 }
 
 bool isFinite(const Json& value) {

@@ -29,9 +29,18 @@ Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes);
 Result<Json, JsonError> parse(QByteArrayView bytes, int maximumDepth);
 Result<OrderedJson, JsonError> parseOrdered(QByteArrayView bytes, int maximumDepth);
 
-// Compact text without whitespace; a non-finite number anywhere is refused, never written as null.
+// Compact text without whitespace; a non-finite number anywhere is refused, never written as null,
+// and so is a string that is not valid UTF-8.
 Result<QByteArray, JsonError> serialize(const Json& value);
 Result<QByteArray, JsonError> serialize(const OrderedJson& value);
+
+// How the text is laid out for readers outside the program: indented one member per line or
+// compact, and "/" written as "\/" where the reader expects it so.
+struct JsonLayout {
+    bool indented = false;
+    bool escapesSlashes = false;
+};
+Result<QByteArray, JsonError> serialize(const Json& value, JsonLayout layout);
 
 // Whether every number inside the value is finite.
 bool isFinite(const Json& value);

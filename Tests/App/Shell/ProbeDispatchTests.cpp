@@ -1,11 +1,12 @@
 #include "ShellFakes.h"
 
+#include "App/Shell/ActivationPolicy.h"
 #include "App/Shell/ProbeDispatch.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,28 @@ namespace {
 
 using Entry = ProbeDispatch::Entry;
 
-Entry reporting(QJsonObject result) {
-    return {[result]() -> Task<QJsonObject> { co_return result; }, {}};
+Entry reporting(Json result) {
+    return {[result]() -> Task<Json> { co_return result; }, {}};
 }
 
 Entry throwing(const char* message) {
-    return {[message]() -> Task<QJsonObject> {
+    return {[message]() -> Task<Json> {
                 throw std::runtime_error(message);
-                co_return QJsonObject{};
+                co_return Json{};
             },
             {}};
 }
+
+// The policy the program's entry point sets for `arguments`, for as long as a test runs.
+class LaunchPolicy {
+public:
+    explicit LaunchPolicy(const QStringList& arguments) {
+        ActivationPolicy::shared().set(CommandLine(arguments).activationPolicy());
+    }
+    ~LaunchPolicy() { ActivationPolicy::shared().set(ActivationPolicy::Kind::regular); }
+    LaunchPolicy(const LaunchPolicy&) = delete;
+    LaunchPolicy& operator=(const LaunchPolicy&) = delete;
+};
 
 void waitForExit(const std::vector<int>& exits) {
     QElapsedTimer timer;
@@ -39,9 +51,11 @@ void waitForExit(const std::vector<int>& exits) {
 // A delegate launched with `arguments` over the given probes; its exits are recorded.
 struct Probed {
     std::vector<int> exits;
+    LaunchPolicy policy;
     ShellFixture shell;
     Probed(QStringList arguments, ProbeDispatch::Entries probes)
-        : shell(std::move(arguments), [&](AppDelegate::Environment& environment) {
+        : policy(arguments)
+        , shell(std::move(arguments), [&](AppDelegate::Environment& environment) {
             environment.probes = std::move(probes);
             environment.probeExit = [this](int status) { exits.push_back(status); };
         }) {
@@ -80,7 +94,7 @@ TEST(ProbeDispatchTable, TheFirstFlagOfAGroupWins) {
 }
 
 TEST(ProbeDispatchTable, CheckMapsMergeLaterValuesOverEarlierOnes) {
-    const QJsonObject merged =
+    const Json merged =
         ProbeDispatch::mergedChecks({[] {
                                          return std::map<QString, bool>{{"a", true}, {"b", false}};
                                      },
@@ -88,18 +102,16 @@ TEST(ProbeDispatchTable, CheckMapsMergeLaterValuesOverEarlierOnes) {
                                          return std::map<QString, bool>{{"b", true}, {"c", true}};
                                      }},
                                     "scope text");
-    EXPECT_TRUE(merged["passed"].toBool());
-    EXPECT_EQ(merged["check_count"].toInt(), 3);
-    EXPECT_EQ(merged["checks"].toObject()["b"].toBool(), true);
-    EXPECT_EQ(merged["scope"].toString(), QString("scope text"));
+    EXPECT_EQ(merged, Json::parse(R"({"passed": true, "check_count": 3, "scope": "scope text",
+                                      "checks": {"a": true, "b": true, "c": true}})"));
 
-    const QJsonObject failed = ProbeDispatch::mergedChecks(
+    const Json failed = ProbeDispatch::mergedChecks(
         {[] {
              return std::map<QString, bool>{{"a", true}};
          },
          []() -> std::map<QString, bool> { throw std::runtime_error("quit gate broke"); }},
         "scope");
-    EXPECT_EQ(failed, QJsonObject({{"passed", false}, {"failure", "quit gate broke"}}));
+    EXPECT_EQ(failed, Json({{"passed", false}, {"failure", "quit gate broke"}}));
 }
 
 TEST(ProbeDispatchLaunch, AFirstGroupProbeRunsBeforeAnythingIsBuilt) {
@@ -138,10 +150,10 @@ TEST(ProbeDispatchLaunch, ASecondGroupProbeFindsTheWorkspace) {
     ShellFixture shell(
         {"vistrel", "--self-test-layout", "--allow-visible-ui", "--allow-all-displays"},
         [&](AppDelegate::Environment& environment) {
-            environment.probes["--self-test-layout"] = {[&]() -> Task<QJsonObject> {
+            environment.probes["--self-test-layout"] = {[&]() -> Task<Json> {
                                                             seen = delegate->workspace();
                                                             exits.push_back(0);
-                                                            co_return QJsonObject{};
+                                                            co_return Json{};
                                                         },
                                                         {}};
             environment.probeExit = [&](int status) { exits.push_back(status); };

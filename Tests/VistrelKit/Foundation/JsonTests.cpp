@@ -210,3 +210,16 @@ TEST(JsonReaderTests, DecodeJsonTurnsThrowsIntoErrors) {
     const auto fine = decodeJson([&] { return 7; });
     EXPECT_EQ(fine.value(), 7);
 }
+
+TEST(JsonTextTests, LayoutsIndentAndEscapeSlashesOnlyInsideStrings) {
+    const Json value{{"b/c", "a/b"}, {"a", Json{{"z", 1}, {"y", 2.5}}}};
+    EXPECT_EQ(JsonText::serialize(value, {.indented = false, .escapesSlashes = true}).value(),
+              QByteArray(R"({"a":{"y":2.5,"z":1},"b\/c":"a\/b"})"));
+    EXPECT_EQ(
+        JsonText::serialize(value, {.indented = true, .escapesSlashes = false}).value(),
+        QByteArray("{\n  \"a\": {\n    \"y\": 2.5,\n    \"z\": 1\n  },\n  \"b/c\": \"a/b\"\n}"));
+    // A string that is not UTF-8 cannot be written, whatever the layout.
+    EXPECT_FALSE(JsonText::serialize(Json{{"text", std::string("\xff\xfe")}}, {.indented = true})
+                     .hasValue());
+    EXPECT_FALSE(JsonText::serialize(Json{{"value", std::nan("")}}, {.indented = true}).hasValue());
+}
