@@ -1,4 +1,5 @@
 #include "App/Kit/Chrome/ChromePopupLook.h"
+#include "App/Probes/ProductProbes.h"
 #include "App/Shell/ActivationPolicy.h"
 #include "App/Shell/AppDelegate.h"
 #include "App/Shell/CommandLine.h"
@@ -16,6 +17,7 @@
 #include "VistrelKit/Runtime/RuntimeShutdown.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 
@@ -37,6 +39,23 @@ QStringList processArguments(int argc, char* argv[]) {
 void writeError(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+// A probe run under an identity of its own keeps its settings apart from the user's.
+QString settingsFilePath(const CommandLine& commandLine) {
+    const QString identity = commandLine.bundleIdentifier();
+    if (identity == QLatin1String(CommandLine::productIdentifier))
+        return UserDefaults::standardFilePath();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Vistrel/Probes/") + identity + QStringLiteral("/defaults.json");
+}
+
+AppDelegate::Environment productEnvironment(const CommandLine& commandLine,
+                                            std::shared_ptr<UserDefaults> defaults) {
+    AppDelegate::Environment environment =
+        AppDelegate::Environment::production(std::move(defaults));
+    environment.probes = productProbes(commandLine);
+    return environment;
 }
 
 } // namespace
@@ -80,14 +99,14 @@ int main(int argc, char* argv[]) {
     }
 
     const std::shared_ptr<UserDefaults> defaults =
-        UserDefaults::open(UserDefaults::standardFilePath());
+        UserDefaults::open(settingsFilePath(commandLine));
     ProductFeedback::install(ProductFeedback::Host::production(defaults));
     const std::unique_ptr<QTranslator> qtTexts = loadQtTranslations(L10n::language());
     if (qtTexts)
         QCoreApplication::installTranslator(qtTexts.get());
     // Destroyed before the runtime shuts down: the clean-up of its windows posts jobs.
     auto delegate =
-        std::make_unique<AppDelegate>(commandLine, AppDelegate::Environment::production(defaults));
+        std::make_unique<AppDelegate>(commandLine, productEnvironment(commandLine, defaults));
     policy.set(commandLine.activationPolicy());
     QObject::connect(
         delegate.get(), &AppDelegate::launchEnded, &application, [] { QCoreApplication::exit(0); },

@@ -1,6 +1,7 @@
 #include "App/Shell/CommandLine.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -95,6 +96,16 @@ CommandLine::displayGuardRefusal(const std::vector<std::uint32_t>& connectedDisp
 bool CommandLine::asksForHiddenProbe() const {
     return std::any_of(hiddenProbes().begin(), hiddenProbes().end(),
                        [&](const QString& flag) { return has(flag); });
+}
+
+QString CommandLine::bundleIdentifier(const QProcessEnvironment& environment) const {
+    static const QRegularExpression reverseDomain(
+        QStringLiteral("^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$"));
+    const QString given = environment.value(QStringLiteral("VISTREL_BUNDLE_IDENTIFIER"));
+    if (hasArgumentStartingWith(QStringLiteral("--self-test")) && given.size() <= 255 &&
+        reverseDomain.match(given).hasMatch())
+        return given;
+    return QString::fromLatin1(productIdentifier);
 }
 
 ActivationPolicy::Kind CommandLine::activationPolicy() const {

@@ -3,6 +3,7 @@
 #include "App/Shell/ActivationPolicy.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,13 @@ public:
     std::optional<std::uint32_t> chosenDisplay() const;
     bool asksForHiddenProbe() const;
     ActivationPolicy::Kind activationPolicy() const;
+
+    // The product's own identity, or for a "--self-test" run the one its harness gives in
+    // VISTREL_BUNDLE_IDENTIFIER. It names the settings folder, so only a reverse-domain name
+    // of letters, digits and hyphens is taken.
+    QString bundleIdentifier(
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) const;
+    static constexpr char productIdentifier[] = "com.brennick.vistrel";
 
     // What the process was asked to open: every argument after the program path that is not a
     // flag or a flag's value (files and "ombrix:"/"vistrel:" addresses on Linux). A file named

@@ -15,7 +15,9 @@ std::string text(const QString& line) {
 
 XcbShortcutRegistry::XcbShortcutRegistry(LogSink& log, QObject* parent)
     : QObject(parent)
-    , m_log("HotKeys", log) {
+    , m_log("HotKeys", log)
+    , m_handler(HotKeyEventTarget::application().install(
+          [this](const HotKeyEventTarget::Event& event) { return handle(event); })) {
     m_handlerStatus = m_grabber.connectionStatus();
     m_log.notice(text(QStringLiteral("HotKeyHandlerInstalled status=%1").arg(m_handlerStatus)));
     connect(&m_grabber, &XcbKeyGrabber::pressed, this, &XcbShortcutRegistry::grabPressed);
@@ -76,20 +78,29 @@ bool XcbShortcutRegistry::unregister(std::uint32_t token) {
 
 void XcbShortcutRegistry::grabPressed(std::uint32_t grabID) {
     for (const auto& [token, id] : m_refs) {
-        if (id != grabID)
-            continue;
-        m_log.notice(
-            text(QStringLiteral("HotKeyCarbonReceipt token=%1; main-queue delivery pending")
-                     .arg(token)));
-        QMetaObject::invokeMethod(
-            this,
-            [guarded = QPointer(this), token] {
-                if (guarded && guarded->received)
-                    guarded->received(token);
-            },
-            Qt::QueuedConnection);
-        return;
+        if (id == grabID) {
+            HotKeyEventTarget::application().send({.identifier = {{applicationSignature, token}}});
+            return;
+        }
     }
+}
+
+std::int32_t XcbShortcutRegistry::handle(const HotKeyEventTarget::Event& event) {
+    if (event.eventClass != HotKeyEventTarget::keyboardClass ||
+        event.kind != HotKeyEventTarget::hotKeyPressedKind || !event.identifier ||
+        event.identifier->signature != applicationSignature)
+        return HotKeyEventTarget::eventNotHandled;
+    const std::uint32_t token = event.identifier->id;
+    m_log.notice(text(
+        QStringLiteral("HotKeyCarbonReceipt token=%1; main-queue delivery pending").arg(token)));
+    QMetaObject::invokeMethod(
+        this,
+        [guarded = QPointer(this), token] {
+            if (guarded && guarded->received)
+                guarded->received(token);
+        },
+        Qt::QueuedConnection);
+    return 0;
 }
 
 } // namespace vistrel

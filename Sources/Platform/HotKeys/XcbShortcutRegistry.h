@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/HotKeys/HotKeyEventTarget.h"
 #include "Platform/HotKeys/XcbKeyGrabber.h"
 
 #include "VistrelKit/Diagnostics/Logger.h"
@@ -14,12 +15,16 @@
 namespace vistrel {
 
 // The production registry of the global capture chords: one key grab per chord, tokens that are
-// never reused, and every press handed to `received` later on the main thread, so a press
-// queued before its registration went away finds nothing.
+// never reused. A press travels as a hot-key event with this application's signature through
+// the application's event target, whose handler here hands the token to `received` later on
+// the main thread, so a press queued before the registry went away finds nothing.
 class XcbShortcutRegistry : public QObject, public ShortcutRegistry {
     Q_OBJECT
 
 public:
+    // The signature of this application's hot-key events; the handler takes no other.
+    static constexpr std::uint32_t applicationSignature = fourCharCode("VSTR");
+
     explicit XcbShortcutRegistry(LogSink& log = LogSink::shared(), QObject* parent = nullptr);
     ~XcbShortcutRegistry() override;
 
@@ -31,6 +36,7 @@ public:
 
 private:
     void grabPressed(std::uint32_t grabID);
+    std::int32_t handle(const HotKeyEventTarget::Event& event);
 
     XcbKeyGrabber m_grabber;
     Logger m_log;
@@ -38,6 +44,8 @@ private:
     // Token to grab id.
     std::map<std::uint32_t, std::uint32_t> m_refs;
     std::uint32_t m_nextToken = 1;
+    // Last, so the handler goes before anything it reads.
+    HotKeyEventTarget::Installation m_handler;
 };
 
 } // namespace vistrel

@@ -92,3 +92,30 @@ TEST(CommandLineItems, RelativePathsBecomeAbsoluteAndAddressesStayAsGiven) {
         EXPECT_EQ(CommandLine({"vistrel", c.given}).openItems(), QStringList{c.opened});
     }
 }
+
+// The identity names a settings folder: only a probe run takes one from outside, and only a
+// reverse-domain name.
+TEST(CommandLineIdentity, OnlyAProbeRunTakesAReverseDomainIdentity) {
+    const struct {
+        QStringList arguments;
+        QString given;
+        QString identity;
+    } cases[] = {
+        {{"vistrel", "--self-test-feedback-playback"}, "app.ombrix.mac.probe.feedback",
+         "app.ombrix.mac.probe.feedback"},
+        {{"vistrel"}, "app.ombrix.mac.probe.feedback", CommandLine::productIdentifier},
+        {{"vistrel", "--self-test-storage"}, "", CommandLine::productIdentifier},
+        {{"vistrel", "--self-test-storage"}, "../../.config", CommandLine::productIdentifier},
+        {{"vistrel", "--self-test-storage"}, "app/ombrix.probe", CommandLine::productIdentifier},
+        {{"vistrel", "--self-test-storage"}, "probe", CommandLine::productIdentifier},
+        {{"vistrel", "--self-test-storage"}, "app..probe", CommandLine::productIdentifier},
+        {{"vistrel", "--self-test-storage"}, QString(300, 'a') + ".b",
+         CommandLine::productIdentifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        QProcessEnvironment environment;
+        environment.insert("VISTREL_BUNDLE_IDENTIFIER", c.given);
+        EXPECT_EQ(CommandLine(c.arguments).bundleIdentifier(environment), c.identity);
+    }
+}

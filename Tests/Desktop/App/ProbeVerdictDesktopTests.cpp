@@ -18,7 +18,7 @@ struct ProbeRun {
     QByteArray errors;
 };
 
-ProbeRun runProgram(const QStringList& arguments) {
+ProbeRun runProgram(const QStringList& arguments, const QString& identity = {}) {
     const QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home.path());
@@ -26,6 +26,9 @@ ProbeRun runProgram(const QStringList& arguments) {
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
     environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("VISTREL_BUNDLE_IDENTIFIER");
+    if (!identity.isEmpty())
+        environment.insert("VISTREL_BUNDLE_IDENTIFIER", identity);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VISTREL_PROGRAM), arguments);
@@ -51,4 +54,30 @@ TEST(ProbeVerdictDesktop, AProbeTheBuildLacksPrintsAFailedVerdictAndExitsOne) {
         // Indented, one member per line.
         EXPECT_TRUE(run.output.startsWith("{\n  \"")) << run.output.toStdString();
     }
+}
+
+TEST(ProbeVerdictDesktop, HotKeyEventsTravelTheProductionRoadOnce) {
+    const ProbeRun run = runProgram({"--self-test-hotkey-delivery"});
+    ASSERT_EQ(run.status, 0) << run.output.toStdString() << run.errors.toStdString();
+    const Json verdict = Json::parse(run.output.toStdString());
+    EXPECT_EQ(verdict["ok"], true);
+    EXPECT_EQ(verdict["callback_count"], 3);
+    EXPECT_EQ(verdict["command_count"], 1);
+    EXPECT_EQ(verdict["os_hotkey_registrations"], 0);
+    EXPECT_EQ(verdict["checks"].size(), 6u);
+}
+
+TEST(ProbeVerdictDesktop, TheFeedbackProbeNeedsAPrivateIdentity) {
+    const ProbeRun run = runProgram({"--self-test-feedback-playback"},
+                                    "app.ombrix.mac.probe.feedback");
+    ASSERT_EQ(run.status, 0) << run.output.toStdString() << run.errors.toStdString();
+    const Json verdict = Json::parse(run.output.toStdString());
+    EXPECT_EQ(verdict["check_count"], 11);
+    EXPECT_EQ(verdict["audio_playback"], false);
+
+    const ProbeRun product = runProgram({"--self-test-feedback-playback"});
+    EXPECT_EQ(product.status, 1);
+    const Json refused = Json::parse(product.output.toStdString());
+    EXPECT_EQ(refused["failure"], "private_identity");
+    EXPECT_EQ(refused["checks"]["private_identity"], false);
 }
