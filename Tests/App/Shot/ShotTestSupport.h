@@ -194,6 +194,12 @@ public:
             }
             return std::exchange(nextSaveLocation, std::nullopt);
         };
+        services.chooseProjectDestination =
+            [this](QWidget*, const QString& directory,
+                   const QString& name) -> std::optional<ProjectDestination> {
+            saveRequests.push_back({directory, name});
+            return std::exchange(nextProjectDestination, std::nullopt);
+        };
         workspace = std::make_unique<ShotWorkspace>(std::move(services));
         workspace->onError = [this](const ShotError& error) { errors.push_back(error); };
     }
@@ -251,6 +257,7 @@ public:
     std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     std::shared_ptr<PinPreferences> pins = std::make_shared<PinPreferences>(defaults);
     std::optional<QUrl> nextSaveLocation;
+    std::optional<ProjectDestination> nextProjectDestination;
     std::vector<SaveRequest> saveRequests;
     std::vector<ShotError> errors;
     std::unique_ptr<ShotWorkspace> workspace;
