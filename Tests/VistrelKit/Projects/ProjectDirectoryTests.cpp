@@ -86,6 +86,7 @@ TEST_F(ProjectDirectoryTests, NameThatIsNotUTF8RefusesTheListing) {
     ASSERT_GE(file, 0);
     ::close(file);
     EXPECT_EQ(folder().names(8).error(), ProjectPackageFailure::invalid);
+    ::unlink(name.constData());
 }
 
 TEST_F(ProjectDirectoryTests, CancellationStopsListingAndReading) {

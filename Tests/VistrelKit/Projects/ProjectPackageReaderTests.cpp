@@ -16,6 +16,15 @@ using testing::putFile;
 
 class ProjectPackageReaderTests : public testing::PackageFixture {};
 
+// The top-level keys as the file has them.
+std::vector<std::string> keysInFileOrder(const QByteArray& manifest) {
+    std::vector<std::string> keys;
+    const OrderedJson json = OrderedJson::parse(manifest.toStdString());
+    for (const auto& [key, value] : json.items())
+        keys.push_back(key);
+    return keys;
+}
+
 TEST_F(ProjectPackageReaderTests, PackageHoldsItsDocumentSourceAndOneFilePerPicture) {
     const RenderSnapshot snapshot = shot(2);
     written(snapshot);
@@ -29,8 +38,8 @@ TEST_F(ProjectPackageReaderTests, PackageHoldsItsDocumentSourceAndOneFilePerPict
     const QByteArray manifest = bytesOf(path("Shot.vistrel/manifest.json"));
     const QByteArray source = bytesOf(path("Shot.vistrel/source.png"));
     EXPECT_TRUE(manifest.startsWith(R"({"document":{"createdAt":)")) << manifest.left(40).data();
-    EXPECT_LT(manifest.indexOf(R"("sourceBytes":)"), manifest.indexOf(R"("sourceDigest":)"));
-    EXPECT_FALSE(manifest.contains(R"("text")"));
+    EXPECT_EQ(keysInFileOrder(manifest),
+              std::vector<std::string>({"document", "sourceBytes", "sourceDigest", "version"}));
     EXPECT_TRUE(manifest.endsWith(R"("version":1})"));
     const Json json = manifestOf();
     EXPECT_EQ(json["sourceDigest"],
@@ -76,8 +85,9 @@ TEST_F(ProjectPackageReaderTests, StoredTextIsRewrittenForTheNewShot) {
     const StoredText text = textOf(snapshot);
     written(snapshot, "Shot.vistrel", text);
     const QByteArray manifest = bytesOf(path("Shot.vistrel/manifest.json"));
-    EXPECT_LT(manifest.indexOf(R"("sourceDigest":)"), manifest.indexOf(R"("text":)"));
-    EXPECT_LT(manifest.indexOf(R"("text":)"), manifest.indexOf(R"("version":)"));
+    EXPECT_EQ(keysInFileOrder(manifest), std::vector<std::string>({"document", "sourceBytes",
+                                                                   "sourceDigest", "text",
+                                                                   "version"}));
 
     const ImportedProject imported = read().value();
     ASSERT_TRUE(imported.text);
@@ -117,6 +127,8 @@ TEST_F(ProjectPackageReaderTests, DesktopMetadataFilesAreTolerated) {
 TEST_F(ProjectPackageReaderTests, PackagesThatBreakTheFormatAreRefused) {
     const RenderSnapshot snapshot = shot(2);
     const QString digest = snapshot.assets().values().begin()->first;
+    // Files whose names Qt cannot give back, removed by their bytes at the end.
+    std::vector<QByteArray> strayFiles;
     const auto link = [](const QString& target, const QString& at) {
         ASSERT_EQ(
             ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
@@ -167,9 +179,9 @@ TEST_F(ProjectPackageReaderTests, PackagesThatBreakTheFormatAreRefused) {
              file.write("x");
          }},
         {"non-UTF-8 name",
-         [](const QString& p) {
-             const QByteArray name = QFile::encodeName(p) + "/assets/\xff\xfe.png";
-             ::close(::open(name.constData(), O_CREAT | O_WRONLY, 0600));
+         [&](const QString& p) {
+             strayFiles.push_back(QFile::encodeName(p) + "/assets/\xff\xfe.png");
+             ::close(::open(strayFiles.back().constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
          }},
         {"source digest in upper case",
          [](const QString& p) {
@@ -195,14 +207,16 @@ TEST_F(ProjectPackageReaderTests, PackagesThatBreakTheFormatAreRefused) {
              putFile(p + "/manifest.json", QByteArray::fromStdString(json.dump()));
          }},
     };
+    int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(m_folder.path()).removeRecursively();
-        QDir().mkpath(m_folder.path());
-        written(snapshot);
-        c.damage(path("Shot.vistrel"));
-        EXPECT_TRUE(isInvalid(read()));
+        const QString name = QStringLiteral("Case%1.vistrel").arg(++index);
+        written(snapshot, name);
+        c.damage(path(name));
+        EXPECT_TRUE(isInvalid(read(name)));
     }
+    for (const QByteArray& file : strayFiles)
+        ::unlink(file.constData());
 }
 
 TEST_F(ProjectPackageReaderTests, OnlyAFolderWithThePackageExtensionIsOpened) {
