@@ -42,6 +42,8 @@ const RenderSnapshot& benchmarkShot() {
             pictures.push_back(DocumentAsset::make(png, QUuid::createUuid()).value());
             Annotation annotation(AnnotationKind::image);
             annotation.points = {{double(index * 70), 40}, {double(index * 70 + 64), 104}};
+            annotation.lineWidth = 4;
+            annotation.fontSize = 18;
             annotation.imageReference = pictures.back().reference();
             document.edits.annotations.push_back(annotation);
         }
@@ -75,8 +77,12 @@ void writeProjectPackage(benchmark::State& state) {
         state.PauseTiming();
         QDir(package).removeRecursively();
         state.ResumeTiming();
-        if (!ProjectPackage::write(snapshot, std::nullopt, QUrl::fromLocalFile(package)))
-            state.SkipWithError("write failed");
+        const auto written =
+            ProjectPackage::write(snapshot, std::nullopt, QUrl::fromLocalFile(package));
+        if (!written) {
+            state.SkipWithError(errorDescription(written.error()).toStdString().c_str());
+            break;
+        }
     }
     QDir(package).removeRecursively();
 }
@@ -84,9 +90,13 @@ BENCHMARK(writeProjectPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 void readProjectPackage(benchmark::State& state) {
     const QUrl package = QUrl::fromLocalFile(writtenPackage());
-    for (auto _ : state)
-        if (!ProjectPackage::read(package))
-            state.SkipWithError("read failed");
+    for (auto _ : state) {
+        const auto read = ProjectPackage::read(package);
+        if (!read) {
+            state.SkipWithError(errorDescription(read.error()).toStdString().c_str());
+            break;
+        }
+    }
 }
 BENCHMARK(readProjectPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
