@@ -85,9 +85,9 @@ TEST_F(ProjectPackageReaderTests, StoredTextIsRewrittenForTheNewShot) {
     const StoredText text = textOf(snapshot);
     written(snapshot, "Shot.vistrel", text);
     const QByteArray manifest = bytesOf(path("Shot.vistrel/manifest.json"));
-    EXPECT_EQ(keysInFileOrder(manifest), std::vector<std::string>({"document", "sourceBytes",
-                                                                   "sourceDigest", "text",
-                                                                   "version"}));
+    EXPECT_EQ(
+        keysInFileOrder(manifest),
+        std::vector<std::string>({"document", "sourceBytes", "sourceDigest", "text", "version"}));
 
     const ImportedProject imported = read().value();
     ASSERT_TRUE(imported.text);
