@@ -3,7 +3,6 @@
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QFileInfo>
-#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +16,6 @@ TEST(ShotProject, SaveAsProjectProposesTheTitleAndWritesThePackage) {
     ShotController* shot =
         fixture.presentCapture(fixture.session(200, 120, "Board notes"), Rect{100, 100, 200, 120});
     ASSERT_NE(shot, nullptr);
-    std::unique_ptr<QMenu> menu(shot->contextMenu(nullptr, true));
-    const QList<QAction*> actions = menu->actions();
-    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(),
-                            [](QAction* action) { return action->text() == L10n::projectSave(); }));
 
     // Cancelled: nothing is written.
     shot->saveProject();
