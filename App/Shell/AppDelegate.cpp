@@ -12,6 +12,8 @@
 #include "App/Shell/CompositionBridge.h"
 #include "App/Shell/DesktopNotice.h"
 #include "App/Shell/MenuBarIcon.h"
+#include "App/Shell/ObjectEditingProbe.h"
+#include "App/Shell/ProjectsBridge.h"
 #include "App/Shell/ScrollCaptureBridge.h"
 #include "App/Shell/ShotWorkspaceBridge.h"
 #include "App/Shell/SingleInstance.h"
@@ -62,8 +64,8 @@ std::unique_ptr<ShellCaptureService> makeCaptureService(UserDefaults& defaults) 
 }
 
 // The shot windows over the library at `root`; none when the library cannot be opened.
-std::shared_ptr<ShellShotWorkspace> makeShotWorkspace(const std::shared_ptr<UserDefaults>& defaults,
-                                                      const QString& root) {
+std::shared_ptr<ShotWorkspaceBridge>
+makeShotWorkspace(const std::shared_ptr<UserDefaults>& defaults, const QString& root) {
     auto library = DocumentStore::make(root);
     if (!library) {
         QMessageBox alert;
@@ -99,14 +101,27 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
     Environment environment;
     environment.defaults = defaults.get();
     environment.capture = makeCaptureService(*defaults);
-    environment.makeWorkspace = [defaults](std::optional<QString> storeRoot) {
-        return makeShotWorkspace(defaults, storeRoot.value_or(DocumentStore::defaultRoot()));
+    // Project packages are the shot workspace's work: the shell reaches them through the one
+    // workspace made here.
+    const auto madeWorkspace = std::make_shared<std::weak_ptr<ShotWorkspaceBridge>>();
+    environment.makeWorkspace = [defaults, madeWorkspace](std::optional<QString> storeRoot) {
+        auto workspace =
+            makeShotWorkspace(defaults, storeRoot.value_or(DocumentStore::defaultRoot()));
+        *madeWorkspace = workspace;
+        return std::shared_ptr<ShellShotWorkspace>(std::move(workspace));
+    };
+    environment.makeProjects = [madeWorkspace]() -> std::unique_ptr<ShellProjects> {
+        if (madeWorkspace->expired())
+            return nullptr;
+        return std::make_unique<ProjectsBridge>(*madeWorkspace);
     };
     environment.makeHotKeys = [](const ShortcutProfile& profile, ShortcutRecovery& recovery,
                                  std::function<void(CaptureShortcutCommand)> action) {
         return HotKeys::make(profile, recovery, std::move(action));
     };
     environment.makeImageComposition = &CompositionBridge::make;
+    environment.probes[QStringLiteral("--self-test-object-editing")] = {
+        .run = &ObjectEditingProbe::run};
     environment.makeScrollCapture = [] { return std::make_unique<ScrollCaptureBridge>(); };
     environment.runAlert = [](QMessageBox& alert) { return alert.exec(); };
     environment.instanceSocket = SingleInstance::defaultSocketPath();

@@ -170,6 +170,8 @@ public:
     void openProject();
     void importProject(const QString& path);
     void saveProject();
+    // The project file work, made on first use; none without a workspace.
+    ShellProjects* projectOperations();
     const std::map<QUuid, std::unique_ptr<GuideEditor>>& guides() const { return m_guides; }
     const QStringList& guideImportFailures() const { return m_guideImportFailures; }
     std::size_t pendingGuideImports() const { return m_guideImports.size(); }

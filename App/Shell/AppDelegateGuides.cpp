@@ -4,6 +4,8 @@
 #include "App/Shell/AppDelegate.h"
 
 #include "App/Kit/Panels/SavePanelFolder.h"
+#include "App/Projects/ProjectContentType.h"
+#include "App/Projects/ProjectPackagePanel.h"
 #include "App/Shell/ShellAlert.h"
 
 #include "VistrelKit/Guides/GuideDrafts.h"
@@ -24,7 +26,7 @@ constexpr std::size_t guideShotLimit = 64;
 constexpr std::size_t guideImportLimit = 4;
 
 const QString guideFilter = QStringLiteral("Guides (*.captureguide)");
-const QString projectFilter = QStringLiteral("Projects (*.vistrel)");
+const QString projectFilter = ProjectContentType::dialogFilter();
 
 // The guides folder sits beside the store's folder.
 QString guidesRoot(const QString& storeRoot) {
@@ -199,20 +201,28 @@ void AppDelegate::openProject() {
     if (m_terminating || !m_makeProjects)
         return;
     QPointer<AppDelegate> self(this);
-    const auto choose = m_choosePackage ? m_choosePackage : &chooseWithPanel;
+    const auto choose = m_choosePackage ? m_choosePackage : &ProjectPackagePanel::chooseToOpen;
     choose(L10n::projectOpen(), QString(), projectFilter, [self](std::optional<QString> path) {
         if (self && path)
             self->importProject(*path);
     });
 }
 
-void AppDelegate::importProject(const QString& path) {
-    if (m_terminating || !m_workspace || !m_makeProjects)
-        return;
-    if (!m_projects)
+ShellProjects* AppDelegate::projectOperations() {
+    if (!m_projects && m_workspace && m_makeProjects)
         m_projects = m_makeProjects();
+    return m_projects.get();
+}
+
+void AppDelegate::importProject(const QString& path) {
+    ShellProjects* projects = m_terminating ? nullptr : projectOperations();
+    if (!projects) {
+        if (m_terminating && m_makeProjects)
+            showGuideError(L10n::projectInvalid());
+        return;
+    }
     QPointer<AppDelegate> self(this);
-    const bool accepted = m_projects->open(
+    const bool accepted = projects->open(
         path, [self] { return self && !self->m_terminating; },
         [self](ShellProjects::Outcome outcome) {
             if (self && outcome.error)

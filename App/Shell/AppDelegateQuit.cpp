@@ -48,6 +48,8 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
 
     m_terminating = true;
     m_workspace->retireReopens();
+    if (ShellProjects* projects = projectOperations())
+        projects->retire();
     m_outputFailuresDuringTermination.clear();
     m_capture->cancel(false);
     if (m_scrollCapture)
@@ -87,6 +89,14 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
     if (!self)
         co_return;
     errors.append(self->m_guideImportFailures);
+    // Saves of shots as projects that failed after the quit began are output failures.
+    if (ShellProjects* projects = self->projectOperations()) {
+        const QStringList failed = co_await projects->prepareToTerminate();
+        if (!self)
+            co_return;
+        for (const QString& message : failed)
+            self->collectOutputFailure(message);
+    }
     // Exports are recordings: nothing of them stays in the temporary folder after quitting.
     ClipMedia::shared().clearExportCache();
     bool stable = false;
@@ -159,6 +169,8 @@ bool AppDelegate::presentQuitFailure(const QStringList& reasons, bool outputOnly
 void AppDelegate::resumeAfterCancelledTermination() {
     m_imageImports.resume();
     m_workspace->resumeReopens();
+    if (m_projects)
+        m_projects->resume();
     m_outputFailuresDuringTermination.clear();
     m_guideImportFailures.clear();
     m_terminating = false;

@@ -198,10 +198,9 @@ ShotWorkspaceBridge::settledSnapshot(const QUuid& id) {
     return failure(SettleRefusal::draftNotFlushed);
 }
 
-// Text recognition and project packages are not part of this build: their commands find no
-// shot.
+// Text recognition is not part of this build: its command finds no shot.
 ShotController* ShotWorkspaceBridge::commandShot(QWidget* keyWindow, ShotCommand command) const {
-    if (command == ShotCommand::extractText || command == ShotCommand::saveProject)
+    if (command == ShotCommand::extractText)
         return nullptr;
     ShotController* shot = m_workspace->commandShot(keyWindow);
     if (!shot || shot->isClosing() || m_workspace->activeID() != shot->id())
@@ -236,8 +235,10 @@ bool ShotWorkspaceBridge::runShotCommand(QWidget* keyWindow, ShotCommand command
     case ShotCommand::close:
         shot->close();
         break;
-    case ShotCommand::extractText:
     case ShotCommand::saveProject:
+        shot->saveProject();
+        break;
+    case ShotCommand::extractText:
         return false;
     }
     return true;

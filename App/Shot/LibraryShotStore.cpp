@@ -37,6 +37,18 @@ Task<RenderSnapshot> LibraryShotStore::loadSnapshot(QUuid id) {
     co_return valueOrThrow(co_await m_store->loadSnapshot(id));
 }
 
+Task<void> LibraryShotStore::acceptProject(ImportedProject project) {
+    valueOrThrow(co_await m_store->acceptProject(std::move(project)));
+}
+
+Task<std::optional<StoredText>> LibraryShotStore::storedText(QUuid id) {
+    co_return valueOrThrow(co_await m_store->storedText(id));
+}
+
+Task<ShotDocument> LibraryShotStore::metadata(QUuid id) {
+    co_return valueOrThrow(co_await m_store->metadata(id));
+}
+
 Task<void> LibraryShotStore::recoverOnce() {
     // The first pass of a launch; what it cannot clear waits for the next launch.
     if (m_recovered)

@@ -29,6 +29,9 @@ public:
                                  qint64 limitBytes) override;
     Task<StorageReport> moveTrashToFinder(QSet<QUuid> protectedIDs) override;
     DocumentReferenceStore referenceStore() override;
+    Task<void> acceptProject(ImportedProject project) override;
+    Task<std::optional<StoredText>> storedText(QUuid id) override;
+    Task<ShotDocument> metadata(QUuid id) override;
     // "Styles" beside the library's root.
     std::optional<QString> presetFolder() const override;
 

@@ -638,6 +638,8 @@ QMenu* ShotController::contextMenu(QWidget* parent, bool includingQuickActions) 
                 [this] { saveImage(true); });
         connect(menu->addAction(L10n::exportImage()), &QAction::triggered, this,
                 [this] { exportImage(); });
+        connect(menu->addAction(L10n::projectSave()), &QAction::triggered, this,
+                [this] { saveProject(); });
     }
     connect(menu->addAction(L10n::compositionMenu()), &QAction::triggered, this,
             [this] { combineThisShot(); });

@@ -91,6 +91,8 @@ public:
     void saveImage(bool choosingDestination);
     // Opens the export window of this shot, or brings it forward.
     void exportImage();
+    // Asks where to save the shot as a project package and queues the save.
+    void saveProject();
     std::optional<QUrl> saveDestination() const { return m_saves.destination(); }
 
     // Closing and editing.

@@ -6,6 +6,7 @@
 #include "VistrelKit/Document/DocumentReferences.h"
 #include "VistrelKit/Document/RenderSnapshot.h"
 #include "VistrelKit/ImageOutput/RenderedPNGSource.h"
+#include "VistrelKit/Library/ImportedProject.h"
 #include "VistrelKit/Library/StorageReport.h"
 #include "VistrelKit/Runtime/Task.h"
 
@@ -35,6 +36,11 @@ public:
     // Moves the library's trash to the desktop's trash.
     virtual Task<StorageReport> moveTrashToFinder(QSet<QUuid> protectedIDs) = 0;
     virtual DocumentReferenceStore referenceStore() = 0;
+    // Project packages: an imported shot stored whole as a new document, a shot's stored text
+    // (none when it has none) and a stored document.
+    virtual Task<void> acceptProject(ImportedProject project) = 0;
+    virtual Task<std::optional<StoredText>> storedText(QUuid id) = 0;
+    virtual Task<ShotDocument> metadata(QUuid id) = 0;
     // The folder of the saved annotation styles and output presets; none offers neither.
     virtual std::optional<QString> presetFolder() const { return std::nullopt; }
 };

@@ -38,6 +38,9 @@ ShotWorkspaceServices withDefaults(ShotWorkspaceServices services) {
     if (!services.fileWriter) {
         services.fileWriter = PNGFileExports::defaultWriter();
     }
+    if (!services.chooseProjectDestination) {
+        services.chooseProjectDestination = &ProjectPackagePanel::chooseDestination;
+    }
     if (!services.chooseSaveLocation) {
         services.chooseSaveLocation = [](QWidget* parent, const QString& directory,
                                          const QString& name) -> std::optional<QUrl> {

@@ -10,6 +10,9 @@
 // hold on the document and checkpoints it into the store after every change.
 
 #include "App/Output/ImageClipboard.h"
+#include "App/Projects/ProjectFileOperations.h"
+#include "App/Projects/ProjectPackagePanel.h"
+#include "App/Projects/ProjectWorkspace.h"
 #include "App/Shot/ShotServices.h"
 #include "VistrelKit/Document/DocumentReferences.h"
 #include "VistrelKit/Document/DocumentSession.h"
@@ -53,6 +56,11 @@ struct ShotError {
 using SaveLocationChooser = std::function<std::optional<QUrl>(
     QWidget* parent, const QString& directory, const QString& proposedName)>;
 
+// Asks the user where to save a shot as a project: the folder to start in and the proposed
+// name; nothing when cancelled.
+using ProjectDestinationChooser = std::function<std::optional<ProjectDestination>(
+    QWidget* parent, const QString& directory, const QString& proposedName)>;
+
 struct ShotWorkspaceServices {
     std::shared_ptr<ShotStore> store;
     std::shared_ptr<ShotRendering> rendering;
@@ -61,13 +69,14 @@ struct ShotWorkspaceServices {
     std::shared_ptr<ShotEditors> editors;           // none by default
     std::shared_ptr<UserDefaults> defaults;         // the standard ones by default
     std::shared_ptr<OutputFolderPreferences> outputFolders;
-    PNGFileExports::Writer fileWriter;                // the atomic writer by default
-    SaveLocationChooser chooseSaveLocation;           // a file dialog by default
-    std::function<std::vector<ShotScreen>()> screens; // the connected screens by default
-    QString dragRoot;                                 // the per-user drag folder by default
+    PNGFileExports::Writer fileWriter;                  // the atomic writer by default
+    SaveLocationChooser chooseSaveLocation;             // a file dialog by default
+    ProjectDestinationChooser chooseProjectDestination; // the package dialog by default
+    std::function<std::vector<ShotScreen>()> screens;   // the connected screens by default
+    QString dragRoot;                                   // the per-user drag folder by default
 };
 
-class ShotWorkspace : public QObject {
+class ShotWorkspace : public QObject, public ProjectWorkspace {
     Q_OBJECT
 
 public:
@@ -158,12 +167,27 @@ public:
     UserDefaults& defaults() const { return *m_services.defaults; }
     const std::shared_ptr<UserDefaults>& sharedDefaults() const { return m_services.defaults; }
     OutputFolderPreferences& outputFolders() const { return *m_services.outputFolders; }
-    DocumentReferences& references() { return m_references; }
+    DocumentReferences& references() override { return m_references; }
+    // The project package work of every shot and of the shell.
+    ProjectFileOperations& projectFiles() { return m_projectFiles; }
+    const ProjectDestinationChooser& projectDestinationChooser() const {
+        return m_services.chooseProjectDestination;
+    }
     ShotDragFiles& dragFiles() { return m_dragFiles; }
     // The promised-file writes of the process, handed to the clip drags; the quit drains them.
     FilePromiseWrites& promiseWrites() { return m_promiseWrites; }
     const SaveLocationChooser& saveLocationChooser() const { return m_services.chooseSaveLocation; }
     std::vector<ShotScreen> screens() const { return m_services.screens(); }
+
+    // What project file work needs of the workspace.
+    Task<void> acceptProject(ImportedProject project) override;
+    Task<std::optional<StoredText>> storedText(QUuid id) override;
+    Task<ShotDocument> storedDocument(QUuid id) override;
+    void presentImported(std::shared_ptr<DocumentSession> session,
+                         std::shared_ptr<DocumentReference> hold) override;
+    bool isShotOpen(const QUuid& id) const override { return shot(id) != nullptr; }
+    void announceLibraryChange() override { emit libraryDidChange(); }
+    void reportOutputFailure(const QString& message) override;
 
     // Raised by the shots; set by the application.
     std::function<void(const ShotError&)> onError;
@@ -200,6 +224,7 @@ private:
     DocumentReferences m_references;
     ShotDragFiles m_dragFiles;
     FilePromiseWrites m_promiseWrites;
+    ProjectFileOperations m_projectFiles;
 
     std::map<QUuid, std::unique_ptr<ShotController>> m_shots;
     std::map<QUuid, std::shared_ptr<DocumentReference>> m_shotReferences;

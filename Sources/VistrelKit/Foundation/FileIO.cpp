@@ -184,6 +184,13 @@ Result<void, FileError> moveWithoutReplacing(const QString& source, const QStrin
     return failure(FileError::current(FileFailure::moveFailed, target));
 }
 
+Result<void, FileError> exchange(const QString& first, const QString& second) {
+    if (::renameat2(AT_FDCWD, QFile::encodeName(first).constData(), AT_FDCWD,
+                    QFile::encodeName(second).constData(), RENAME_EXCHANGE) != 0)
+        return failure(FileError::current(FileFailure::moveFailed, second));
+    return {};
+}
+
 Result<void, FileError> moveReplacing(const QString& source, const QString& target) {
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
         return failure(FileError::current(FileFailure::moveFailed, target));

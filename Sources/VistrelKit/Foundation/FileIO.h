@@ -43,6 +43,10 @@ Result<void, FileError> writeNew(const QString& path, QByteArrayView bytes);
 // fails with folderMoveUnsupported.
 Result<void, FileError> moveWithoutReplacing(const QString& source, const QString& target);
 
+// Swaps the two items, files or folders, in one step: each name then holds what the other held.
+// Both must exist; file systems without the swap fail with EINVAL.
+Result<void, FileError> exchange(const QString& first, const QString& second);
+
 // Renames over whatever file is at the target, in one step: a reader sees the old file or the
 // new one.
 Result<void, FileError> moveReplacing(const QString& source, const QString& target);

@@ -113,3 +113,40 @@ TEST_F(Quitting, AnUnattendedQuitAsksNothingAndAlwaysQuits) {
         }
     }
 }
+
+// Saves of shots as projects: retired when the quit begins, awaited, and a save that failed
+// meanwhile is an output failure; going back takes requests again.
+TEST(QuittingWithProjects, FailedSavesAreAskedAboutAndGoingBackResumesThem) {
+    struct FakeProjects final : ShellProjects {
+        std::vector<QString> calls;
+        bool open(const QString&, std::function<bool()>, std::function<void(Outcome)>) override {
+            return true;
+        }
+        void retire() override { calls.push_back("retire"); }
+        Task<QStringList> prepareToTerminate() override {
+            calls.push_back("prepare");
+            co_return QStringList{"Project save failed"};
+        }
+        void resume() override { calls.push_back("resume"); }
+    };
+    FakeProjects* projects = nullptr;
+    ShellFixture shell{{"vistrel"}, [&](AppDelegate::Environment& environment) {
+                           environment.makeProjects = [&] {
+                               auto made = std::make_unique<FakeProjects>();
+                               projects = made.get();
+                               return made;
+                           };
+                       }};
+    shell.delegate->applicationDidFinishLaunching();
+    (void)shell.defaults->set("captureReplacementMode", false);
+    shell.alertAnswer = L10n::goBack();
+    EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    ASSERT_NE(projects, nullptr);
+    EXPECT_EQ(projects->calls, std::vector<QString>({"retire"}));
+    runUntil([&] { return !shell.terminationReplies.empty(); });
+    EXPECT_EQ(shell.terminationReplies, (std::vector<bool>{false}));
+    ASSERT_EQ(shell.alerts.size(), 1);
+    EXPECT_TRUE(shell.alerts[0].startsWith(L10n::quitOutputFailed()));
+    EXPECT_TRUE(shell.alerts[0].contains("Project save failed"));
+    EXPECT_EQ(projects->calls, std::vector<QString>({"retire", "prepare", "resume"}));
+}

@@ -48,6 +48,32 @@ public:
         co_return StorageReport{};
     }
     Task<StorageReport> moveTrashToFinder(QSet<QUuid>) override { co_return StorageReport{}; }
+    Task<void> acceptProject(ImportedProject project) override {
+        if (holdAccepts) {
+            const ParkedContinuation<> parked;
+            heldWrites.push_back(parked);
+            co_await parked;
+        }
+        if (snapshots.contains(project.snapshot.document().id))
+            throw OutputError(DocumentFailure::invalid);
+        snapshots.insert_or_assign(project.snapshot.document().id, project.snapshot);
+        if (project.text)
+            texts.insert_or_assign(project.snapshot.document().id, *project.text);
+    }
+    Task<std::optional<StoredText>> storedText(QUuid id) override {
+        ++textReads;
+        if (holdTextReads) {
+            const ParkedContinuation<> parked;
+            heldWrites.push_back(parked);
+            co_await parked;
+        }
+        const auto found = texts.find(id);
+        co_return found == texts.end() ? std::nullopt : std::optional(found->second);
+    }
+    Task<ShotDocument> metadata(QUuid id) override {
+        const RenderSnapshot snapshot = co_await loadSnapshot(id);
+        co_return snapshot.document();
+    }
     std::optional<QString> presetFolder() const override { return presets; }
     DocumentReferenceStore referenceStore() override {
         const auto counts = holdCounts;
@@ -73,6 +99,10 @@ public:
     }
 
     bool holdWrites = false;
+    bool holdAccepts = false;
+    bool holdTextReads = false;
+    int textReads = 0;
+    std::map<QUuid, StoredText> texts;
     bool failWrites = false;
     int checkpointCalls = 0;
     std::optional<QString> presets;
@@ -164,6 +194,12 @@ public:
             }
             return std::exchange(nextSaveLocation, std::nullopt);
         };
+        services.chooseProjectDestination =
+            [this](QWidget*, const QString& directory,
+                   const QString& name) -> std::optional<ProjectDestination> {
+            saveRequests.push_back({directory, name});
+            return std::exchange(nextProjectDestination, std::nullopt);
+        };
         workspace = std::make_unique<ShotWorkspace>(std::move(services));
         workspace->onError = [this](const ShotError& error) { errors.push_back(error); };
     }
@@ -221,6 +257,7 @@ public:
     std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     std::shared_ptr<PinPreferences> pins = std::make_shared<PinPreferences>(defaults);
     std::optional<QUrl> nextSaveLocation;
+    std::optional<ProjectDestination> nextProjectDestination;
     std::vector<SaveRequest> saveRequests;
     std::vector<ShotError> errors;
     std::unique_ptr<ShotWorkspace> workspace;

@@ -79,10 +79,11 @@ inline void keepScreenshot(const QString& name, int settleMs = 300) {
 
 class RunningApplication : public ::testing::Test {
 protected:
-    RunningApplication() {
+    // With a socket, a second copy of the program hands its arguments to this one.
+    explicit RunningApplication(QString instanceSocket = {}) {
         display.paintRoot(picture);
         auto environment = AppDelegate::Environment::production(defaults);
-        environment.instanceSocket = {};
+        environment.instanceSocket = std::move(instanceSocket);
         environment.showsTrayIcon = false;
         // A notice window would cover what the tests capture.
         environment.notify = {};
