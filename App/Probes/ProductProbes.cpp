@@ -2,6 +2,7 @@
 
 #include "App/Probes/FeedbackPlaybackProbe.h"
 #include "App/Probes/HotKeyDeliveryProbe.h"
+#include "App/Probes/ObjectEditingProbe.h"
 #include "App/Shell/CommandLine.h"
 
 #include "VistrelKit/Foundation/Json.h"
@@ -15,6 +16,7 @@ ProbeDispatch::Entries productProbes(const CommandLine& commandLine) {
                                                    return FeedbackPlaybackProbe::run(identity);
                                                },
                                                {}};
+    probes["--self-test-object-editing"] = {&ObjectEditingProbe::run, {}};
     return probes;
 }
 

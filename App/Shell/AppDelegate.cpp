@@ -12,7 +12,6 @@
 #include "App/Shell/CompositionBridge.h"
 #include "App/Shell/DesktopNotice.h"
 #include "App/Shell/MenuBarIcon.h"
-#include "App/Shell/ObjectEditingProbe.h"
 #include "App/Shell/ProjectsBridge.h"
 #include "App/Shell/ScrollCaptureBridge.h"
 #include "App/Shell/ShotWorkspaceBridge.h"
@@ -120,8 +119,6 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
         return HotKeys::make(profile, recovery, std::move(action));
     };
     environment.makeImageComposition = &CompositionBridge::make;
-    environment.probes[QStringLiteral("--self-test-object-editing")] = {
-        .run = &ObjectEditingProbe::run};
     environment.makeScrollCapture = [] { return std::make_unique<ScrollCaptureBridge>(); };
     environment.runAlert = [](QMessageBox& alert) { return alert.exec(); };
     environment.instanceSocket = SingleInstance::defaultSocketPath();

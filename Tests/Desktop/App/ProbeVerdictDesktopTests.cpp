@@ -81,3 +81,12 @@ TEST(ProbeVerdictDesktop, TheFeedbackProbeNeedsAPrivateIdentity) {
     EXPECT_EQ(refused["failure"], "private_identity");
     EXPECT_EQ(refused["checks"]["private_identity"], false);
 }
+
+TEST(ProbeVerdictDesktop, TheObjectEditingProbeKeepsProjectFilesDurableUnseen) {
+    const ProbeRun run = runProgram({"--self-test-object-editing"});
+    ASSERT_EQ(run.status, 0) << run.output.toStdString() << run.errors.toStdString();
+    const Json verdict = Json::parse(run.output.toStdString());
+    EXPECT_EQ(verdict["passed"], true);
+    EXPECT_EQ(verdict["inactive_invisible"], true);
+    EXPECT_FALSE(verdict["checks"].empty());
+}

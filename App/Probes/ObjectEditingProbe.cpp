@@ -1,10 +1,11 @@
-#include "App/Shell/ObjectEditingProbe.h"
+#include "App/Probes/ObjectEditingProbe.h"
 
 #include "App/Shot/LibraryShotStore.h"
 #include "App/Shot/RendererShotRendering.h"
 #include "App/Shot/ShotWorkspace.h"
 #include "Platform/Pasteboard/InMemoryPasteboard.h"
 
+#include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Library/DocumentStore.h"
 
 #include <QImage>
@@ -31,7 +32,7 @@ std::unique_ptr<ShotWorkspace> privateWorkspace(const QString& root) {
 
 } // namespace
 
-Task<QJsonObject> ObjectEditingProbe::run() {
+Task<Json> ObjectEditingProbe::run() {
     const QTemporaryDir folder;
     if (!folder.isValid())
         throw std::runtime_error("no private folder");
@@ -45,13 +46,13 @@ Task<QJsonObject> ObjectEditingProbe::run() {
     QDir().mkpath(folder.filePath(QStringLiteral("Projects")));
     const std::map<QString, bool> checks = co_await ProjectFileOperations::verifyPrivatePersistence(
         *workspace, *asset, folder.filePath(QStringLiteral("Projects")));
-    QJsonObject map;
+    Json map = Json::object();
     bool passed = true;
     for (const auto& [name, value] : checks) {
-        map.insert(name, value);
+        map[name.toStdString()] = value;
         passed = passed && value;
     }
-    co_return QJsonObject{{QStringLiteral("passed"), passed}, {QStringLiteral("checks"), map}};
+    co_return Json{{"passed", passed}, {"checks", map}};
 }
 
 } // namespace vistrel

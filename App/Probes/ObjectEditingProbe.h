@@ -1,8 +1,7 @@
 #pragma once
 
+#include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Runtime/Task.h"
-
-#include <QJsonObject>
 
 namespace vistrel {
 
@@ -12,7 +11,7 @@ namespace vistrel {
 class ObjectEditingProbe {
 public:
     // {"passed", "checks"}; a failing step throws, which the dispatch turns into a verdict.
-    static Task<QJsonObject> run();
+    static Task<Json> run();
 };
 
 } // namespace vistrel
