@@ -1,0 +1,154 @@
+#include "ClipWorkspaceFixture.h"
+
+#include "VistrelKit/Runtime/Cancellation.h"
+
+#include <QCoreApplication>
+
+#include <deque>
+
+namespace vistrel::testing {
+namespace {
+
+// Exports whose writes wait until the test lets each one end.
+struct ClipWorkspaceExports : ClipWorkspaceFixture {
+    struct Write {
+        QUuid clip;
+        ParkedContinuation<> done;
+    };
+    std::deque<Write> writes;
+
+    struct Outcome {
+        bool arrived = false;
+        std::exception_ptr error;
+    };
+
+    ClipWorkspaceExports() {
+        workspace->functionalExportWorker = [this](ClipSnapshot snapshot, ClipExportOptions,
+                                                   QUrl) -> Task<void> {
+            writes.push_back({snapshot.document.id, {}});
+            co_await ParkedContinuation<>(writes.back().done);
+        };
+    }
+
+    std::optional<TaskHandle<void>> start(const ClipSnapshot& clip, Outcome& outcome) {
+        return workspace->exportClip(clip, ClipExportOptions{}, QUrl::fromLocalFile("/tmp/out.mp4"),
+                                     [&outcome](std::exception_ptr error) {
+                                         outcome.arrived = true;
+                                         outcome.error = error;
+                                     });
+    }
+
+    bool isProtected(const QUuid& id) { return runUntilComplete(store->isProtected(id)); }
+};
+
+bool isBusy(const std::exception_ptr& error) {
+    return error && clipError(error).failure() == ClipFailure::busy;
+}
+
+TEST_F(ClipWorkspaceExports, FifthExportIsBusyUntilOneEnds) {
+    const ClipSnapshot clip = adopted("movie");
+    Outcome outcomes[6];
+    for (int index = 0; index < 4; ++index)
+        ASSERT_TRUE(start(clip, outcomes[index]));
+    EXPECT_FALSE(start(clip, outcomes[4]));
+    ASSERT_TRUE(outcomes[4].arrived);
+    EXPECT_TRUE(isBusy(outcomes[4].error));
+
+    runUntil([&] { return writes.size() == 1; });
+    writes.front().done.resume();
+    runUntil([&] { return outcomes[0].arrived && workspace->pendingExports() == 3; });
+    EXPECT_EQ(outcomes[0].error, nullptr);
+    EXPECT_TRUE(start(clip, outcomes[5]));
+}
+
+TEST_F(ClipWorkspaceExports, LaterExportHoldsItsLeaseAndWritesAfterTheFirst) {
+    const ClipSnapshot first = adopted("first");
+    const ClipSnapshot second = adopted("second");
+    Outcome a;
+    Outcome b;
+    ASSERT_TRUE(start(first, a));
+    ASSERT_TRUE(start(second, b));
+    runUntil([&] { return writes.size() == 1; });
+    EXPECT_EQ(writes.front().clip, first.document.id);
+    EXPECT_TRUE(isProtected(second.document.id));
+
+    writes.front().done.resume();
+    runUntil([&] { return writes.size() == 2; });
+    EXPECT_EQ(writes.back().clip, second.document.id);
+    writes.back().done.resume();
+    runUntil([&] { return b.arrived; });
+    EXPECT_FALSE(isProtected(second.document.id));
+}
+
+TEST_F(ClipWorkspaceExports, CancelledWhileWaitingEndsAfterItsPredecessorWritingNothing) {
+    const ClipSnapshot clip = adopted("movie");
+    Outcome a;
+    Outcome b;
+    ASSERT_TRUE(start(clip, a));
+    const auto waiting = start(clip, b);
+    ASSERT_TRUE(waiting);
+    runUntil([&] { return writes.size() == 1; });
+    waiting->cancel();
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(b.arrived);
+
+    writes.front().done.resume();
+    runUntil([&] { return b.arrived; });
+    EXPECT_TRUE(a.arrived);
+    EXPECT_TRUE(isCancellationError(b.error));
+    EXPECT_EQ(writes.size(), 1u);
+    EXPECT_TRUE(outputFailures.isEmpty());
+}
+
+TEST_F(ClipWorkspaceExports, CompletionRunsOnceTheLeaseIsReleased) {
+    const ClipSnapshot clip = adopted("movie");
+    std::optional<TaskHandle<ClipStore::StoreResult<void>>> trash;
+    workspace->exportClip(
+        clip, ClipExportOptions{}, QUrl::fromLocalFile("/tmp/out.mp4"), [&](std::exception_ptr) {
+            trash =
+                spawnDetached(MainExecutor::shared(), store->setTrashed(clip.document.id, true));
+        });
+    runUntil([&] { return writes.size() == 1; });
+    writes.front().done.resume();
+    runUntil([&] { return trash.has_value(); });
+    EXPECT_TRUE(runUntilComplete(*trash).hasValue());
+}
+
+TEST_F(ClipWorkspaceExports, FailedWriteIsReportedAsOutputFailure) {
+    const ClipSnapshot clip = adopted("movie");
+    workspace->functionalExportWorker = [](ClipSnapshot, ClipExportOptions, QUrl) -> Task<void> {
+        throw ClipError(ClipFailure::encoding);
+        co_return;
+    };
+    Outcome outcome;
+    ASSERT_TRUE(start(clip, outcome));
+    runUntil([&] { return outcome.arrived && workspace->pendingExports() == 0; });
+    EXPECT_EQ(clipError(outcome.error).failure(), ClipFailure::encoding);
+    EXPECT_EQ(outputFailures, QStringList{errorDescription(ClipFailure::encoding)});
+}
+
+TEST_F(ClipWorkspaceExports, LeasesAreServedWhileExportsAreRefused) {
+    const ClipSnapshot clip = adopted("movie");
+    runUntilComplete(workspace->prepareToTerminate());
+    Outcome refused;
+    EXPECT_FALSE(start(clip, refused));
+    EXPECT_TRUE(isBusy(refused.error));
+
+    const auto lease = workspace->referenceForOutput(clip.document.id);
+    EXPECT_EQ(workspace->pendingLeaseRequests(), 1u);
+    std::shared_ptr<ClipLease> held = runUntilComplete(lease);
+    runUntil([&] { return workspace->pendingLeaseRequests() == 0; });
+    EXPECT_TRUE(isProtected(clip.document.id));
+    runUntilComplete(held->finish());
+    EXPECT_FALSE(isProtected(clip.document.id));
+}
+
+TEST_F(ClipWorkspaceExports, LeaseOfMissingClipFailsAndIsUnregistered) {
+    const auto lease = workspace->referenceForOutput(QUuid::createUuid());
+    EXPECT_THROW(runUntilComplete(lease), ClipError);
+    runUntil([&] { return workspace->pendingLeaseRequests() == 0; });
+}
+
+} // namespace
+} // namespace vistrel::testing
