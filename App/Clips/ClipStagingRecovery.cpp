@@ -51,7 +51,7 @@ struct ClipStagingRecovery::Run {
 
     Task<void> recover(QString name);
     Task<bool> isStored(const QString& digest);
-    Task<bool> adopted(const QString& path);
+    Task<bool> adopted(const QString& path, const QString& digest);
     void dispose(const QString& name);
 };
 
@@ -157,7 +157,7 @@ Task<void> ClipStagingRecovery::Run::recover(QString name) {
     if (!recovered)
         recovered = co_await isStored(*digest);
     if (!recovered)
-        recovered = co_await adopted(path);
+        recovered = co_await adopted(path, *digest);
     if (!recovered)
         co_return;
     disposedDigests.insert(*digest);
@@ -175,16 +175,17 @@ Task<bool> ClipStagingRecovery::Run::isStored(const QString& digest) {
     co_return false;
 }
 
-Task<bool> ClipStagingRecovery::Run::adopted(const QString& path) {
+Task<bool> ClipStagingRecovery::Run::adopted(const QString& path, const QString& digest) {
     const auto snapshot =
         co_await store->adopt(QUrl::fromLocalFile(path), L10n::clipInterrupted(), true);
     if (!snapshot) {
         ++failures;
         co_return false;
     }
-    // The stored copy must read back before the staged file may go.
-    const auto verified = co_await store->load(snapshot->document.id);
-    if (!verified) {
+    // The copy's digest, taken from the stored bytes, must be the recording's before the staged
+    // file may go: this also catches a copy that came out different, which reading the new
+    // clip back against its own manifest would not, and reads the movie once less.
+    if (snapshot->document.sourceDigest != digest) {
         ++failures;
         co_return false;
     }
