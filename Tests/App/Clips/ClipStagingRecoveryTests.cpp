@@ -22,11 +22,12 @@ struct ClipStagingRecoveryRun : ClipWorkspaceFixture {
     void pendUnreadableAdoption() {
         QProcess ended;
         ended.start("true", {});
+        ASSERT_TRUE(ended.waitForStarted());
+        const qint64 pid = ended.processId();
         ASSERT_TRUE(ended.waitForFinished());
-        const QString folder =
-            root() + QStringLiteral("/Clips/.adopt-%1-%2")
-                         .arg(ended.processId())
-                         .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const QString folder = root() + QStringLiteral("/Clips/.adopt-%1-%2")
+                                            .arg(pid)
+                                            .arg(ClipStore::folderName(QUuid::createUuid()));
         ASSERT_TRUE(QDir().mkpath(folder));
         touch(folder + "/clip.json", "{ not json");
     }

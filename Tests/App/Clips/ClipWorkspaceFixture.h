@@ -50,11 +50,11 @@ public:
 class TestClipController final : public ClipController {
 public:
     explicit TestClipController(ClipControllerRequest request)
-        : m_session(request.snapshot.document, request.snapshot.sourceURL)
+        : center(request.center)
+        , showPreview(request.showPreview)
+        , m_session(request.snapshot.document, request.snapshot.sourceURL)
         , m_lease(std::move(request.lease))
-        , m_workspace(request.workspace)
-        , center(request.center)
-        , showPreview(request.showPreview) {}
+        , m_workspace(request.workspace) {}
 
     ClipSession& session() override { return m_session; }
     ClipLease& lease() override { return m_lease; }

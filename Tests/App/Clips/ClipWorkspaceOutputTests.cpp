@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace vistrel::testing {
 namespace {
@@ -26,16 +28,34 @@ struct ClipWorkspaceExports : ClipWorkspaceFixture {
         workspace->functionalExportWorker = [this](ClipSnapshot snapshot, ClipExportOptions,
                                                    QUrl) -> Task<void> {
             writes.push_back({snapshot.document.id, {}});
-            co_await ParkedContinuation<>(writes.back().done);
+            co_await ParkedContinuation<>(writes.back().done).untilResumedOrCancelled();
         };
     }
 
+    // The outcomes outlive the test body: cancelled exports still complete after it.
+    std::deque<Outcome> outcomes;
+    std::vector<TaskHandle<void>> started;
+
+    ~ClipWorkspaceExports() override {
+        workspace.reset();
+        runUntil([&] {
+            return std::all_of(started.begin(), started.end(),
+                               [](const TaskHandle<void>& task) { return task.isFinished(); });
+        });
+    }
+
+    Outcome& fresh() { return outcomes.emplace_back(); }
+
     std::optional<TaskHandle<void>> start(const ClipSnapshot& clip, Outcome& outcome) {
-        return workspace->exportClip(clip, ClipExportOptions{}, QUrl::fromLocalFile("/tmp/out.mp4"),
-                                     [&outcome](std::exception_ptr error) {
-                                         outcome.arrived = true;
-                                         outcome.error = error;
-                                     });
+        auto task =
+            workspace->exportClip(clip, ClipExportOptions{}, QUrl::fromLocalFile("/tmp/out.mp4"),
+                                  [&outcome](std::exception_ptr error) {
+                                      outcome.arrived = true;
+                                      outcome.error = error;
+                                  });
+        if (task)
+            started.push_back(*task);
+        return task;
     }
 
     bool isProtected(const QUuid& id) { return runUntilComplete(store->isProtected(id)); }
@@ -47,7 +67,8 @@ bool isBusy(const std::exception_ptr& error) {
 
 TEST_F(ClipWorkspaceExports, FifthExportIsBusyUntilOneEnds) {
     const ClipSnapshot clip = adopted("movie");
-    Outcome outcomes[6];
+    for (int index = 0; index < 6; ++index)
+        fresh();
     for (int index = 0; index < 4; ++index)
         ASSERT_TRUE(start(clip, outcomes[index]));
     EXPECT_FALSE(start(clip, outcomes[4]));
@@ -64,8 +85,8 @@ TEST_F(ClipWorkspaceExports, FifthExportIsBusyUntilOneEnds) {
 TEST_F(ClipWorkspaceExports, LaterExportHoldsItsLeaseAndWritesAfterTheFirst) {
     const ClipSnapshot first = adopted("first");
     const ClipSnapshot second = adopted("second");
-    Outcome a;
-    Outcome b;
+    Outcome& a = fresh();
+    Outcome& b = fresh();
     ASSERT_TRUE(start(first, a));
     ASSERT_TRUE(start(second, b));
     runUntil([&] { return writes.size() == 1; });
@@ -82,8 +103,8 @@ TEST_F(ClipWorkspaceExports, LaterExportHoldsItsLeaseAndWritesAfterTheFirst) {
 
 TEST_F(ClipWorkspaceExports, CancelledWhileWaitingEndsAfterItsPredecessorWritingNothing) {
     const ClipSnapshot clip = adopted("movie");
-    Outcome a;
-    Outcome b;
+    Outcome& a = fresh();
+    Outcome& b = fresh();
     ASSERT_TRUE(start(clip, a));
     const auto waiting = start(clip, b);
     ASSERT_TRUE(waiting);
@@ -121,7 +142,7 @@ TEST_F(ClipWorkspaceExports, FailedWriteIsReportedAsOutputFailure) {
         throw ClipError(ClipFailure::encoding);
         co_return;
     };
-    Outcome outcome;
+    Outcome& outcome = fresh();
     ASSERT_TRUE(start(clip, outcome));
     runUntil([&] { return outcome.arrived && workspace->pendingExports() == 0; });
     EXPECT_EQ(clipError(outcome.error).failure(), ClipFailure::encoding);
@@ -131,7 +152,7 @@ TEST_F(ClipWorkspaceExports, FailedWriteIsReportedAsOutputFailure) {
 TEST_F(ClipWorkspaceExports, LeasesAreServedWhileExportsAreRefused) {
     const ClipSnapshot clip = adopted("movie");
     runUntilComplete(workspace->prepareToTerminate());
-    Outcome refused;
+    Outcome& refused = fresh();
     EXPECT_FALSE(start(clip, refused));
     EXPECT_TRUE(isBusy(refused.error));
 

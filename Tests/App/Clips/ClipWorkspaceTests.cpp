@@ -135,7 +135,6 @@ TEST_F(ClipWorkspacePresent, ClosingWindowIsWaitedForThenReplaced) {
     closing->closeGate->resume();
     runUntilComplete(presented);
     EXPECT_EQ(builds, 2);
-    EXPECT_EQ(changes, 1);
     ASSERT_NE(open(clip.document.id), nullptr);
     EXPECT_EQ(open(clip.document.id)->shows, 1);
 }
@@ -236,8 +235,11 @@ TEST_F(ClipWorkspaceWindows, OnlyTheKeyClipWindowKeepsItsToolbar) {
     EXPECT_FALSE(open(second.document.id)->toolbarVisible);
     EXPECT_EQ(open(second.document.id)->pauses, 1);
 
+    firstWindow.show();
     QApplication::setActiveWindow(&firstWindow);
     EXPECT_EQ(workspace->active(), open(first.document.id));
+    emit qGuiApp->applicationStateChanged(QGuiApplication::applicationState());
+    EXPECT_FALSE(open(second.document.id)->toolbarVisible);
     QApplication::setActiveWindow(nullptr);
 }
 

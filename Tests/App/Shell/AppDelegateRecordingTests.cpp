@@ -433,7 +433,7 @@ TEST(UpdateReminder, TheStatusItemShowsTheReminderUntilItIsAttendedTo) {
 }
 
 TEST_F(Recording, LaunchRecoversStagedRecordingsBeforeTheRecorderIsWired) {
-    EXPECT_EQ(clips->calls, QStringList{"recover"});
+    EXPECT_EQ(clips->recoveries, 1);
     EXPECT_TRUE(shell.capture->callbacks.onClipTarget);
 }
 
@@ -454,7 +454,7 @@ TEST_F(Recording, QuitDrainsTheClipsAndWritesThemInEveryPass) {
     clips->drain.resume();
     runUntil([&] { return !shell.terminationReplies.empty(); });
     EXPECT_EQ(shell.terminationReplies, std::vector{true});
-    EXPECT_EQ(clips->calls, QStringList({"recover", "drain", "checkpoint"}));
+    EXPECT_EQ(clips->calls, QStringList({"drain", "checkpoint"}));
 }
 
 TEST_F(Recording, AClipWindowThatNeedsTheUserCancelsTheQuitAndResumesTheClips) {

@@ -63,7 +63,7 @@ public:
         calls.append("show " + id.toString());
         return true;
     }
-    void recoverStaging() override { calls.append("recover"); }
+    void recoverStaging() override { ++recoveries; }
     // Holds the quit until the test lets the drain end.
     Task<void> prepareToTerminate() override {
         calls.append("drain");
@@ -78,6 +78,7 @@ public:
     }
     void resume() override { calls.append("resume"); }
 
+    int recoveries = 0;
     bool holdsDrain = false;
     ParkedContinuation<> drain;
     QString drainError;
