@@ -103,12 +103,14 @@ TEST_F(ClipWorkspaceExports, LaterExportHoldsItsLeaseAndWritesAfterTheFirst) {
 
 TEST_F(ClipWorkspaceExports, CancelledWhileWaitingEndsAfterItsPredecessorWritingNothing) {
     const ClipSnapshot clip = adopted("movie");
+    const ClipSnapshot later = adopted("later");
     Outcome& a = fresh();
     Outcome& b = fresh();
     ASSERT_TRUE(start(clip, a));
-    const auto waiting = start(clip, b);
+    const auto waiting = start(later, b);
     ASSERT_TRUE(waiting);
-    runUntil([&] { return writes.size() == 1; });
+    // Waiting: its lease is held and the first export writes.
+    runUntil([&] { return writes.size() == 1 && isProtected(later.document.id); });
     waiting->cancel();
     for (int pass = 0; pass < 20; ++pass)
         QCoreApplication::processEvents();
