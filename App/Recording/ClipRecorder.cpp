@@ -370,6 +370,10 @@ Task<void> ClipRecorder::cancel() {
     }
 }
 
+void ClipRecorder::cancelRecording() {
+    m_tasks.spawn(cancel());
+}
+
 void ClipRecorder::interrupt(InterruptionReason reason) {
     if (m_phase == Phase::idle)
         return;

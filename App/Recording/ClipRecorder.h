@@ -92,7 +92,7 @@ public:
     // Ends the recording early and keeps what was recorded; the first reason stays.
     void interrupt(InterruptionReason reason);
     // Pauses or resumes a running recording.
-    void togglePause();
+    void togglePause() override;
     Task<void> stopAndWait();
     // Quitting: clears an armed recorder, stops a running one and waits for its file.
     Task<void> prepareToTerminate();
@@ -103,7 +103,9 @@ public:
     bool handingOff() const;
     // Whether cancel() would discard anything now; the panel's cancel button follows it.
     bool mayCancel() const;
-    bool isPaused() const { return m_isPaused; }
+    bool isPaused() const override { return m_isPaused; }
+    bool panelUnmapped() const override { return m_capturingHidden && m_panelOverArea; }
+    void cancelRecording() override;
     std::optional<InterruptionReason> interruptionReason() const { return m_interruptionReason; }
     // What blocks the recorder, or ended the last recording.
     const std::exception_ptr& terminationIssue() const { return m_terminationIssue; }

@@ -21,7 +21,7 @@ void ClipRecorder::buildPanel() {
     panel.setStatus(L10n::clipPreparation(m_target->pixelSize.width, m_target->pixelSize.height));
     panel.onPrimary = [this] { primaryAction(); };
     panel.onPause = [this] { togglePause(); };
-    panel.onCancel = [this] { m_tasks.spawn(cancel()); };
+    panel.onCancel = [this] { cancelRecording(); };
 
     const QSize bar = ClipRecordingPanel::barSize;
     const ClipRecordingPanelPlacement placement = ClipRecordingPanelPlacement::choose(

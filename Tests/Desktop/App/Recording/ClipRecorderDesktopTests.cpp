@@ -154,14 +154,30 @@ struct ClipRecorderDesktopTests : ::testing::Test {
         return target;
     }
 
-    void stopFromTheStatusMenu() {
+    // Opens the status menu, as the tray icon does, and clicks one of its items.
+    void clickStatusItem(const QString& name) {
         QMenu& menu = *shell->delegate->statusMenu();
-        QAction* stop = action(menu, "stopClip");
-        ASSERT_NE(stop, nullptr);
-        shell->delegate->validateMenuItem(*stop);
-        ASSERT_TRUE(shell->delegate->validateMenuItem(*stop));
-        stop->trigger();
+        menu.popup(QPoint(1500, 40));
+        ASSERT_TRUE(eventually([&] { return menu.isVisible(); }));
+        QAction* item = action(menu, name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        ASSERT_TRUE(item->isEnabled());
+        click(menu.mapToGlobal(menu.actionGeometry(item).center()));
+        ASSERT_TRUE(eventually([&] { return !menu.isVisible(); }));
     }
+
+    QStringList statusItems() {
+        QMenu& menu = *shell->delegate->statusMenu();
+        menu.popup(QPoint(1500, 40));
+        EXPECT_TRUE(eventually([&] { return menu.isVisible(); }));
+        QStringList names;
+        for (QAction* item : menu.actions())
+            names << item->objectName();
+        menu.hide();
+        return names;
+    }
+
+    void stopFromTheStatusMenu() { clickStatusItem("status.dynamic.stop"); }
 };
 
 TEST_F(ClipRecorderDesktopTests, ARegionIsRecordedWithClicksBothSoundsAndNoneOfThePanel) {
@@ -228,6 +244,14 @@ TEST_F(ClipRecorderDesktopTests, APanelOverAWholeDisplayIsUnmappedWhileCapturing
     recorder().start();
     ASSERT_TRUE(eventually([&] { return starts == 1; }));
     EXPECT_FALSE(panel->isVisible());
+    // Pause and cancel move to the status menu while the panel is away.
+    const QStringList items = statusItems();
+    EXPECT_TRUE(items.contains("status.dynamic.pause"));
+    EXPECT_TRUE(items.contains("status.dynamic.cancel"));
+    clickStatusItem("status.dynamic.pause");
+    EXPECT_TRUE(recorder().isPaused());
+    clickStatusItem("status.dynamic.pause");
+    EXPECT_FALSE(recorder().isPaused());
     stopFromTheStatusMenu();
     ASSERT_TRUE(eventually([&] { return handoffs.size() == 1; }, 60'000));
     EXPECT_EQ(recorder().panel(), nullptr);
