@@ -39,6 +39,8 @@ ClipRecordingPanel::ClipRecordingPanel()
     m_status->setAccessibleName(QStringLiteral("clip.recording.status"));
     m_status->setTextFormat(Qt::PlainText);
     m_status->setFont(ChromeFont::tabularDigits(12, QFont::Medium));
+    // The longest texts (a 4K size, a blocked recording) take a second line, never a cut.
+    m_status->setWordWrap(true);
     m_pause = panelButton(L10n::recordingPause(), "clip.recording.pause", surface);
     m_pause->setEnabled(false);
     m_primary = panelButton(L10n::clipStart(), "clip.recording.primary", surface);
@@ -60,8 +62,7 @@ ClipRecordingPanel::ClipRecordingPanel()
     auto* row = new QHBoxLayout(surface);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(10);
-    row->addWidget(m_status, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    row->addWidget(m_status, 1, Qt::AlignVCenter);
     row->addWidget(m_pause, 0, Qt::AlignVCenter);
     row->addWidget(m_primary, 0, Qt::AlignVCenter);
     row->addWidget(m_cancel, 0, Qt::AlignVCenter);

@@ -27,8 +27,8 @@ double secondsOf(Nanoseconds time) {
     return double(time.count()) / 1e9;
 }
 
-// The timed grabs of one recording, on their own serial queue: one every 1/fps s, stamped at
-// the grab; a grab that fails is skipped like an incomplete frame.
+// The timed grabs of one recording: one every 1/fps s, stamped at the grab; a grab that fails
+// is skipped like an incomplete frame.
 Task<void> grabFrames(std::shared_ptr<ScreenCapture> capture, ContentFilter filter,
                       StreamConfiguration configuration, std::shared_ptr<ClipWriter> writer,
                       std::int64_t fps) {
@@ -58,8 +58,9 @@ Task<void> grabFrames(std::shared_ptr<ScreenCapture> capture, ContentFilter filt
 struct X11ClipRecordingBackend::Stream {
     std::optional<ContentFilter> filter;
     StreamConfiguration configuration;
-    SerialExecutor queue;
-    TaskScope tasks{queue};
+    // The capture layer reads the screens through Qt: grabs are timed from the main thread and
+    // taken on the computation pool.
+    TaskScope tasks{MainExecutor::shared()};
     std::optional<TaskHandle<void>> grabs;
 };
 

@@ -5,7 +5,6 @@
 #include "App/Recording/ClipRecordingTargetEnvironment.h"
 
 #include "VistrelKit/Capture/ClipRecordingOptions.h"
-#include "VistrelKit/Runtime/SerialExecutor.h"
 #include "VistrelKit/Runtime/TaskScope.h"
 
 #include <QString>
@@ -25,8 +24,9 @@ class ScreenCapture;
 // The production recording backend on X11: a screen stream of timed SHM grabs (one every
 // 1/fps s, stamped with CLOCK_MONOTONIC at the grab, the pointer drawn in when asked), system
 // audio and the microphone from PulseAudio, clicks and shortcuts drawn by the overlay, all
-// into one ClipWriter over the staging file. Members run on the main thread; grabs run on a
-// serial queue of their own, audio on one reader thread per source.
+// into one ClipWriter over the staging file. Members run on the main thread, which also times
+// the grabs; the pixels are read on the computation pool, audio on one reader thread per
+// source, and the writer encodes on its own queue.
 class X11ClipRecordingBackend final : public ClipRecordingBackend {
 public:
     // System audio is source 0 when on; the microphone is the next one.

@@ -3,6 +3,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
+
 #include <unistd.h>
 
 int main() {

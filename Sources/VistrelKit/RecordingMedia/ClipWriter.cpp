@@ -414,7 +414,7 @@ Task<Result<void, ClipMediaError>> ClipWriter::finish(std::optional<double> elap
     const std::shared_ptr<ClipWriter> self = shared_from_this();
     co_await resumeOn(m_queue);
     if (!m_finish)
-        m_finish = m_tasks.spawn(finishing(elapsed, stop));
+        m_finish = m_tasks.spawn(finishing(self, elapsed, stop));
     const TaskHandle<Outcome> handle = *m_finish;
     const Outcome outcome = co_await handle.value();
     if (outcome.cancelled)
@@ -422,7 +422,9 @@ Task<Result<void, ClipMediaError>> ClipWriter::finish(std::optional<double> elap
     co_return outcome.result;
 }
 
-Task<ClipWriter::Outcome> ClipWriter::finishing(std::optional<double> elapsed, double stoppedAt) {
+// `self` keeps the writer while the mix runs, even when every caller has stopped waiting.
+Task<ClipWriter::Outcome> ClipWriter::finishing([[maybe_unused]] std::shared_ptr<ClipWriter> self,
+                                                std::optional<double> elapsed, double stoppedAt) {
     if (m_terminal)
         co_return *m_terminal;
     m_finishing = true;

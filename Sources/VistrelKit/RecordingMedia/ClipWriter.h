@@ -108,7 +108,8 @@ private:
     void writeAudio(AudioBuffer buffer, int source);
     void checkFile();
     void fail(ClipMediaError error);
-    Task<Outcome> finishing(std::optional<double> elapsed, double stoppedAt);
+    Task<Outcome> finishing(std::shared_ptr<ClipWriter> self, std::optional<double> elapsed,
+                            double stoppedAt);
     Result<void, ClipMediaError> closeFile(double endSeconds);
     void abandonFile();
     void complete(Outcome outcome);
