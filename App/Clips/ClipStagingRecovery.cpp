@@ -5,6 +5,7 @@
 #include "VistrelKit/Clips/ClipMedia.h"
 #include "VistrelKit/Clips/ClipStore.h"
 #include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/RecordingMedia/RecordingAudioMix.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 
 #include <QDir>
@@ -79,8 +80,7 @@ ClipStagingRecovery::Listing ClipStagingRecovery::list(const QString& folder,
     }
     for (const QString& name : *names) {
         if (name.startsWith(mixPrefix)) {
-            const QString recording = name.mid(mixPrefix.size());
-            if (isRecordingName(recording) && !held.contains(recording) &&
+            if (held.isEmpty() && isRecordingName(name.mid(mixPrefix.size())) &&
                 isRegularFile(*handle, name))
                 listing.mixLeftovers.append(name);
             continue;
@@ -136,11 +136,17 @@ Task<ClipStagingRecovery::Outcome> ClipStagingRecovery::run(std::shared_ptr<Clip
     co_return outcome;
 }
 
+Task<void> ClipStagingRecovery::mixTracks(QString path) {
+    const auto mixed = co_await RecordingAudioMix::merge(std::move(path));
+    if (!mixed)
+        throw ClipError(clipWorkError(mixed.error()));
+}
+
 Task<void> ClipStagingRecovery::Run::recover(QString name) {
     const QString path = folder.pathOf(name);
     if (mix) {
         try {
-            (void)co_await mix(path);
+            co_await mix(path);
         } catch (const CancellationError&) {
             throw;
         } catch (...) {

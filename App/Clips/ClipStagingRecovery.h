@@ -28,9 +28,9 @@ class ClipStore;
 class ClipStagingRecovery {
 public:
     // Mixes a staged recording that still holds its two audio tracks (the run ended between
-    // the writer and the mix) into one track, in place. False when there was nothing to mix;
-    // throws what failed.
-    using Mixer = std::function<Task<bool>(QString path)>;
+    // the writer and the mix) into one track, in place; leaves one with fewer as it is. Throws
+    // what failed.
+    using Mixer = std::function<Task<void>(QString path)>;
 
     // What the staging folder held when it was listed.
     struct Listing {
@@ -40,7 +40,8 @@ public:
         std::optional<FileError> error;
         // "<UUID>.mp4" regular files without a cancel marker, in name order.
         QStringList recordings;
-        // What a mix killed midway left: its recording still holds both tracks.
+        // What a mix killed midway left: its recording still holds both tracks. Listed only
+        // while the recorder holds no file, since its own mix may be running.
         QStringList mixLeftovers;
     };
 
@@ -56,6 +57,8 @@ public:
     // `inUse` are the paths the recorder still writes or hands off.
     static Listing list(const QString& folder, const std::vector<QString>& inUse);
     static Task<Outcome> run(std::shared_ptr<ClipStore> store, Listing listing, Mixer mix);
+    // The production mixer: the recorder's own audio mix.
+    static Task<void> mixTracks(QString path);
 
 private:
     struct Run;

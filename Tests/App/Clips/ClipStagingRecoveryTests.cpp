@@ -2,6 +2,7 @@
 
 #include "App/Recording/ClipSystemFiles.h"
 #include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/RecordingMedia/RecordingAudioMix.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -115,11 +116,11 @@ TEST_F(ClipStagingRecoveryRun, MixLeftoverIsDeletedAndNeverAdopted) {
 }
 
 TEST_F(ClipStagingRecoveryRun, StagedRecordingIsMixedBeforeItIsAdopted) {
-    mixStaged = [](QString path) -> Task<bool> {
+    mixStaged = [](QString path) -> Task<void> {
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write("one mixed track");
-        co_return true;
+        co_return;
     };
     build();
     const QString staged = stage("two tracks");
@@ -131,9 +132,9 @@ TEST_F(ClipStagingRecoveryRun, StagedRecordingIsMixedBeforeItIsAdopted) {
 }
 
 TEST_F(ClipStagingRecoveryRun, FailedMixIsCountedAndTheFileStays) {
-    mixStaged = [](QString) -> Task<bool> {
+    mixStaged = [](QString) -> Task<void> {
         throw ClipError(ClipFailure::encoding);
-        co_return false;
+        co_return;
     };
     build();
     const QString staged = stage("two tracks");
@@ -203,6 +204,69 @@ TEST_F(ClipStagingRecoveryRun, QuitWaitsForRecovery) {
     runUntilComplete(workspace->prepareToTerminate());
     EXPECT_FALSE(workspace->isRecovering());
     EXPECT_EQ(storedClips().size(), 1u);
+}
+
+} // namespace
+} // namespace vistrel::testing
+
+namespace vistrel::testing {
+namespace {
+
+// A short H.264 movie with two AAC tracks, as the writer leaves a recording before its mix.
+QString makeTwoTrackRecording(const QString& path) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-y",
+                            "-loglevel",
+                            "error",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "testsrc2=size=160x120:rate=30:duration=1",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "sine=frequency=440:sample_rate=48000:duration=1",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "sine=frequency=660:sample_rate=48000:duration=1",
+                            "-map",
+                            "0",
+                            "-map",
+                            "1",
+                            "-map",
+                            "2",
+                            "-c:v",
+                            "libx264",
+                            "-preset",
+                            "ultrafast",
+                            "-pix_fmt",
+                            "yuv420p",
+                            "-c:a",
+                            "aac",
+                            "-f",
+                            "mp4",
+                            path});
+    EXPECT_TRUE(ffmpeg.waitForFinished(120'000) && ffmpeg.exitCode() == 0)
+        << ffmpeg.readAllStandardError().toStdString();
+    return path;
+}
+
+TEST_F(ClipStagingRecoveryRun, TwoTrackRecordingBecomesOneClipWithOneMixedTrack) {
+    mixStaged = &ClipStagingRecovery::mixTracks;
+    build(true);
+    QDir().mkpath(staging());
+    const QString staged = makeTwoTrackRecording(
+        staging() + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".mp4");
+    recover();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    const auto clips = storedClips();
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_TRUE(clips[0].hasAudio);
+    const auto tracks = runUntilComplete(
+        RecordingAudioMix::audioTrackCount(store->sourceURL(clips[0].id).toLocalFile()));
+    EXPECT_EQ(tracks.value(), 1);
+    EXPECT_FALSE(QFileInfo::exists(staged));
 }
 
 } // namespace

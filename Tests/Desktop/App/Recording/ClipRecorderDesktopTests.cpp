@@ -42,6 +42,10 @@ public:
     void save(QWidget*, bool) override {}
     void requestClose(QWidget*) override {}
     bool show(const QUuid&) override { return false; }
+    void recoverStaging() override {}
+    Task<void> prepareToTerminate() override { co_await m_recorder.prepareToTerminate(); }
+    Task<bool> checkpointOpenClips() override { co_return true; }
+    void resume() override {}
 
 private:
     ClipRecorder m_recorder;
@@ -116,7 +120,8 @@ struct ClipRecorderDesktopTests : ::testing::Test {
         display.fillRoot(qRgb(20, 20, 20));
         shell = std::make_unique<ShellFixture>(
             QStringList{"vistrel"}, [this](AppDelegate::Environment& environment) {
-                environment.makeClips = [this]() -> std::unique_ptr<ShellClipWorkspace> {
+                environment.makeClips =
+                    [this](ShellShotWorkspace&) -> std::unique_ptr<ShellClipWorkspace> {
                     ClipRecorder::Parts parts;
                     parts.staging = folder.filePath("ClipStaging");
                     parts.capture = capture;
