@@ -18,17 +18,6 @@
 
 namespace vistrel {
 
-Result<std::unique_ptr<ClipWorkspace>, FileError>
-ClipWorkspace::make(const QString& root, ClipWorkspaceServices services) {
-    if (!services.store) {
-        auto opened = ClipStore::make(root + QStringLiteral("/Clips"));
-        if (!opened)
-            return failure(opened.error());
-        services.store = *opened;
-    }
-    return std::make_unique<ClipWorkspace>(root, std::move(services));
-}
-
 ClipWorkspace::ClipWorkspace(QString root, ClipWorkspaceServices services)
     : m_root(std::move(root))
     , m_store(std::move(services.store))

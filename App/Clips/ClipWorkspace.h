@@ -8,10 +8,8 @@
 #include "VistrelKit/Clips/ClipSnapshot.h"
 #include "VistrelKit/Clips/ClipStore.h"
 #include "VistrelKit/Document/LatestCheckpointWriter.h"
-#include "VistrelKit/Foundation/FileError.h"
 #include "VistrelKit/Foundation/Point.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
-#include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
 #include "VistrelKit/Runtime/TaskScope.h"
 
@@ -36,7 +34,7 @@ class FilePromiseWrites;
 
 struct ClipWorkspaceServices {
     // The library's clip store, shared with its storage maintenance so that both see the same
-    // leases; opened at "Clips" under the root when none is given.
+    // leases.
     std::shared_ptr<ClipStore> store;
     std::unique_ptr<ClipWorkspaceRecorder> recorder;
     // Builds the clip windows; without it clips are stored and no window opens.
@@ -56,7 +54,7 @@ struct ClipWorkspaceServices {
 // manifests of open clips on disk, recovers staged recordings at launch and drains all of it at
 // quit. Main thread only; its tasks and callbacks hold it weakly.
 //
-//     auto clips = ClipWorkspace::make(libraryRoot, std::move(services)).value();
+//     auto clips = std::make_unique<ClipWorkspace>(libraryRoot, std::move(services));
 //     clips->recoverStaging();                        // at launch, before recording is wired
 //     co_await clips->prepareToTerminate();           // at quit
 class ClipWorkspace : public QObject {
@@ -71,9 +69,7 @@ public:
     static constexpr std::size_t exportLimit = 4;
     inline static const QString stagingName = QStringLiteral("ClipStaging");
 
-    // Fails when the clip store cannot be opened.
-    static Result<std::unique_ptr<ClipWorkspace>, FileError> make(const QString& root,
-                                                                  ClipWorkspaceServices services);
+    // `root` is the library folder that holds "Clips" and "ClipStaging".
     ClipWorkspace(QString root, ClipWorkspaceServices services);
     ~ClipWorkspace() override;
 
