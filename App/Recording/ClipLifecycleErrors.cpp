@@ -29,6 +29,29 @@ const char* ClipFileError::what() const noexcept {
     return "recording file failure";
 }
 
+QString ClipMicrophoneError::description() const {
+    return m_failure == ClipMicrophoneFailure::unsupported ? L10n::clipMicrophoneUnsupported()
+                                                           : L10n::clipMicrophoneDenied();
+}
+
+const char* ClipMicrophoneError::what() const noexcept {
+    return "microphone unavailable";
+}
+
+const char* ClipMediaException::what() const noexcept {
+    return "recording media failure";
+}
+
+std::exception_ptr clipMediaException(const ClipMediaError& error) {
+    if (const ClipFailure* failure = std::get_if<ClipFailure>(&error))
+        return std::make_exception_ptr(ClipFailureError(*failure));
+    return std::make_exception_ptr(ClipMediaException(error));
+}
+
+const char* ClipRecorderBlockedError::what() const noexcept {
+    return "recorder blocked by an unsettled recording";
+}
+
 QString clipRecordingErrorDescription(const std::exception_ptr& error) {
     if (!error)
         return {};
@@ -40,6 +63,12 @@ QString clipRecordingErrorDescription(const std::exception_ptr& error) {
         return unavailable.description();
     } catch (const ClipFailureError& failure) {
         return errorDescription(failure.failure());
+    } catch (const ClipMicrophoneError& microphone) {
+        return microphone.description();
+    } catch (const ClipMediaException& media) {
+        return errorDescription(media.error());
+    } catch (const ClipRecorderBlockedError& blocked) {
+        return blocked.description();
     } catch (const ClipFileError& file) {
         return file.error().message();
     } catch (const CancellationError&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VistrelKit/Clips/ClipMediaError.h"
 #include "VistrelKit/Foundation/FileError.h"
 #include "VistrelKit/Values/ClipFailure.h"
 
@@ -53,6 +54,56 @@ public:
 
 private:
     FileError m_error;
+};
+
+// The microphone cannot be recorded: X11 has no permission, so a source that does not open is
+// `denied`.
+enum class ClipMicrophoneFailure { unsupported, denied };
+
+class ClipMicrophoneError : public std::exception {
+public:
+    explicit ClipMicrophoneError(ClipMicrophoneFailure failure)
+        : m_failure(failure) {}
+    ClipMicrophoneFailure failure() const { return m_failure; }
+    QString description() const;
+    const char* what() const noexcept override;
+
+private:
+    ClipMicrophoneFailure m_failure;
+};
+
+// A failure of the media libraries or the file system while writing the recording.
+class ClipMediaException : public std::exception {
+public:
+    explicit ClipMediaException(ClipMediaError error)
+        : m_error(std::move(error)) {}
+    const ClipMediaError& error() const { return m_error; }
+    const char* what() const noexcept override;
+
+private:
+    ClipMediaError m_error;
+};
+
+// A clip failure as ClipFailureError, anything else as ClipMediaException.
+std::exception_ptr clipMediaException(const ClipMediaError& error);
+
+// The recorder refuses to arm or start while an earlier recording has not settled; it carries
+// what holds that recording, when anything is known.
+class ClipRecorderBlockedError : public std::exception {
+public:
+    static inline const QString domain = QStringLiteral("Vistrel.Clip");
+    static constexpr int code = 4;
+
+    ClipRecorderBlockedError(QString description, std::exception_ptr underlying)
+        : m_description(std::move(description))
+        , m_underlying(std::move(underlying)) {}
+    const QString& description() const { return m_description; }
+    const std::exception_ptr& underlying() const { return m_underlying; }
+    const char* what() const noexcept override;
+
+private:
+    QString m_description;
+    std::exception_ptr m_underlying;
 };
 
 // The text shown for any error a session holds; other exceptions show their what().

@@ -65,6 +65,12 @@ public:
     // The problem to show for this recording.
     const std::exception_ptr& issue() const { return m_issue; }
     bool interrupted() const { return m_interrupted; }
+    // The recording ended early (a sleep, a screen change); the file is kept and handed off so.
+    void markInterrupted() { m_interrupted = true; }
+    const ClipRecordingBackend& backend() const { return *m_backend; }
+    bool discarding() const { return m_discard; }
+    bool discardResolved() const { return m_discardResolved; }
+    bool isTerminal() const { return m_terminal; }
     bool handoffStarted() const { return m_handoffStarted; }
     // Backend calls that have not returned yet.
     std::size_t pendingOperations() const { return m_pending.size(); }

@@ -3,12 +3,17 @@
 #include "App/Shell/ShellAlert.h"
 
 #include "App/Capture/CaptureService.h"
+#include "App/Clips/ClipRecorderBridge.h"
+#include "App/Clips/ClipWorkspace.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Palette/CaptureCountdownController.h"
 #include "App/Palette/ClipboardCaptureConfirmation.h"
+#include "App/Recording/ClipRecorder.h"
+#include "App/Recording/ClipSessionRegistry.h"
 #include "App/Shell/ActivationPolicy.h"
 #include "App/Shell/CapturePaletteBridge.h"
 #include "App/Shell/CaptureServiceBridge.h"
+#include "App/Shell/ClipWorkspaceBridge.h"
 #include "App/Shell/CompositionBridge.h"
 #include "App/Shell/DesktopNotice.h"
 #include "App/Shell/MenuBarIcon.h"
@@ -93,6 +98,40 @@ makeShotWorkspace(const std::shared_ptr<UserDefaults>& defaults, const QString& 
         std::make_unique<ShotWorkspace>(std::move(services)), root, clips);
 }
 
+// The clip side over the shot workspace's library: its clip store (so that storage maintenance
+// sees the clips' leases), "ClipStaging" beside it and the recorder with its panel.
+std::unique_ptr<ShellClipWorkspace> makeClipWorkspace(ShellShotWorkspace& shots) {
+    auto* bridge = dynamic_cast<ShotWorkspaceBridge*>(&shots);
+    if (!bridge || !bridge->clipStore())
+        return nullptr;
+    const QString libraryRoot = QDir::cleanPath(bridge->storeRoot() + QStringLiteral("/.."));
+    ClipRecorder::Parts parts;
+    parts.staging = libraryRoot + QLatin1Char('/') + ClipWorkspace::stagingName;
+    parts.timeouts = ClipLifecycleTimeouts{.authorization = 120,
+                                           .preparation = 5,
+                                           .start = 5,
+                                           .firstFrame = 5,
+                                           .stopTotal = 20,
+                                           .stage = 10,
+                                           .handoff = 120};
+    auto recorder = std::make_unique<ClipRecorder>(std::move(parts));
+    ClipRecorder& shellRecorder = *recorder;
+    ShotWorkspace& images = bridge->workspace();
+    ClipWorkspaceServices services;
+    services.store = bridge->clipStore();
+    services.recorder =
+        std::make_unique<ClipRecorderBridge>(std::move(recorder), ClipSessionRegistry::shared());
+    services.releaseShotFocus = [images = QPointer<ShotWorkspace>(&images)] {
+        if (images)
+            images->restorePriorApp();
+    };
+    services.promiseWrites = &images.promiseWrites();
+    services.mixStaged = &ClipStagingRecovery::mixTracks;
+    return std::make_unique<ClipWorkspaceBridge>(
+        std::make_unique<ClipWorkspace>(libraryRoot, std::move(services)), shellRecorder,
+        ClipSessionRegistry::shared());
+}
+
 } // namespace
 
 AppDelegate::Environment
@@ -120,6 +159,7 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
     };
     environment.makeImageComposition = &CompositionBridge::make;
     environment.makeScrollCapture = [] { return std::make_unique<ScrollCaptureBridge>(); };
+    environment.makeClips = &makeClipWorkspace;
     environment.runAlert = [](QMessageBox& alert) { return alert.exec(); };
     environment.instanceSocket = SingleInstance::defaultSocketPath();
     // X11 lets every client read the screen.

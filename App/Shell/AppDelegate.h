@@ -103,9 +103,10 @@ public:
         // window.
         std::function<void(const QString& title, const QString& text)> notify;
         // The recording, scrolling, palette and composition subsystems; none leaves their
-        // commands disabled. The clip workspace and scrolling capture are built at launch, the
-        // palette and the composition window on first use.
-        std::function<std::unique_ptr<ShellClipWorkspace>()> makeClips;
+        // commands disabled. The clip workspace (over the shot workspace's library) and
+        // scrolling capture are built at launch, the palette and the composition window on
+        // first use.
+        std::function<std::unique_ptr<ShellClipWorkspace>(ShellShotWorkspace&)> makeClips;
         std::function<std::unique_ptr<ShellScrollCapture>()> makeScrollCapture;
         std::function<std::unique_ptr<ShellCapturePalette>()> makeCapturePalette;
         std::function<std::unique_ptr<ShellImageComposition>()> makeImageComposition;
@@ -308,6 +309,7 @@ private:
     bool paletteDispatching() const;
     void prepareSelection();
     void buildRecording();
+    void wireClips();
     void recordingTargetChosen(const ClipCaptureTarget& target);
     ClipRecordingOptions defaultRecordingOptions(const ClipCaptureTarget& target) const;
     void installPaletteCallbacks(ShellCapturePalette& palette);
@@ -381,7 +383,7 @@ private:
     const bool m_showsTrayIcon;
     std::function<bool()> m_trayAvailable;
     std::function<void(const QString&, const QString&)> m_notify;
-    std::function<std::unique_ptr<ShellClipWorkspace>()> m_makeClips;
+    std::function<std::unique_ptr<ShellClipWorkspace>(ShellShotWorkspace&)> m_makeClips;
     std::function<std::unique_ptr<ShellScrollCapture>()> m_makeScrollCapture;
     std::function<std::unique_ptr<ShellCapturePalette>()> m_makeCapturePalette;
     std::function<std::unique_ptr<ShellImageComposition>()> m_makeImageComposition;

@@ -286,7 +286,20 @@ void AppDelegate::refreshStatusMenu(QMenu& menu) {
         if (m_recordingStopShortcut && m_recordingStopShortcut->registered())
             stop->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_Escape));
         connect(stop, &QAction::triggered, this, &AppDelegate::stopClip);
-        menu.insertAction(menu.actions().value(0), stop);
+        QAction* first = menu.actions().value(0);
+        menu.insertAction(first, stop);
+        if (m_clips->recorder().panelUnmapped()) {
+            ShellRecorder* recorder = &m_clips->recorder();
+            auto* pause = new QAction(
+                recorder->isPaused() ? L10n::recordingResume() : L10n::recordingPause(), &menu);
+            pause->setObjectName(QStringLiteral("status.dynamic.pause"));
+            connect(pause, &QAction::triggered, this, [recorder] { recorder->togglePause(); });
+            menu.insertAction(first, pause);
+            auto* cancel = new QAction(L10n::cancel(), &menu);
+            cancel->setObjectName(QStringLiteral("status.dynamic.cancel"));
+            connect(cancel, &QAction::triggered, this, [recorder] { recorder->cancelRecording(); });
+            menu.insertAction(first, cancel);
+        }
     }
     for (QAction* action : menu.actions()) {
         if (!action->objectName().startsWith(dynamicPrefix) && !action->isSeparator())

@@ -97,6 +97,16 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
         for (const QString& message : failed)
             self->collectOutputFailure(message);
     }
+    // Before the export cache goes: the drain waits for the clip exports still writing.
+    if (self->m_clips) {
+        try {
+            co_await self->m_clips->prepareToTerminate();
+        } catch (const WorkspaceError& error) {
+            errors.append(error.description());
+        }
+        if (!self)
+            co_return;
+    }
     // Exports are recordings: nothing of them stays in the temporary folder after quitting.
     ClipMedia::shared().clearExportCache();
     bool stable = false;
@@ -136,6 +146,10 @@ Task<bool> AppDelegate::checkpointWorkspaces() {
     while (true) {
         if (!co_await workspace->checkpointAllOpenShots())
             co_return false;
+        if (m_clips) {
+            if (!co_await m_clips->checkpointOpenClips())
+                co_return false;
+        }
         if (workspace->pendingOutputCount() == 0)
             co_return true;
         co_await yieldNow();
@@ -171,6 +185,8 @@ void AppDelegate::resumeAfterCancelledTermination() {
     m_workspace->resumeReopens();
     if (m_projects)
         m_projects->resume();
+    if (m_clips)
+        m_clips->resume();
     m_outputFailuresDuringTermination.clear();
     m_guideImportFailures.clear();
     m_terminating = false;

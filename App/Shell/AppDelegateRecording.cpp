@@ -86,9 +86,13 @@ void AppDelegate::buildRecording() {
         m_scrollCapture = m_makeScrollCapture();
     if (!m_makeClips)
         return;
-    m_clips = m_makeClips();
+    m_clips = m_makeClips(*m_workspace);
     if (!m_clips)
         return;
+    wireClips();
+    // Before the recorder can be armed: recovery lists the staging folder now and leaves alone
+    // whatever a new recording writes there.
+    m_clips->recoverStaging();
     QPointer<AppDelegate> self(this);
     m_clips->recorder().onStateChange = [self] {
         if (self)
@@ -97,6 +101,23 @@ void AppDelegate::buildRecording() {
     m_capture->callbacks.onClipTarget = [self](const ClipCaptureTarget& target) {
         if (self)
             self->recordingTargetChosen(target);
+    };
+}
+
+void AppDelegate::wireClips() {
+    QPointer<AppDelegate> self(this);
+    m_clips->onError = [self](const QString& message) {
+        if (self)
+            self->showWorkspaceError(message);
+    };
+    m_clips->onOutputFailure = [self](const QString& message) {
+        if (self)
+            self->collectOutputFailure(message);
+    };
+    // The library changed: storage maintenance looks at it again.
+    m_clips->changed = [self] {
+        if (self && !self->m_terminating)
+            self->m_workspace->enqueueAutomaticStorage();
     };
 }
 

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "App/Shell/ShellRecorder.h"
+#include "VistrelKit/Runtime/Task.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
 
 namespace vistrel {
 
-// What the shell needs of the clip workspace: the one recorder and the open clip windows.
-// Main thread only.
+// What the shell needs of the clip workspace: the one recorder, the open clip windows, the
+// recovery of staged recordings at launch and the drain at quit. Main thread only.
 class ShellClipWorkspace {
 public:
     virtual ~ShellClipWorkspace() = default;
@@ -38,6 +40,24 @@ public:
     virtual void requestClose(QWidget* window) = 0;
     // Brings the open clip window of `id` forward; false when there is none.
     virtual bool show(const QUuid& id) = 0;
+
+    // Recovers what a killed run left in the staging folder, in the background; at launch,
+    // before the recorder is wired.
+    virtual void recoverStaging() = 0;
+    // The quit: stops taking work, settles the recorder and writes every open clip; throws a
+    // WorkspaceError when a clip's last write failed.
+    virtual Task<void> prepareToTerminate() = 0;
+    // The quit's final write pass, again and again until stable: false while a clip window
+    // needs the user; throws a WorkspaceError when a write fails.
+    virtual Task<bool> checkpointOpenClips() = 0;
+    // After a cancelled quit.
+    virtual void resume() = 0;
+
+    // Set by the delegate: an error to show, the message of a failed output or recording, and
+    // a change of the clip library.
+    std::function<void(const QString&)> onError;
+    std::function<void(const QString&)> onOutputFailure;
+    std::function<void()> changed;
 };
 
 } // namespace vistrel

@@ -26,6 +26,14 @@ public:
     // Un-minimises the recording panel and brings it to the front, when it shows one.
     virtual void bringPanelForward() = 0;
 
+    // X11 records our own windows: while capture runs over the only place the panel has, the
+    // panel is unmapped and the status menu offers pause and cancel beside its stop.
+    virtual bool panelUnmapped() const { return false; }
+    virtual bool isPaused() const { return false; }
+    virtual void togglePause() {}
+    // Discards the running recording.
+    virtual void cancelRecording() {}
+
     // Neither idle nor blocked.
     bool isBusy() const { return phase() != Phase::idle && phase() != Phase::blocked; }
 

@@ -39,6 +39,7 @@ struct State {
     std::map<Event, double> lastRequests;
     std::unique_ptr<FeedbackPlaybackQueue> playback;
     int submittedRequestCount = 0;
+    bool suppressed = false;
 };
 
 void releasePlayback();
@@ -114,11 +115,16 @@ void ProductFeedback::prepare() {
     current.playback->preload();
 }
 
+void ProductFeedback::setSuppressed(bool suppressed) {
+    assertOnMainThread();
+    state().suppressed = suppressed;
+}
+
 void ProductFeedback::raise(Event event) {
     assertOnMainThread();
-    if (!isSoundEnabled() || !processPermitsPlayback())
-        return;
     State& current = state();
+    if (current.suppressed || !isSoundEnabled() || !processPermitsPlayback())
+        return;
     const double now = host().now();
     const auto last = current.lastRequests.find(event);
     if (last != current.lastRequests.end() && now - last->second < throttleInterval)

@@ -128,6 +128,8 @@ public:
     std::function<Task<bool>()> availability;
     int invalidations = 0;
     int releases = 0;
+    int polls = 0;
+    std::vector<bool> pauses;
     QStringList calls;
     // Calls by name that wait until released (a call that never returns ignores cancellation).
     std::map<QString, ParkedContinuation<>> held;
@@ -176,8 +178,8 @@ public:
         closed = true;
     }
     void invalidate() override { ++invalidations; }
-    void setPaused(bool) override {}
-    void pollFailure() override {}
+    void setPaused(bool paused) override { pauses.push_back(paused); }
+    void pollFailure() override { ++polls; }
     Task<bool> targetAvailable() override {
         co_await call("targetAvailable");
         if (availability)

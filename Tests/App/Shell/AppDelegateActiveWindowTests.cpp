@@ -38,7 +38,7 @@ public:
 struct KeyWindow : ::testing::Test {
     FakeClipWorkspace* clips = nullptr;
     ShellFixture shell{{"vistrel"}, [this](AppDelegate::Environment& environment) {
-                           environment.makeClips = [this] {
+                           environment.makeClips = [this](ShellShotWorkspace&) {
                                auto made = std::make_unique<FakeClipWorkspace>();
                                clips = made.get();
                                return made;

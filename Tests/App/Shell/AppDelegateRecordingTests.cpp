@@ -36,7 +36,7 @@ struct Recording : ::testing::Test {
         std::make_shared<FakeRecordingStopRegistry::Log>();
     FakeRecordingStopRegistry* stopRegistry = nullptr;
     ShellFixture shell{{"vistrel"}, [this](AppDelegate::Environment& environment) {
-                           environment.makeClips = [this] {
+                           environment.makeClips = [this](ShellShotWorkspace&) {
                                auto made = std::make_unique<FakeClipWorkspace>();
                                clips = made.get();
                                return made;
@@ -430,4 +430,47 @@ TEST(UpdateReminder, TheStatusItemShowsTheReminderUntilItIsAttendedTo) {
     shell.delegate->updateReminderChanged(false);
     EXPECT_EQ(item->toolTip(), QString("Ombrix"));
     EXPECT_EQ(drawn(), regular);
+}
+
+TEST_F(Recording, LaunchRecoversStagedRecordingsBeforeTheRecorderIsWired) {
+    EXPECT_EQ(clips->recoveries, 1);
+    EXPECT_TRUE(shell.capture->callbacks.onClipTarget);
+}
+
+TEST_F(Recording, ClipErrorsAndLibraryChangesReachTheShell) {
+    clips->onError("clip failed");
+    EXPECT_EQ(shell.alerts.size(), 1);
+    EXPECT_TRUE(shell.alerts.back().startsWith("clip failed")) << shell.alerts.back().toStdString();
+    const int storage = shell.workspace->automaticStorageRuns;
+    clips->changed();
+    EXPECT_EQ(shell.workspace->automaticStorageRuns, storage + 1);
+}
+
+TEST_F(Recording, QuitDrainsTheClipsAndWritesThemInEveryPass) {
+    clips->holdsDrain = true;
+    ASSERT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    runUntil([&] { return clips->calls.contains("drain"); });
+    EXPECT_TRUE(shell.terminationReplies.empty());
+    clips->drain.resume();
+    runUntil([&] { return !shell.terminationReplies.empty(); });
+    EXPECT_EQ(shell.terminationReplies, std::vector{true});
+    EXPECT_EQ(clips->calls, QStringList({"drain", "checkpoint"}));
+}
+
+TEST_F(Recording, AClipWindowThatNeedsTheUserCancelsTheQuitAndResumesTheClips) {
+    clips->stable = false;
+    ASSERT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    runUntil([&] { return !shell.terminationReplies.empty(); });
+    EXPECT_EQ(shell.terminationReplies, std::vector{false});
+    EXPECT_TRUE(clips->calls.contains("resume"));
+    EXPECT_FALSE(shell.delegate->isTerminating());
+}
+
+TEST_F(Recording, AFailedClipDrainIsAmongTheQuitFailures) {
+    clips->drainError = "clip manifest failed";
+    shell.alertAnswer = L10n::quitWithoutSaving();
+    ASSERT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    runUntil([&] { return !shell.terminationReplies.empty(); });
+    ASSERT_FALSE(shell.alerts.isEmpty());
+    EXPECT_TRUE(shell.alerts.back().contains("clip manifest failed"));
 }

@@ -4,6 +4,7 @@
 #include "App/Shell/ShellClipWorkspace.h"
 #include "App/Shell/ShellImageComposition.h"
 #include "App/Shell/ShellScrollCapture.h"
+#include "App/Shell/ShellShotWorkspace.h"
 #include "Platform/HotKeys/RecordingStopRegistry.h"
 #include "VistrelKit/Runtime/ParkedContinuation.h"
 
@@ -62,6 +63,26 @@ public:
         calls.append("show " + id.toString());
         return true;
     }
+    void recoverStaging() override { ++recoveries; }
+    // Holds the quit until the test lets the drain end.
+    Task<void> prepareToTerminate() override {
+        calls.append("drain");
+        if (holdsDrain)
+            co_await drain.untilResumedOrCancelled();
+        if (!drainError.isEmpty())
+            throw WorkspaceError(drainError);
+    }
+    Task<bool> checkpointOpenClips() override {
+        calls.append("checkpoint");
+        co_return stable;
+    }
+    void resume() override { calls.append("resume"); }
+
+    int recoveries = 0;
+    bool holdsDrain = false;
+    ParkedContinuation<> drain;
+    QString drainError;
+    bool stable = true;
 };
 
 class FakeScrollCapture final : public ShellScrollCapture {

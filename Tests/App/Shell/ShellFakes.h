@@ -94,8 +94,9 @@ public:
     void rememberPriorApp() override {}
     void returnToPriorApp() override { active.reset(); }
     void copyActiveImage() override { ++copyActiveCalls; }
-    void enqueueAutomaticStorage() override {}
+    void enqueueAutomaticStorage() override { ++automaticStorageRuns; }
     void purgeDragFiles() override { ++dragPurges; }
+    int automaticStorageRuns = 0;
     std::shared_ptr<DocumentReference> hold(const QUuid& documentID) override {
         return references.hold(documentID);
     }

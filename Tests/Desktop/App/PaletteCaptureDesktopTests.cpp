@@ -68,12 +68,10 @@ protected:
 TEST_F(PaletteCaptureDesktopTests, AModeClickedInTheBarDecidesTheCaptureAndTheShotArrives) {
     CapturePaletteBar* bar = openPalette();
     ASSERT_NE(bar, nullptr);
-    // Without a recorder nothing records; the scrolling capture is there.
-    for (std::size_t index = 0; index < CapturePaletteBar::barModes.size(); ++index) {
-        const Mode mode = CapturePaletteBar::barModes[index];
-        EXPECT_EQ(bar->modeButtons()[index]->isEnabled(), !CapturePalette::isRecording(mode))
-            << int(mode);
-    }
+    // The recorder and the scrolling capture are there: every mode is offered.
+    for (std::size_t index = 0; index < CapturePaletteBar::barModes.size(); ++index)
+        EXPECT_TRUE(bar->modeButtons()[index]->isEnabled())
+            << int(CapturePaletteBar::barModes[index]);
     keepScreenshot(QStringLiteral("Palette-bar-over-overlay.png"));
 
     click(globalCentre(*bar->modeButtons()[0]));
