@@ -32,10 +32,10 @@ constexpr std::array<ShortcutName, 13> shortcutNames = {{
     {Shortcut::selectAll, "⌘A", "Ctrl+A"},
     {Shortcut::escape, "Esc", "Esc"},
     {Shortcut::enter, "↵", "↵"},
-    {Shortcut::left, "←", "Ctrl+←"},
-    {Shortcut::right, "→", "Ctrl+→"},
-    {Shortcut::up, "↑", "Ctrl+↑"},
-    {Shortcut::down, "↓", "Ctrl+↓"},
+    {Shortcut::left, "←", "←"},
+    {Shortcut::right, "→", "→"},
+    {Shortcut::up, "↑", "↑"},
+    {Shortcut::down, "↓", "↓"},
 }};
 
 bool isBGRA(QImage::Format format) {
