@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VistrelKit/RecordingMedia/RecordingOverlaySprites.h"
+
 #include <QImage>
 #include <QString>
 
@@ -88,6 +90,7 @@ private:
     std::vector<QImage> m_pool;
     QSize m_poolSize;
     int m_poolAllocations = 0;
+    RecordingOverlaySprites m_sprites;
 };
 
 } // namespace vistrel
