@@ -238,9 +238,10 @@ TEST_F(ClipRecorderDesktopTests, ARegionIsRecordedWithClicksBothSoundsAndNoneOfT
     if (withAudio) {
         EXPECT_EQ(probe(movie, "stream=codec_type", "a"), "audio");
         const std::vector<float> audio = decodedAudio(movie);
-        EXPECT_GT(toneAmplitude(audio, 1000), 0.01);
-        EXPECT_GT(toneAmplitude(audio, 440), 0.01);
-        EXPECT_LT(toneAmplitude(audio, 3000), 0.003);
+        // Each tone at half volume, halved again by the mix, is over 0.1 while it plays.
+        EXPECT_GT(peakToneAmplitude(audio, 1000), 0.03);
+        EXPECT_GT(peakToneAmplitude(audio, 440), 0.03);
+        EXPECT_LT(peakToneAmplitude(audio, 3000), 0.005);
     }
 }
 
