@@ -1,7 +1,8 @@
 // The CPU a recording costs beside its yardstick in the same run, both as children on this
 // display with moving content: our recording of the whole display at 30 fps, balanced quality,
 // for 20 s, and `ffmpeg -f x11grab ... -c:v libx264 -preset ultrafast -bf 0` at the same bit
-// rate. The target: at most 1.0 times the yardstick's CPU, with 0 frames dropped. Run on a
+// rate. The target: at most 1.0 times the yardstick's CPU, with 0 frames dropped and as many
+// frames written. Run on a
 // 1920x1080 display, and on a 3840x2160 one (XVFB_SCREEN) for the 4K figure.
 
 #include "VistrelKit/Recording/RecordingConfiguration.h"
@@ -83,6 +84,15 @@ struct Motion {
     pid_t pid;
 };
 
+// The video frames a movie holds, as ffprobe counts them: a grab loop that falls behind
+// writes fewer, and must not pass for a cheaper one.
+double videoFrames(const std::string& movie) {
+    const ChildCost probe =
+        runMeasured({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets",
+                     "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", movie});
+    return probe.status == 0 ? std::stod("0" + probe.output) : -1;
+}
+
 QSize displaySize() {
     return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize();
 }
@@ -97,37 +107,29 @@ void recordingCost(benchmark::State& state, bool yardstick) {
     QTemporaryDir folder;
     const std::int64_t bitrate =
         RecordingConfiguration{}.bitrate({std::int64_t(size.width()), std::int64_t(size.height())});
+    const std::string movie =
+        QDir(folder.path()).filePath(yardstick ? "yardstick.mp4" : "ours.mp4").toStdString();
     for (auto _ : state) {
         ChildCost cost;
         if (yardstick) {
-            cost = runMeasured({"ffmpeg",
-                                "-v",
-                                "error",
-                                "-y",
-                                "-f",
-                                "x11grab",
-                                "-framerate",
-                                "30",
-                                "-video_size",
-                                std::to_string(size.width()) + "x" + std::to_string(size.height()),
-                                "-i",
-                                qgetenv("DISPLAY").toStdString(),
-                                "-t",
-                                std::to_string(recordedSeconds),
-                                "-c:v",
-                                "libx264",
-                                "-preset",
-                                "ultrafast",
-                                "-bf",
-                                "0",
-                                "-b:v",
-                                std::to_string(bitrate),
-                                QDir(folder.path()).filePath("yardstick.mp4").toStdString()});
+            cost = runMeasured(
+                {"ffmpeg",      "-v",
+                 "error",       "-y",
+                 "-f",          "x11grab",
+                 "-framerate",  "30",
+                 "-video_size", std::to_string(size.width()) + "x" + std::to_string(size.height()),
+                 "-i",          qgetenv("DISPLAY").toStdString(),
+                 "-t",          std::to_string(recordedSeconds),
+                 "-c:v",        "libx264",
+                 "-preset",     "ultrafast",
+                 "-bf",         "0",
+                 "-b:v",        std::to_string(bitrate),
+                 movie});
         } else {
             cost =
                 runMeasured({(QCoreApplication::applicationDirPath() + "/vistrel-recording-child")
                                  .toStdString(),
-                             std::to_string(recordedSeconds)});
+                             std::to_string(recordedSeconds), movie});
             const QRegularExpressionMatch dropped =
                 QRegularExpression("dropped=(\\d+)").match(QString::fromStdString(cost.output));
             state.counters["dropped_frames"] =
@@ -136,6 +138,7 @@ void recordingCost(benchmark::State& state, bool yardstick) {
         if (cost.status != 0)
             state.SkipWithError("the recording failed");
         state.counters["cpu_seconds"] = cost.cpuSeconds;
+        state.counters["frames"] = videoFrames(movie);
     }
     state.counters["width"] = size.width();
 }

@@ -185,8 +185,12 @@ Task<void> X11ClipRecordingBackend::prepare() {
     }
     m_writer = made;
 
-    stream->configuration.width = int(size->width);
-    stream->configuration.height = int(size->height);
+    // A window comes at its own size, which the writer fits to the output, aspect kept, should
+    // the window be resized.
+    if (!m_target.windowID) {
+        stream->configuration.width = int(size->width);
+        stream->configuration.height = int(size->height);
+    }
     stream->configuration.showsCursor = m_options.showsCursor;
     co_await resumeOn(ThreadPool::blockingIO());
     std::vector<std::unique_ptr<PulseAudioSource>> audio;

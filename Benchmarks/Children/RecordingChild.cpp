@@ -1,7 +1,7 @@
 // Records the whole first display for a number of seconds through the production backend and
 // prints what it cost: the CPU seconds of the whole process and the frames it dropped.
 //
-//     vistrel-recording-child <seconds>
+//     vistrel-recording-child <seconds> [<movie>]
 
 #include "App/Recording/ClipRecordingTargetEnvironment.h"
 #include "App/Recording/X11ClipRecordingBackend.h"
@@ -31,7 +31,7 @@ void run(Task<T> task) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 64;
     QApplication application(argc, argv);
     const int seconds = std::atoi(argv[1]);
@@ -50,7 +50,9 @@ int main(int argc, char* argv[]) {
     QTemporaryDir folder;
     int exitCode = 0;
     {
-        X11ClipRecordingBackend backend(folder.filePath("recording.mp4"), target, {},
+        const QString movie = argc == 3 ? QString::fromLocal8Bit(argv[2])
+                                        : folder.filePath(QStringLiteral("recording.mp4"));
+        X11ClipRecordingBackend backend(movie, target, {},
                                         ClipRecordingTargetEnvironment::system(*capture), capture);
         run(backend.prepare());
         run(backend.start());

@@ -3,7 +3,9 @@
 #include <QProcess>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -37,6 +39,20 @@ inline double toneAmplitude(const std::vector<float>& samples, double frequency,
     }
     const double power = previous * previous + earlier * earlier - coefficient * previous * earlier;
     return std::sqrt(std::max(power, 0.0)) / double(samples.size());
+}
+
+// The amplitude of one frequency in its loudest half second (windows a quarter second apart):
+// how loud a tone was while it played, however long the recording around it lasted.
+inline double peakToneAmplitude(const std::vector<float>& samples, double frequency,
+                                double rate = 48000) {
+    const auto window = std::size_t(rate / 2);
+    double peak = 0;
+    for (std::size_t start = 0; start + window <= samples.size(); start += window / 2) {
+        const std::vector<float> part(samples.begin() + std::ptrdiff_t(start),
+                                      samples.begin() + std::ptrdiff_t(start + window));
+        peak = std::max(peak, toneAmplitude(part, frequency, rate));
+    }
+    return peak;
 }
 
 } // namespace vistrel::testing

@@ -13,6 +13,7 @@ namespace vistrel {
 // How one capture is made: 32-bit BGRA pixels (QImage::Format_RGB32 or ARGB32 premultiplied)
 // at the best resolution, scaled to width by height when the content has another size.
 struct StreamConfiguration {
+    // The image's size; 0 keeps the grab's own.
     int width = 0;
     int height = 0;
     bool showsCursor = false;

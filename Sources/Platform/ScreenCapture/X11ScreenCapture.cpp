@@ -532,8 +532,9 @@ struct X11ScreenCapture::Connection {
 
 namespace {
 
+// No size asked for (0 a side) keeps the grab as it is.
 QImage scaledTo(QImage image, int width, int height) {
-    if (image.width() == width && image.height() == height)
+    if ((image.width() == width && image.height() == height) || width <= 0 || height <= 0)
         return image;
     return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -10,9 +10,11 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vistrel {
 
@@ -28,6 +30,28 @@ Failure<ClipMediaError> writerFailed(int code, const char* step) {
 
 double systemUptime() {
     return double(uptimeNanoseconds()) / 1e9;
+}
+
+// Where a frame of `frame`'s shape goes in the output, aspect kept and centred; even, for the
+// halved colour planes. Within two pixels of the whole output it takes all of it.
+QRect fittedRect(QSize frame, QSize output) {
+    const double scale =
+        std::min(double(output.width()) / frame.width(), double(output.height()) / frame.height());
+    const int width = std::max(2, int(std::lround(frame.width() * scale)) & ~1);
+    const int height = std::max(2, int(std::lround(frame.height() * scale)) & ~1);
+    if (output.width() - width <= 2 && output.height() - height <= 2)
+        return QRect(QPoint(0, 0), output);
+    return QRect(((output.width() - width) / 2) & ~1, ((output.height() - height) / 2) & ~1, width,
+                 height);
+}
+
+// Black in limited-range 4:2:0.
+void fillBlack(AVFrame& picture) {
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? picture.height : (picture.height + 1) / 2;
+        std::memset(picture.data[plane], plane == 0 ? 16 : 128,
+                    std::size_t(picture.linesize[plane]) * std::size_t(rows));
+    }
 }
 
 } // namespace
@@ -156,21 +180,32 @@ Result<void, ClipMediaError> ClipWriter::Encoding::addAudio() {
     return {};
 }
 
-// BGRA to limited-range BT.709 4:2:0, scaled when the frame has another size.
+// BGRA to limited-range BT.709 4:2:0, scaled when the frame has another size and fitted on
+// black when it has another shape (a recorded window that was resized).
 Result<void, ClipMediaError> ClipWriter::Encoding::encodeFrame(const QImage& image,
                                                                std::int64_t ticks) {
+    const QRect fitted = fittedRect(image.size(), QSize(video->width, video->height));
     scaler.reset(sws_getCachedContext(scaler.release(), image.width(), image.height(),
-                                      AV_PIX_FMT_BGRA, video->width, video->height, video->pix_fmt,
-                                      SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                      AV_PIX_FMT_BGRA, fitted.width(), fitted.height(),
+                                      video->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler)
         return failure(ClipFailure::encoding);
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     if (const int code = av_frame_make_writable(picture.get()); code < 0)
         return writerFailed(code, "convert a frame");
+    if (fitted.size() != QSize(video->width, video->height))
+        fillBlack(*picture);
+    std::uint8_t* target[3];
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        target[plane] = picture->data[plane] +
+                        std::ptrdiff_t(fitted.y() >> shift) * picture->linesize[plane] +
+                        (fitted.x() >> shift);
+    }
     const std::uint8_t* source[1] = {image.constBits()};
     const int stride[1] = {int(image.bytesPerLine())};
-    sws_scale(scaler.get(), source, stride, 0, image.height(), picture->data, picture->linesize);
+    sws_scale(scaler.get(), source, stride, 0, image.height(), target, picture->linesize);
     picture->pts = ticks;
     if (const int code = avcodec_send_frame(video.get(), picture.get()); code < 0)
         return writerFailed(code, "encode a frame");

@@ -1,9 +1,6 @@
 #include "VistrelKit/RecordingMedia/RecordingOverlay.h"
 
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <array>
@@ -32,21 +29,15 @@ constexpr std::array<ShortcutName, 13> shortcutNames = {{
     {Shortcut::selectAll, "⌘A", "Ctrl+A"},
     {Shortcut::escape, "Esc", "Esc"},
     {Shortcut::enter, "↵", "↵"},
-    {Shortcut::left, "←", "Ctrl+←"},
-    {Shortcut::right, "→", "Ctrl+→"},
-    {Shortcut::up, "↑", "Ctrl+↑"},
-    {Shortcut::down, "↓", "Ctrl+↓"},
+    {Shortcut::left, "←", "←"},
+    {Shortcut::right, "→", "→"},
+    {Shortcut::up, "↑", "↑"},
+    {Shortcut::down, "↓", "↓"},
 }};
 
 bool isBGRA(QImage::Format format) {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
            format == QImage::Format_ARGB32_Premultiplied;
-}
-
-QFont badgeFont() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(28);
-    return font;
 }
 
 } // namespace
@@ -155,29 +146,20 @@ QImage RecordingOverlay::render(const QImage& frame, double time) {
     const double width = frame.width();
     const double height = frame.height();
     QPainter painter(buffer);
-    painter.setRenderHint(QPainter::Antialiasing);
     // The events are y-up, the image y-down.
     for (const Click& click : state.clicks) {
         const double progress = std::clamp((time - click.time) / ringLifetime, 0.0, 1.0);
-        const double radius = 12 + 20 * progress;
-        QPen pen(QColor::fromRgbF(1.0f, 0.78f, 0.16f, float(1 - progress)));
-        pen.setWidthF(3);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QPointF(click.x * width, height - click.y * height), radius, radius);
+        const QImage& ring = m_sprites.ring(int(std::lround(12 + 20 * progress)));
+        painter.setOpacity(1 - progress);
+        painter.drawImage(QPointF(click.x * width - ring.width() / 2.0,
+                                  height - click.y * height - ring.height() / 2.0),
+                          ring);
     }
     if (state.shortcut) {
-        const QFont font = badgeFont();
-        const QString text = badgeText(state.shortcut->first);
-        const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
-        const QRectF badge(std::max((width - textWidth - 40) / 2, 8.0), height - 20 - 48,
-                           textWidth + 40, 48);
-        QPainterPath path;
-        path.addRoundedRect(badge, 12, 12);
-        painter.fillPath(path, QColor::fromRgbF(0.08f, 0.08f, 0.08f, 0.85f));
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QPointF(badge.left() + 20, badge.bottom() - 14), text);
+        const QImage& badge = m_sprites.badge(badgeText(state.shortcut->first));
+        painter.setOpacity(1);
+        painter.drawImage(QPointF(std::max((width - badge.width()) / 2, 8.0), height - 20 - 48),
+                          badge);
     }
     painter.end();
     return *buffer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VistrelKit/RecordingMedia/RecordingOverlaySprites.h"
+
 #include <QImage>
 #include <QString>
 
@@ -50,7 +52,7 @@ public:
     // "⌘C", "⇧⌘Z", "Esc", "←"...: the stored names of the shortcuts.
     static std::string_view rawValue(Shortcut shortcut);
     static std::optional<Shortcut> fromRawValue(std::string_view raw);
-    // What the badge shows: the Linux chord, "Ctrl+C", "Ctrl+Shift+Z", "Ctrl+←".
+    // What the badge shows: the Linux chord, "Ctrl+C", "Ctrl+Shift+Z"; arrows as they are.
     static QString badgeText(Shortcut shortcut);
 
     // Ignored outside 0...1 or with a time that is not finite; the oldest of 16 goes.
@@ -88,6 +90,7 @@ private:
     std::vector<QImage> m_pool;
     QSize m_poolSize;
     int m_poolAllocations = 0;
+    RecordingOverlaySprites m_sprites;
 };
 
 } // namespace vistrel

@@ -184,6 +184,37 @@ TEST_F(ClipWriterTests, StreamsAreH264WithoutBFramesInBT709AndStereoAAC) {
     EXPECT_NEAR(decoded.blue(), original.blue(), 12);
 }
 
+// A recorded window that was resized: a wider frame is fitted across with black above and
+// below, a narrower one upright with black beside it; the same shape fills the output.
+TEST_F(ClipWriterTests, FramesOfAnotherShapeKeepTheirAspectOnBlack) {
+    const struct {
+        QSize frame;
+        QPoint black, inside;
+    } cases[] = {
+        {{320, 120}, {80, 10}, {80, 60}},
+        {{60, 120}, {10, 60}, {80, 60}},
+        {{320, 240}, {-1, -1}, {2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame.width());
+        const auto writer = make();
+        append(*writer, solidFrame(QColor(230, 230, 230), c.frame.width(), c.frame.height()), 10);
+        ASSERT_TRUE(finish(*writer, 0.1));
+        const QString frame = folder.filePath("fitted.png");
+        QFile::remove(frame);
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-i", movie, "-frames:v", "1", frame});
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+        const QImage decoded(frame);
+        ASSERT_EQ(decoded.size(), QSize(160, 120));
+        if (c.black.x() >= 0) {
+            EXPECT_LT(qGray(decoded.pixel(c.black)), 20);
+        }
+        EXPECT_GT(qGray(decoded.pixel(c.inside)), 210);
+        QFile::remove(movie);
+    }
+}
+
 TEST_F(ClipWriterTests, ConcurrentFinishesShareOneOutcomeAndCancelAfterwardsChangesNothing) {
     const auto writer = make();
     append(*writer, solidFrame(Qt::blue), 1);

@@ -151,6 +151,29 @@ TEST(RecordingOverlayTests, ALongBadgeKeepsItsLeftEdgeAtEightPixels) {
     EXPECT_EQ(overlay.retainedEventCount(), 1);
 }
 
+// Rings of three ages and a badge over a mid-grey frame, kept as
+// recording-overlay-rings-and-badge.png for a look.
+TEST(RecordingOverlayTests, RingsAndABadgeAreDrawnTogether) {
+    RecordingOverlay overlay;
+    overlay.click(0.25, 0.6, 10.0);
+    overlay.click(0.5, 0.5, 10.2);
+    overlay.click(0.75, 0.4, 10.4);
+    overlay.key(Shortcut::redo, 10.3);
+    QImage frame(960, 540, QImage::Format_RGB32);
+    frame.fill(qRgb(90, 96, 104));
+    const QImage out = overlay.render(frame, 10.45);
+    out.save(QStringLiteral("recording-overlay-rings-and-badge.png"));
+    // Each ring's stroke, however faded, is warmer than the grey, and the badge darkens the
+    // bottom centre.
+    for (const auto& [x, y] : {std::pair{0.25, 0.6}, {0.5, 0.5}, {0.75, 0.4}}) {
+        const int column = int(x * 960), row = int((1 - y) * 540);
+        const QRgb stroke = out.pixel(column + ringRadiusAlongRow(out, column, row), row);
+        EXPECT_GT(qRed(stroke), 110);
+        EXPECT_LT(qBlue(stroke), 100);
+    }
+    EXPECT_LT(qRed(out.pixel(480 - 40, 540 - 20 - 4)), 40);
+}
+
 TEST(RecordingOverlayTests, ShortcutsKeepTheirStoredNamesAndShowTheLinuxChord) {
     const struct {
         Shortcut shortcut;
@@ -159,7 +182,7 @@ TEST(RecordingOverlayTests, ShortcutsKeepTheirStoredNamesAndShowTheLinuxChord) {
     } cases[] = {
         {Shortcut::copy, "⌘C", "Ctrl+C"}, {Shortcut::redo, "⇧⌘Z", "Ctrl+Shift+Z"},
         {Shortcut::escape, "Esc", "Esc"}, {Shortcut::enter, "↵", "↵"},
-        {Shortcut::left, "←", "Ctrl+←"},
+        {Shortcut::left, "←", "←"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raw);

@@ -77,8 +77,8 @@ std::unique_ptr<QProcess> playTone(int frequency, const QString& sink, double se
     return sox;
 }
 
-// Whether any frame shows the rings' yellow within 40 pixels of `point`.
-bool ringNear(const std::vector<QImage>& frames, QPoint point) {
+// The first frame that shows the rings' yellow within 40 pixels of `point`.
+const QImage* frameWithRingNear(const std::vector<QImage>& frames, QPoint point) {
     for (const QImage& frame : frames)
         for (int y = point.y() - 40; y <= point.y() + 40; ++y)
             for (int x = point.x() - 40; x <= point.x() + 40; ++x) {
@@ -86,9 +86,9 @@ bool ringNear(const std::vector<QImage>& frames, QPoint point) {
                     continue;
                 const QColor c = frame.pixelColor(x, y);
                 if (c.red() > 200 && c.green() > 130 && c.green() < 230 && c.blue() < 110)
-                    return true;
+                    return &frame;
             }
-    return false;
+    return nullptr;
 }
 
 std::vector<QImage> framesOf(const QString& movie, const QString& folder) {
@@ -169,6 +169,8 @@ struct ClipRecorderDesktopTests : ::testing::Test {
         ASSERT_TRUE(item->isEnabled());
         click(menu.mapToGlobal(menu.actionGeometry(item).center()));
         ASSERT_TRUE(eventually([&] { return !menu.isVisible(); }));
+        // The next click may aim at the same item, and a synced move needs the pointer to move.
+        xdotool({"mousemove", "5", "5"});
     }
 
     QStringList statusItems() {
@@ -231,14 +233,20 @@ TEST_F(ClipRecorderDesktopTests, ARegionIsRecordedWithClicksBothSoundsAndNoneOfT
     QTemporaryDir frames;
     const std::vector<QImage> pictures = framesOf(movie, frames.path());
     ASSERT_GT(pictures.size(), 10u);
-    for (const QPoint& point : clicks)
-        EXPECT_TRUE(ringNear(pictures, point - region.topLeft())) << point.x() << "," << point.y();
+    for (const QPoint& point : clicks) {
+        const QImage* ringed = frameWithRingNear(pictures, point - region.topLeft());
+        ASSERT_NE(ringed, nullptr) << point.x() << "," << point.y();
+        if (point == clicks[0])
+            ringed->save(QDir(qEnvironmentVariable("VISTREL_SCREENSHOTS", QDir::tempPath()))
+                             .filePath("vistrel-recording-frame-with-ring.png"));
+    }
     if (withAudio) {
         EXPECT_EQ(probe(movie, "stream=codec_type", "a"), "audio");
         const std::vector<float> audio = decodedAudio(movie);
-        EXPECT_GT(toneAmplitude(audio, 1000), 0.01);
-        EXPECT_GT(toneAmplitude(audio, 440), 0.01);
-        EXPECT_LT(toneAmplitude(audio, 3000), 0.003);
+        // Each tone at half volume, halved again by the mix, is over 0.1 while it plays.
+        EXPECT_GT(peakToneAmplitude(audio, 1000), 0.03);
+        EXPECT_GT(peakToneAmplitude(audio, 440), 0.03);
+        EXPECT_LT(peakToneAmplitude(audio, 3000), 0.005);
     }
 }
 
