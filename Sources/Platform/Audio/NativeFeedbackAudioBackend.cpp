@@ -2,10 +2,12 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace vistrel {
@@ -27,7 +29,19 @@ NativeFeedbackAudioBackend::NativeFeedbackAudioBackend(std::map<FeedbackCue, QSt
     : m_locations(std::move(locations)) {
 }
 
-NativeFeedbackAudioBackend::~NativeFeedbackAudioBackend() = default;
+NativeFeedbackAudioBackend::~NativeFeedbackAudioBackend() {
+    // A sound effect destroyed while its sample still loads leaves the loader's request behind;
+    // the load of a short cue from memory ends within moments.
+    for (const auto& [cue, player] : m_players) {
+        if (player->status() != QSoundEffect::Loading)
+            continue;
+        QEventLoop settled;
+        QObject::connect(player.get(), &QSoundEffect::statusChanged, &settled, &QEventLoop::quit);
+        QTimer::singleShot(1'000, &settled, &QEventLoop::quit);
+        if (player->status() == QSoundEffect::Loading)
+            settled.exec();
+    }
+}
 
 void NativeFeedbackAudioBackend::preload() {
     Q_ASSERT(!isOnMainThread());

@@ -160,6 +160,9 @@ TEST_F(ManagedWindowsDesktopTests, FiveShotsKeepStillWhileOneIsEditedAndDone) {
     ASSERT_TRUE(eventually([&] { return !edited.hasEditor() && edited.panel()->isVisible(); }));
     ASSERT_TRUE(eventually(
         [&] { return edited.imageView()->geometry() == edited.imageView()->restingGeometry(); }));
+    // The focus comes back to the shot once the window manager has let the editor go; only
+    // after that must everything keep still.
+    ASSERT_TRUE(eventually([&] { return edited.panel()->isActiveWindow(); }));
     expectQuiet(activityOver(1000));
     EXPECT_EQ(workspace().activeID(), edited.id());
     EXPECT_EQ(imagePlaces(shots), before);
