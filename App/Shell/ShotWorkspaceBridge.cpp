@@ -198,13 +198,17 @@ ShotWorkspaceBridge::settledSnapshot(const QUuid& id) {
     return failure(SettleRefusal::draftNotFlushed);
 }
 
-// Text recognition and project packages are not part of this build: their commands find no
-// shot.
+// Project packages are not part of this build: their command finds no shot. A text window
+// answers only the text command of its shot.
 ShotController* ShotWorkspaceBridge::commandShot(QWidget* keyWindow, ShotCommand command) const {
-    if (command == ShotCommand::extractText || command == ShotCommand::saveProject)
+    if (command == ShotCommand::saveProject)
         return nullptr;
     ShotController* shot = m_workspace->commandShot(keyWindow);
     if (!shot || shot->isClosing() || m_workspace->activeID() != shot->id())
+        return nullptr;
+    const bool fromText =
+        shot->textController() && shot->textController()->textWindow() == keyWindow;
+    if (fromText && command != ShotCommand::extractText)
         return nullptr;
     return shot;
 }
@@ -237,6 +241,8 @@ bool ShotWorkspaceBridge::runShotCommand(QWidget* keyWindow, ShotCommand command
         shot->close();
         break;
     case ShotCommand::extractText:
+        shot->extractText();
+        break;
     case ShotCommand::saveProject:
         return false;
     }

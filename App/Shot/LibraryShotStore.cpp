@@ -104,6 +104,15 @@ DocumentReferenceStore LibraryShotStore::referenceStore() {
     return m_store->referenceStore();
 }
 
+Task<DocumentStore::StoreResult<std::optional<StoredText>>> LibraryShotStore::storedText(QUuid id) {
+    return m_store->storedText(id);
+}
+
+Task<DocumentStore::StoreResult<StoredText>>
+LibraryShotStore::saveText(DocumentStore::TextSave save) {
+    return m_store->saveText(std::move(save));
+}
+
 std::optional<QString> LibraryShotStore::presetFolder() const {
     return QDir::cleanPath(m_store->root() + QStringLiteral("/../Styles"));
 }

@@ -29,6 +29,8 @@ public:
                                  qint64 limitBytes) override;
     Task<StorageReport> moveTrashToFinder(QSet<QUuid> protectedIDs) override;
     DocumentReferenceStore referenceStore() override;
+    Task<DocumentStore::StoreResult<std::optional<StoredText>>> storedText(QUuid id) override;
+    Task<DocumentStore::StoreResult<StoredText>> saveText(DocumentStore::TextSave save) override;
     // "Styles" beside the library's root.
     std::optional<QString> presetFolder() const override;
 
