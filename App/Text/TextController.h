@@ -25,7 +25,6 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
-class QProgressBar;
 class QWidget;
 
 namespace vistrel {
@@ -36,6 +35,7 @@ class Pasteboard;
 class ShotTextWindow;
 class SourceTextView;
 class TextPlaceholderStack;
+class TextProgressSpinner;
 class TextRegionPreview;
 
 // The text window of one shot: the text recognised in the shot's rendered image, the language
@@ -172,7 +172,7 @@ public:
     TextPlaceholderStack* sourcePlaceholder() const { return m_sourcePlaceholder; }
     QLabel* placeholderTitle() const { return m_placeholderTitle; }
     QLabel* placeholderMessage() const { return m_placeholderMessage; }
-    QProgressBar* progress() const { return m_progress; }
+    TextProgressSpinner* progress() const { return m_progress; }
 
     // Injection points of the window's checks; inert unless set.
     bool isSyntheticPreview() const { return m_isSyntheticPreview; }
@@ -277,7 +277,7 @@ private:
     bool m_storageIsBusy = false;
     ChromeTextButton* m_copyButton = nullptr;
     ChromeTextButton* m_cancelButton = nullptr;
-    QProgressBar* m_progress = nullptr;
+    TextProgressSpinner* m_progress = nullptr;
     QLabel* m_status = nullptr;
     SourceTextView* m_textView = nullptr;
     std::unique_ptr<TextTranslationPanel> m_translation;

@@ -6,13 +6,13 @@
 #include "App/Text/ShotTextWindow.h"
 #include "App/Text/SourceTextView.h"
 #include "App/Text/TextPlaceholderStack.h"
+#include "App/Text/TextProgressSpinner.h"
 #include "App/Text/TextRegionPreview.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 
 #include <cmath>
 
@@ -76,7 +76,7 @@ void TextController::updateControls() {
     m_cancelButton->setShortcut(recognizing && !marked && !firstResponderHasMarkedText()
                                     ? QKeySequence(Qt::Key_Escape)
                                     : QKeySequence());
-    m_progress->setVisible(recognizing);
+    m_progress->setAnimating(recognizing);
     m_copyButton->setEnabled(current && !marked && !m_draft.isEmpty());
 
     QString statusText;

@@ -8,6 +8,7 @@
 #include "App/Text/ShotTextWindow.h"
 #include "App/Text/SourceTextView.h"
 #include "App/Text/TextPlaceholderStack.h"
+#include "App/Text/TextProgressSpinner.h"
 #include "App/Text/TextRegionPreview.h"
 #include "VistrelKit/Localisation/L10n.h"
 
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -81,7 +81,7 @@ void TextController::makeControls() {
     m_copyButton = new ChromeTextButton(L10n::textCopyAll());
     m_cancelButton = new ChromeTextButton(L10n::cancel());
     m_preciseRegionButton = new ChromeTextButton(L10n::uiPreciseRegion());
-    m_progress = new QProgressBar;
+    m_progress = new TextProgressSpinner;
     m_regionPreview = new TextRegionPreview;
     m_textView = new SourceTextView;
     m_sourcePlaceholder = new TextPlaceholderStack;
@@ -166,11 +166,7 @@ QWidget* TextController::languageRow() {
     m_cancelButton->setObjectName(QStringLiteral("text.cancel"));
     layout->addWidget(m_reextract, 0, Qt::AlignVCenter);
     layout->addWidget(m_cancelButton, 0, Qt::AlignVCenter);
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedSize(16, 16);
-    m_progress->hide();
-    layout->insertWidget(2, m_progress, 0, Qt::AlignVCenter);
+    layout->insertWidget(3, m_progress, 0, Qt::AlignVCenter);
     return row;
 }
 

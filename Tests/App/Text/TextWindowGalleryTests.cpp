@@ -6,6 +6,7 @@
 #include "App/Text/ShotTextWindow.h"
 #include "VistrelKit/Localisation/L10n.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ protected:
     void TearDown() override { ChromeEnvironment::shared().setAppearance(Appearance::light); }
 
     static void save(QWidget& window, const QString& state, Appearance look) {
-        window.repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_EQ(testing::clippedLabels(window), QStringList()) << state.toStdString();
         const QString file =
             QStringLiteral("WindowGallery/text-%1-%2-%3.png")
