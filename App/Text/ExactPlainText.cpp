@@ -83,8 +83,25 @@ void ExactPlainText::replace(qsizetype position, qsizetype removed, const QStrin
     QString inserted = added.mid(addedHead, addedTail - addedHead);
     // A break typed or pasted into the view is a line feed.
     inserted.replace(documentBreak, u'\n');
+    const qsizetype headPosition = this->position(head);
+    const qsizetype tailPosition = this->position(tail);
     m_text.replace(head, tail - head, inserted);
-    indexPairs();
+    // The document's text holds no CR, so the inserted units hold no pair: the pairs before
+    // the change stay, those after it move. Only a lone CR meeting a LF at a seam makes a new
+    // pair, and then the text is indexed again.
+    const auto seamPairs = [this](qsizetype seam) {
+        return seam > 0 && seam < m_text.size() && isPairAt(m_text, seam - 1);
+    };
+    if (seamPairs(head) || seamPairs(head + inserted.size())) {
+        indexPairs();
+        return;
+    }
+    const auto first = std::lower_bound(m_pairs.begin(), m_pairs.end(), headPosition);
+    const auto after = std::lower_bound(first, m_pairs.end(), tailPosition);
+    const qsizetype shift = inserted.size() - (tailPosition - headPosition);
+    for (auto moved = after; moved != m_pairs.end(); ++moved)
+        *moved += shift;
+    m_pairs.erase(first, after);
 }
 
 } // namespace vistrel

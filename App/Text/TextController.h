@@ -221,6 +221,8 @@ private:
                                   TextRecognitionIdentity identity);
     void askToReplaceEditedText();
     void writeTextView(const QString& text);
+    // Only white space and line breaks, found without copying a long text.
+    static bool isBlank(QStringView text);
     bool isShotRegistered() const;
     bool isShownOnScreen() const;
     bool firstResponderHasMarkedText() const;

@@ -26,6 +26,11 @@ void TextController::writeTextView(const QString& text) {
     m_updatingTextView = false;
 }
 
+bool TextController::isBlank(QStringView text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar character) { return character.isSpace(); });
+}
+
 void TextController::cancelRequest() {
     m_generation = QUuid::createUuid();
     if (m_request)
@@ -141,7 +146,7 @@ void TextController::complete(std::optional<TextRecognitionResult> result, QUuid
     m_resultConfiguration = requested;
     m_imageIsValid = true;
     writeTextView(m_draft);
-    settle({m_draft.trimmed().isEmpty() ? Phase::Kind::empty : Phase::Kind::ready});
+    settle({isBlank(m_draft) ? Phase::Kind::empty : Phase::Kind::ready});
 }
 
 void TextController::extractAgain() {

@@ -115,7 +115,7 @@ void TextController::textDidChange() {
         cancelRequest();
     m_draft = m_textView->exactText();
     m_feedback.reset();
-    m_phase = {m_draft.trimmed().isEmpty() ? Phase::Kind::editedEmpty : Phase::Kind::ready};
+    m_phase = {isBlank(m_draft) ? Phase::Kind::editedEmpty : Phase::Kind::ready};
     updateControls();
     updateTranslationSource();
     // Once more after the view has settled its own state (an input method's commit).
