@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -190,6 +191,22 @@ public:
         m_functionalReplacementDecision = decision;
     }
     int functionalConfirmationCount() const { return m_functionalConfirmationCount; }
+    // The window's own checks, for the hidden text probe: a window over `shot` that never
+    // shows, driven through named checks with injected workers and a private pasteboard. The
+    // shot's edits and kept flag are restored at the end.
+    struct FunctionalReport {
+        std::map<QString, bool> checks;
+        std::map<QString, double> metrics;
+    };
+    static Task<FunctionalReport> runFunctionalChecks(QPointer<ShotController> shot,
+                                                      std::shared_ptr<Pasteboard> pasteboard);
+    // A window frozen in a fixture's state for an off-screen rendering; never shown.
+    static std::unique_ptr<TextController> makeOffscreenPreview(ShotController& shot,
+                                                                const RenderSnapshot& snapshot,
+                                                                TextPreviewFixture fixture,
+                                                                const QString& sourceText,
+                                                                const QString& translatedText);
+
     // Replaces the translation panel (the stand-in until one ships).
     void setTranslation(std::unique_ptr<TextTranslationPanel> translation);
 

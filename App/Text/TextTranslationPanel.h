@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Text/TextPreviewFixture.h"
+
 #include <QString>
 
 #include <optional>
@@ -33,6 +35,11 @@ public:
     virtual bool isSystemPresented() const = 0;
     virtual bool canCopyResult() const = 0;
     virtual void setStatus(std::optional<QString> status) = 0;
+
+    // For the window's off-screen checks: the panel as it stands in a fixture's state, with a
+    // translation running (`translating`) or a copyable result (`result`) for the source.
+    virtual void configureOffscreenPreview(TextPreviewFixture fixture, const QString& source,
+                                           const QString& translated) = 0;
 };
 
 } // namespace vistrel

@@ -1,5 +1,6 @@
 #include "App/Text/TextFixture.h"
 
+#include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Text/ShotTextWindow.h"
@@ -486,6 +487,67 @@ TEST(TextControllerStored, UnreadableStoredTextRecognisesAndTheSaveFails) {
         TextFixture::settle(text);
         EXPECT_EQ(text->status()->text(), L10n::textStoredFailed());
     }
+}
+
+// The window's own checks, as the hidden text probe runs them: over a shot that was never
+// shown, in a process that shows nothing.
+TEST(TextControllerChecks, EveryCheckHoldsAndTheMetricsAreReported) {
+    TextFixture fixture;
+    const auto asset = ImageAsset::prepareCapture(TextFixture::picture()).value();
+    auto session = std::make_shared<DocumentSession>(asset, QStringLiteral("Hidden"));
+    ShotWorkspace::Presentation hidden;
+    hidden.show = false;
+    if (const auto first = fixture.workspace->present(session, hidden))
+        runUntilComplete(*first);
+    ShotController* shot = fixture.workspace->shot(session->document().id);
+    const EditState edits = session->document().edits;
+    ChromeEnvironment::shared().setInterfaceProhibited(true);
+    const auto pasteboard = std::make_shared<InMemoryPasteboard>();
+    const TextController::FunctionalReport report =
+        runUntilComplete(TextController::runFunctionalChecks(shot, pasteboard));
+    ChromeEnvironment::shared().setInterfaceProhibited(false);
+
+    EXPECT_EQ(report.checks.size(), 22u);
+    for (const auto& [name, passed] : report.checks)
+        EXPECT_TRUE(passed) << name.toStdString();
+    EXPECT_EQ(report.metrics.at(QStringLiteral("source_native_selection_utf16_location")), 0);
+    EXPECT_EQ(report.metrics.at(QStringLiteral("source_native_selection_utf16_length")), 4);
+    EXPECT_EQ(report.metrics.at(QStringLiteral("source_large_utf8_bytes")), 786'432);
+    EXPECT_GE(report.metrics.at(QStringLiteral("source_large_copy_ms")), 0);
+    EXPECT_EQ(session->document().edits, edits);
+}
+
+TEST(TextControllerChecks, OffscreenPreviewsShowTheirFixture) {
+    TextFixture fixture;
+    const auto asset = ImageAsset::prepareCapture(TextFixture::picture()).value();
+    auto session = std::make_shared<DocumentSession>(asset, QStringLiteral("Hidden"));
+    ShotWorkspace::Presentation hidden;
+    hidden.show = false;
+    if (const auto first = fixture.workspace->present(session, hidden))
+        runUntilComplete(*first);
+    ShotController* shot = fixture.workspace->shot(session->document().id);
+    ChromeEnvironment::shared().setInterfaceProhibited(true);
+    const struct {
+        TextPreviewFixture fixture;
+        Kind phase;
+        bool showsSource;
+    } cases[] = {
+        {TextPreviewFixture::result, Kind::ready, true},
+        {TextPreviewFixture::recognizing, Kind::recognizing, false},
+        {TextPreviewFixture::extractionError, Kind::failed, false},
+        {TextPreviewFixture::editedEmpty, Kind::editedEmpty, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.fixture));
+        const auto preview = TextController::makeOffscreenPreview(
+            *shot, session->snapshot(), c.fixture, sourceFixture, QStringLiteral("translated"));
+        EXPECT_EQ(preview->phase().kind, c.phase);
+        EXPECT_EQ(preview->textView()->exactText(), c.showsSource ? sourceFixture : QString());
+        EXPECT_FALSE(preview->window()->isVisible());
+        EXPECT_EQ(preview->translation().canCopyResult(), c.fixture == TextPreviewFixture::result);
+        preview->closeForShot();
+    }
+    ChromeEnvironment::shared().setInterfaceProhibited(false);
 }
 
 } // namespace
