@@ -187,6 +187,40 @@ TEST_F(TextWindowDesktopTests, EscapeCancelsThenHidesAndTypedTextIsSaved) {
     EXPECT_TRUE(eventually([&] { return !text->window()->isVisible(); }));
 }
 
+TEST_F(TextWindowDesktopTests, AResultForAMinimisedWindowEndsCancelledAndReextractWorksAtOnce) {
+    ShotController* shot = presentReceipt();
+    ASSERT_NE(shot, nullptr);
+    TextController* text = openWithToolbar(*shot);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(settled(*text));
+    const QString shown = text->draft();
+    auto latch = std::make_shared<Latch>();
+    text->setFunctionalWorker([latch](RenderSnapshot snapshot, TextRecognitionConfiguration c) {
+        return latchedValue(latch, std::move(snapshot), std::move(c));
+    });
+    text->startFromCurrentImage();
+    ASSERT_TRUE(eventually([&] { return latch->entered.load(); }));
+    testing::xdotool({"windowminimize", "--sync", QString::number(text->window()->winId())});
+    ASSERT_TRUE(eventually([&] { return text->window()->isMinimized(); }));
+    latch->text.resume(QStringLiteral("Nobody sees this"));
+    EXPECT_TRUE(eventually([&] { return !text->request(); }));
+    EXPECT_EQ(text->phase().kind, Kind::cancelled);
+    EXPECT_EQ(text->draft(), shown);
+
+    // The shot's text command brings it back, and recognising again starts at once.
+    shot->extractText();
+    ASSERT_TRUE(eventually([&] { return !text->window()->isMinimized(); }));
+    text->setFunctionalWorker(
+        [](RenderSnapshot snapshot, TextRecognitionConfiguration c) -> Task<TextRecognitionResult> {
+            co_return TextRecognitionValue{
+                QStringLiteral("Again"), TextRecognitionIdentity(snapshot), c, {}};
+        });
+    text->extractAgain();
+    EXPECT_TRUE(text->request().has_value());
+    EXPECT_TRUE(eventually([&] { return text->phase().kind == Kind::ready; }));
+    EXPECT_EQ(text->draft(), QStringLiteral("Again"));
+}
+
 TEST_F(TextWindowDesktopTests, CopyAllReachesTheDesktopClipboardByteForByte) {
     ShotController* shot = presentReceipt();
     ASSERT_NE(shot, nullptr);
