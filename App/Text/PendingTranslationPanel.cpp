@@ -15,20 +15,17 @@ void PendingTranslationPanel::invalidate() {
     m_busy = false;
     m_result.reset();
     m_sourceIsValid = false;
-    m_status.reset();
 }
 
 void PendingTranslationPanel::discardWorkAndResult() {
     m_busy = false;
     m_result.reset();
-    m_status.reset();
 }
 
 void PendingTranslationPanel::close() {
     discardWorkAndResult();
     m_source.clear();
     m_sourceIsValid = false;
-    m_status.reset();
     m_closed = true;
 }
 

@@ -17,14 +17,13 @@ public:
     bool isBusy() const override { return m_busy; }
     bool isSystemPresented() const override { return false; }
     bool canCopyResult() const override { return !m_closed && m_result.has_value(); }
-    void setStatus(std::optional<QString> status) override { m_status = std::move(status); }
+    // It shows nothing, so it keeps no status.
+    void setStatus(std::optional<QString>) override {}
     void configureOffscreenPreview(TextPreviewFixture fixture, const QString& source,
                                    const QString& translated) override;
 
     const QString& source() const { return m_source; }
-    bool isSourceValid() const { return m_sourceIsValid; }
     bool isClosed() const { return m_closed; }
-    const std::optional<QString>& status() const { return m_status; }
 
 private:
     QString m_source;
@@ -32,7 +31,6 @@ private:
     bool m_closed = false;
     bool m_busy = false;
     std::optional<QString> m_result;
-    std::optional<QString> m_status;
 };
 
 } // namespace vistrel

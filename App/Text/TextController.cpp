@@ -1,19 +1,15 @@
 #include "App/Text/TextController.h"
 
-#include "App/Kit/Chrome/Chrome.h"
-#include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotScreens.h"
 #include "App/Text/PendingTranslationPanel.h"
 #include "App/Text/ShotTextWindow.h"
 #include "App/Text/SourceTextView.h"
-#include "App/Text/TextRegionPreview.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextBlock>

@@ -133,7 +133,6 @@ void TextController::configureUI(QWidget& window) {
 
     wireControls();
     m_language->setFocus(Qt::OtherFocusReason);
-    window.setFocusProxy(nullptr);
     updateControls();
 }
 

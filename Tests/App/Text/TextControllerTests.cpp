@@ -3,6 +3,7 @@
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
+#include "App/Text/PendingTranslationPanel.h"
 #include "App/Text/ShotTextWindow.h"
 #include "App/Text/SourceTextView.h"
 #include "App/Text/TextRegionPreview.h"
@@ -66,6 +67,8 @@ TEST(TextControllerRun, ResultIsShownAndCopiedByteForByte) {
     TextController& text = *window.controller;
     EXPECT_EQ(text.phase().kind, Kind::ready);
     EXPECT_EQ(text.textView()->exactText(), sourceFixture);
+    EXPECT_EQ(static_cast<const PendingTranslationPanel&>(text.translation()).source(),
+              sourceFixture);
     EXPECT_EQ(sourceFixture.toUtf8().size(), 51);
     EXPECT_TRUE(text.hasCurrentResult());
     EXPECT_FALSE(text.textView()->isReadOnly());
@@ -221,6 +224,8 @@ TEST(TextControllerRun, EscapeCancelsThenHidesTheWindow) {
     EXPECT_TRUE(text.window()->isVisible());
     text.cancelOperation();
     EXPECT_FALSE(text.window()->isVisible());
+    const auto& translation = static_cast<const PendingTranslationPanel&>(text.translation());
+    EXPECT_TRUE(translation.isClosed());
     window.release(latch, QStringLiteral("Late"));
     EXPECT_EQ(text.textView()->exactText(), sourceFixture);
 
