@@ -52,7 +52,8 @@ public:
         // them for a window manager's and miss every window mapped since.
         for (const char* property : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING"})
             xcb_delete_property(m_xcb, m_root, atom(property));
-        xcb_flush(m_xcb);
+        // A reply before closing: the server may drop what a closed connection left unread.
+        std::free(xcb_get_input_focus_reply(m_xcb, xcb_get_input_focus(m_xcb), nullptr));
         xcb_disconnect(m_xcb);
     }
 
