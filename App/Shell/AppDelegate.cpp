@@ -31,6 +31,7 @@
 #include "App/Shot/RendererShotRendering.h"
 #include "App/Shot/ShotWorkspace.h"
 #include "App/Sound/ProductFeedback.h"
+#include "App/Text/TextControllerShotTexts.h"
 #include "Platform/Displays/ConnectedDisplays.h"
 #include "Platform/Pasteboard/GeneralPasteboard.h"
 
@@ -93,6 +94,7 @@ makeShotWorkspace(const std::shared_ptr<UserDefaults>& defaults, const QString& 
     services.rendering = std::make_shared<RendererShotRendering>();
     services.pasteboard = pasteboard;
     services.editors = std::make_shared<EditorShotEditors>(pasteboard, defaults);
+    services.texts = std::make_shared<TextControllerShotTexts>();
     services.defaults = defaults;
     return std::make_shared<ShotWorkspaceBridge>(
         std::make_unique<ShotWorkspace>(std::move(services)), root, clips);

@@ -198,12 +198,14 @@ ShotWorkspaceBridge::settledSnapshot(const QUuid& id) {
     return failure(SettleRefusal::draftNotFlushed);
 }
 
-// Text recognition is not part of this build: its command finds no shot.
+// A text window answers only the text command of its shot.
 ShotController* ShotWorkspaceBridge::commandShot(QWidget* keyWindow, ShotCommand command) const {
-    if (command == ShotCommand::extractText)
-        return nullptr;
     ShotController* shot = m_workspace->commandShot(keyWindow);
     if (!shot || shot->isClosing() || m_workspace->activeID() != shot->id())
+        return nullptr;
+    const bool fromText =
+        shot->textController() && shot->textController()->textWindow() == keyWindow;
+    if (fromText && command != ShotCommand::extractText)
         return nullptr;
     return shot;
 }
@@ -235,11 +237,12 @@ bool ShotWorkspaceBridge::runShotCommand(QWidget* keyWindow, ShotCommand command
     case ShotCommand::close:
         shot->close();
         break;
+    case ShotCommand::extractText:
+        shot->extractText();
+        break;
     case ShotCommand::saveProject:
         shot->saveProject();
         break;
-    case ShotCommand::extractText:
-        return false;
     }
     return true;
 }

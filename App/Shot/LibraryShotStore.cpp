@@ -41,10 +41,6 @@ Task<void> LibraryShotStore::acceptProject(ImportedProject project) {
     valueOrThrow(co_await m_store->acceptProject(std::move(project)));
 }
 
-Task<std::optional<StoredText>> LibraryShotStore::storedText(QUuid id) {
-    co_return valueOrThrow(co_await m_store->storedText(id));
-}
-
 Task<ShotDocument> LibraryShotStore::metadata(QUuid id) {
     co_return valueOrThrow(co_await m_store->metadata(id));
 }
@@ -114,6 +110,15 @@ LibraryMaintenance::Run LibraryShotStore::libraryRun(QSet<QUuid> protectedIDs) c
 
 DocumentReferenceStore LibraryShotStore::referenceStore() {
     return m_store->referenceStore();
+}
+
+Task<DocumentStore::StoreResult<std::optional<StoredText>>> LibraryShotStore::storedText(QUuid id) {
+    return m_store->storedText(id);
+}
+
+Task<DocumentStore::StoreResult<StoredText>>
+LibraryShotStore::saveText(DocumentStore::TextSave save) {
+    return m_store->saveText(std::move(save));
 }
 
 std::optional<QString> LibraryShotStore::presetFolder() const {

@@ -30,8 +30,9 @@ public:
     Task<StorageReport> moveTrashToFinder(QSet<QUuid> protectedIDs) override;
     DocumentReferenceStore referenceStore() override;
     Task<void> acceptProject(ImportedProject project) override;
-    Task<std::optional<StoredText>> storedText(QUuid id) override;
     Task<ShotDocument> metadata(QUuid id) override;
+    Task<DocumentStore::StoreResult<std::optional<StoredText>>> storedText(QUuid id) override;
+    Task<DocumentStore::StoreResult<StoredText>> saveText(DocumentStore::TextSave save) override;
     // "Styles" beside the library's root.
     std::optional<QString> presetFolder() const override;
 

@@ -94,6 +94,9 @@ ShotController::ShotController(std::shared_ptr<DocumentSession> session, ShotWor
 }
 
 ShotController::~ShotController() {
+    if (m_textController) {
+        m_textController->closeForShot();
+    }
     // Ended while the panel stands: the snap's end moves the image, which reshapes the panel.
     m_capturePresentation->end();
     *m_alive = false;
@@ -365,6 +368,10 @@ void ShotController::refresh() {
         m_imageView->setAccessibleName(
             L10n::shotImageDimensions(qint64(rendered.width), qint64(rendered.height)));
         requestPreview();
+        // The session's own snapshot: a refresh answers its change, so nothing is left to flush.
+        if (m_textController) {
+            m_textController->updateImage(m_session->snapshot());
+        }
     }
 }
 
@@ -640,6 +647,10 @@ QMenu* ShotController::contextMenu(QWidget* parent, bool includingQuickActions) 
                 [this] { exportImage(); });
         connect(menu->addAction(L10n::projectSave()), &QAction::triggered, this,
                 [this] { saveProject(); });
+    }
+    if (ShotWorkspace* workspace = m_workspace; workspace && workspace->texts()) {
+        connect(menu->addAction(L10n::extractText()), &QAction::triggered, this,
+                [this] { extractText(); });
     }
     connect(menu->addAction(L10n::compositionMenu()), &QAction::triggered, this,
             [this] { combineThisShot(); });

@@ -65,6 +65,8 @@ public:
     std::optional<ReferenceVisibility> hiddenPresentation() const { return m_hiddenPresentation; }
     void clearHiddenPresentation() { m_hiddenPresentation.reset(); }
     bool hasEditor() const { return m_editor != nullptr; }
+    // The shot's one text window, once its text command has opened it.
+    ShotText* textController() const { return m_textController.get(); }
     ShotEditor* editor() const { return m_editor.get(); }
     // The tool the shot's editor used last, so that a reopened editor starts with it.
     std::optional<EditorTool> lastEditorTool() const { return m_lastEditorTool; }
@@ -101,6 +103,8 @@ public:
     bool prepareToTerminate();
     void edit(bool crop);
     void finishEditing();
+    // Opens the text window of the shot's composed image, or brings it forward.
+    void extractText();
 
     // Geometry.
     void layoutImage(Point center);
@@ -180,6 +184,8 @@ private:
     Task<void> closed(std::weak_ptr<bool> alive, RenderSnapshot snapshot, ClosingRecord record,
                       bool wasActive);
     void restoreAfterFailedClose(const ClosingRecord& record, bool wasActive);
+    // The text window refuses the close now: a save runs, or an input method composes.
+    bool textHoldsClose();
 
     std::shared_ptr<DocumentSession> m_session;
     QPointer<ShotWorkspace> m_workspace;
@@ -209,6 +215,7 @@ private:
     std::unique_ptr<LatestImagePreparation<PreviewRequest, QImage>> m_previewPreparation;
     bool m_reportedReady = false;
     std::unique_ptr<ShotEditor> m_editor;
+    std::unique_ptr<ShotText> m_textController;
     std::unique_ptr<ImageExportController> m_exporter;
     std::optional<EditorTool> m_lastEditorTool;
     Size m_desiredImageSize;

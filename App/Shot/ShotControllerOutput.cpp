@@ -401,7 +401,21 @@ void ShotController::finishExportDrag(bool accepted, bool ownWindow) {
     setExportOpacity(m_pinState.opacity);
 }
 
+bool ShotController::textHoldsClose() {
+    if (!m_textController) {
+        return false;
+    }
+    if (m_textController->isStorageBusy() || m_textController->hasMarkedText()) {
+        QApplication::beep();
+        return true;
+    }
+    return !m_textController->prepareToTerminate();
+}
+
 void ShotController::close() {
+    if (m_closing || textHoldsClose()) {
+        return;
+    }
     const std::optional<RenderSnapshot> snapshot = composedSnapshot();
     ShotWorkspace* workspace = m_workspace;
     if (!snapshot || !workspace) {
@@ -462,6 +476,10 @@ Task<void> ShotController::closed(std::weak_ptr<bool> alive, RenderSnapshot snap
         m_editor->closeForShot();
         m_editor.reset();
     }
+    if (m_textController) {
+        m_textController->closeForShot();
+        m_textController.reset();
+    }
     if (m_previewPreparation) {
         m_previewPreparation->cancel();
     }
@@ -505,7 +523,29 @@ bool ShotController::prepareToTerminate() {
     if (m_closing) {
         return true;
     }
-    return composedSnapshot().has_value();
+    if (m_textController &&
+        (m_textController->isStorageBusy() || m_textController->hasMarkedText())) {
+        return false;
+    }
+    if (!composedSnapshot()) {
+        return false;
+    }
+    return !m_textController || m_textController->prepareToTerminate();
+}
+
+void ShotController::extractText() {
+    ShotWorkspace* workspace = m_workspace;
+    const std::optional<RenderSnapshot> snapshot = composedSnapshot();
+    if (!snapshot || !workspace) {
+        return;
+    }
+    if (!m_textController) {
+        if (!workspace->texts()) {
+            return;
+        }
+        m_textController = workspace->texts()->makeText(*this, *snapshot);
+    }
+    m_textController->show(*snapshot);
 }
 
 void ShotController::edit(bool crop) {

@@ -6,6 +6,7 @@
 #include "VistrelKit/Document/DocumentReferences.h"
 #include "VistrelKit/Document/RenderSnapshot.h"
 #include "VistrelKit/ImageOutput/RenderedPNGSource.h"
+#include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Library/ImportedProject.h"
 #include "VistrelKit/Library/StorageReport.h"
 #include "VistrelKit/Runtime/Task.h"
@@ -36,11 +37,14 @@ public:
     // Moves the library's trash to the desktop's trash.
     virtual Task<StorageReport> moveTrashToFinder(QSet<QUuid> protectedIDs) = 0;
     virtual DocumentReferenceStore referenceStore() = 0;
-    // Project packages: an imported shot stored whole as a new document, a shot's stored text
-    // (none when it has none) and a stored document.
+    // Project packages: an imported shot stored whole as a new document, and a stored document.
     virtual Task<void> acceptProject(ImportedProject project) = 0;
-    virtual Task<std::optional<StoredText>> storedText(QUuid id) = 0;
     virtual Task<ShotDocument> metadata(QUuid id) = 0;
+    // The recognised and edited text kept with a shot: none when it has none; a refused or
+    // unreadable file is a failure.
+    virtual Task<DocumentStore::StoreResult<std::optional<StoredText>>> storedText(QUuid id) = 0;
+    // Checkpoints the snapshot and writes the text under the expected revision.
+    virtual Task<DocumentStore::StoreResult<StoredText>> saveText(DocumentStore::TextSave save) = 0;
     // The folder of the saved annotation styles and output presets; none offers neither.
     virtual std::optional<QString> presetFolder() const { return std::nullopt; }
 };
@@ -78,6 +82,31 @@ public:
     virtual ~ShotEditors() = default;
     // Nothing when no editor is available.
     virtual std::unique_ptr<ShotEditor> makeEditor(ShotController& shot) = 0;
+};
+
+// The text window of a shot, made by the shot's text command and kept until the shot closes.
+class ShotText {
+public:
+    virtual ~ShotText() = default;
+    // Shows and brings the window forward; the first time it restores or recognises the text.
+    virtual void show(const RenderSnapshot& snapshot) = 0;
+    // The shot's image changed, or may have.
+    virtual void updateImage(const RenderSnapshot& snapshot) = 0;
+    // A save of the text runs: neither the window nor its shot may close.
+    virtual bool isStorageBusy() const = 0;
+    // An input method composes in the text.
+    virtual bool hasMarkedText() const = 0;
+    // Cancels what runs; false when the window may not go now.
+    virtual bool prepareToTerminate() = 0;
+    virtual void closeForShot() = 0;
+    virtual const QWidget* textWindow() const = 0;
+};
+
+class ShotTexts {
+public:
+    virtual ~ShotTexts() = default;
+    virtual std::unique_ptr<ShotText> makeText(ShotController& shot,
+                                               const RenderSnapshot& snapshot) = 0;
 };
 
 // Offers no editor.

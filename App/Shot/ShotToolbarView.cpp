@@ -208,9 +208,14 @@ ShotToolbarView::ShotToolbarView(ShotController& owner, QWidget* parent)
             m_owner->edit(true);
         }
     });
-    // Text recognition has no window here yet.
-    addButton(QStringLiteral("text.viewfinder"), L10n::extractAndTranslate(), 18)
-        ->setEnabled(false);
+    ShotToolbarButton* text =
+        addButton(QStringLiteral("text.viewfinder"), L10n::extractAndTranslate(), 18);
+    text->setEnabled(m_owner && m_owner->workspace() && m_owner->workspace()->texts());
+    connect(text, &QAbstractButton::clicked, this, [this] {
+        if (m_owner) {
+            m_owner->extractText();
+        }
+    });
     addDivider();
     ShotToolbarButton* pin = addButton(QStringLiteral("pin"), L10n::uiReferenceOptions(), 18);
     connect(pin, &QAbstractButton::clicked, this, [this, pin] {

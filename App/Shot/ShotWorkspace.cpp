@@ -264,6 +264,21 @@ void ShotWorkspace::activate(const QUuid& id) {
     updateReferenceLevels();
 }
 
+void ShotWorkspace::activateOwnedTextWindow(const QUuid& id) {
+    ShotController* controller = shot(id);
+    if (!controller || controller->isClosing()) {
+        return;
+    }
+    if (m_activeID != id) {
+        if (ShotController* previous = active()) {
+            previous->setActive(false);
+        }
+    }
+    m_activeID = id;
+    controller->setActive(true);
+    updateReferenceLevels();
+}
+
 void ShotWorkspace::deactivateActiveShot() {
     if (ShotController* controller = active()) {
         controller->setActive(false);
@@ -315,6 +330,9 @@ ShotController* ShotWorkspace::commandOwner(const QWidget* window) const {
     // The editor of a guide step belongs to no shot, so it finds none here.
     for (const auto& [id, shot] : m_shots) {
         if (shot->editor() && shot->editor()->window() == window) {
+            return shot.get();
+        }
+        if (shot->textController() && shot->textController()->textWindow() == window) {
             return shot.get();
         }
     }

@@ -67,6 +67,7 @@ struct ShotWorkspaceServices {
     std::shared_ptr<Pasteboard> pasteboard;         // the general one by default
     std::shared_ptr<PinPreferences> pinPreferences; // over `defaults` by default
     std::shared_ptr<ShotEditors> editors;           // none by default
+    std::shared_ptr<ShotTexts> texts;               // none by default
     std::shared_ptr<UserDefaults> defaults;         // the standard ones by default
     std::shared_ptr<OutputFolderPreferences> outputFolders;
     PNGFileExports::Writer fileWriter;                  // the atomic writer by default
@@ -123,6 +124,8 @@ public:
     void deactivateActiveShot();
     void restorePriorApp();
     void cycleShot(bool backwards);
+    // The shot whose text window became key: active, with its panel left where it is.
+    void activateOwnedTextWindow(const QUuid& id);
     // The active shot that a command from `window` (its panel or its editor) applies to.
     ShotController* commandShot(QWidget* window) const;
     void updateReferenceLevels(std::optional<bool> applicationActive = std::nullopt);
@@ -164,6 +167,8 @@ public:
     PNGFileExports& fileExports() { return m_fileExports; }
     PinPreferences& pinPreferences() const { return *m_services.pinPreferences; }
     ShotEditors& editors() const { return *m_services.editors; }
+    // Null when shots have no text window.
+    ShotTexts* texts() const { return m_services.texts.get(); }
     UserDefaults& defaults() const { return *m_services.defaults; }
     const std::shared_ptr<UserDefaults>& sharedDefaults() const { return m_services.defaults; }
     OutputFolderPreferences& outputFolders() const { return *m_services.outputFolders; }

@@ -11,7 +11,10 @@ Task<void> ShotWorkspace::acceptProject(ImportedProject project) {
 }
 
 Task<std::optional<StoredText>> ShotWorkspace::storedText(QUuid id) {
-    return m_services.store->storedText(id);
+    auto stored = co_await m_services.store->storedText(id);
+    if (!stored)
+        throw OutputError(errorDescription(stored.error()));
+    co_return std::move(stored).value();
 }
 
 Task<ShotDocument> ShotWorkspace::storedDocument(QUuid id) {

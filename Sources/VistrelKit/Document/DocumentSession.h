@@ -54,6 +54,7 @@ public:
 
     // Called synchronously after every change is stored.
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+    const std::function<void()>& onChange() const { return m_onChange; }
 
     // The current document with just the pictures it references.
     RenderSnapshot snapshot() const;

@@ -75,6 +75,13 @@ public:
         co_return snapshot.document();
     }
     std::optional<QString> presetFolder() const override { return presets; }
+    // Keeps no text: the text window's tests run over the real library.
+    Task<DocumentStore::StoreResult<std::optional<StoredText>>> storedText(QUuid) override {
+        co_return std::nullopt;
+    }
+    Task<DocumentStore::StoreResult<StoredText>> saveText(DocumentStore::TextSave) override {
+        co_return failure(DocumentFailure::invalid);
+    }
     DocumentReferenceStore referenceStore() override {
         const auto counts = holdCounts;
         return {[counts](QUuid, QUuid) -> Task<void> {

@@ -48,6 +48,12 @@ public:
         if (!m_process.waitForFinished(5000))
             m_process.kill();
         m_process.waitForFinished(5000);
+        // openbox leaves its client lists on the root: later tests of the display would take
+        // them for a window manager's and miss every window mapped since.
+        for (const char* property : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING"})
+            xcb_delete_property(m_xcb, m_root, atom(property));
+        // A reply before closing: the server may drop what a closed connection left unread.
+        std::free(xcb_get_input_focus_reply(m_xcb, xcb_get_input_focus(m_xcb), nullptr));
         xcb_disconnect(m_xcb);
     }
 
@@ -73,15 +79,18 @@ private:
         void operator()(void* reply) const { std::free(reply); }
     };
 
+    xcb_atom_t atom(const char* name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
+            m_xcb, xcb_intern_atom(m_xcb, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
     std::vector<xcb_window_t> windows(const char* property) {
-        const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
-            m_xcb, xcb_intern_atom(m_xcb, 0, std::uint16_t(std::strlen(property)), property),
-            nullptr));
-        if (!atom)
+        const xcb_atom_t name = atom(property);
+        if (name == XCB_ATOM_NONE)
             return {};
         const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
-            m_xcb, xcb_get_property(m_xcb, 0, m_root, atom->atom, XCB_ATOM_WINDOW, 0, 1024),
-            nullptr));
+            m_xcb, xcb_get_property(m_xcb, 0, m_root, name, XCB_ATOM_WINDOW, 0, 1024), nullptr));
         if (!reply || reply->format != 32)
             return {};
         const auto* values = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
