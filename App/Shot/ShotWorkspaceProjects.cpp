@@ -4,6 +4,8 @@
 
 #include "App/Shot/ShotController.h"
 
+#include "VistrelKit/ImageOutput/OutputError.h"
+
 namespace vistrel {
 
 Task<void> ShotWorkspace::acceptProject(ImportedProject project) {

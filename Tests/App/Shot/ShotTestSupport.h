@@ -60,7 +60,7 @@ public:
         if (project.text)
             texts.insert_or_assign(project.snapshot.document().id, *project.text);
     }
-    Task<std::optional<StoredText>> storedText(QUuid id) override {
+    Task<DocumentStore::StoreResult<std::optional<StoredText>>> storedText(QUuid id) override {
         ++textReads;
         if (holdTextReads) {
             const ParkedContinuation<> parked;
@@ -75,10 +75,7 @@ public:
         co_return snapshot.document();
     }
     std::optional<QString> presetFolder() const override { return presets; }
-    // Keeps no text: the text window's tests run over the real library.
-    Task<DocumentStore::StoreResult<std::optional<StoredText>>> storedText(QUuid) override {
-        co_return std::nullopt;
-    }
+    // Keeps no edited text: the text window's tests run over the real library.
     Task<DocumentStore::StoreResult<StoredText>> saveText(DocumentStore::TextSave) override {
         co_return failure(DocumentFailure::invalid);
     }
