@@ -36,7 +36,8 @@ GuideEditingSession::GuideEditingSession(const QString& title)
 
 GuideEditingSession::GuideEditingSession(const GuideSnapshot& snapshot)
     : m_document(snapshot.document())
-    , m_resources(snapshot.resources()) {}
+    , m_resources(snapshot.resources()) {
+}
 
 Result<GuideSnapshot, GuideWorkFailure> GuideEditingSession::snapshot() const {
     GuideResources named;
@@ -90,8 +91,9 @@ Result<QUuid, GuideFailure> GuideEditingSession::append(const RenderSnapshot& im
 Result<void, GuideWorkFailure> GuideEditingSession::replaceImage(const QUuid& stepID,
                                                                  const RenderSnapshot& image) {
     GuideDocument next = m_document;
-    const auto step = std::find_if(next.steps.begin(), next.steps.end(),
-                                   [&](const GuideStep& candidate) { return candidate.id == stepID; });
+    const auto step =
+        std::find_if(next.steps.begin(), next.steps.end(),
+                     [&](const GuideStep& candidate) { return candidate.id == stepID; });
     if (step == next.steps.end())
         return failure(GuideWorkFailure(GuideFailure::invalid));
     if (m_resources.size() >= maximumHeldImages)

@@ -66,9 +66,9 @@ Result<void, GuidePackageError> writePdf(const GuideSnapshot& guide, const QStri
     {
         QPdfWriter writer(path);
         writer.setResolution(72);
-        writer.setPageSize(QPageSize(QSizeF(double(GuideRenderer::pixelSize.width),
-                                            double(GuideRenderer::pixelSize.height)),
-                                     QPageSize::Point));
+        writer.setPageSize(QPageSize(
+            QSizeF(double(GuideRenderer::pixelSize.width), double(GuideRenderer::pixelSize.height)),
+            QPageSize::Point));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(guide.document().title);
         writer.setCreator(QStringLiteral("Vistrel"));
@@ -120,8 +120,8 @@ Result<void, GuidePackageError> GuideExports::write(const GuideSnapshot& guide, 
     } else {
         // The staged item is a file here: the folder made for it gives way to the PDF.
         if (::rmdir(QFile::encodeName(staged->path()).constData()) != 0)
-            return failure(GuidePackageError(
-                FileError::current(FileFailure::writeFailed, staged->path())));
+            return failure(
+                GuidePackageError(FileError::current(FileFailure::writeFailed, staged->path())));
         if (auto pdf = writePdf(*checked, staged->path()); !pdf)
             return pdf;
     }

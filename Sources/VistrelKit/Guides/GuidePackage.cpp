@@ -95,8 +95,8 @@ Result<QStringList, GuidePackageError> checkedNames(const ProjectDirectory& pack
         expected.insert(resourceFolderName(id));
     QSet<QString> present(names->begin(), names->end());
     present.remove(desktopStoreName);
-    if (present != expected || present.size() + (names->contains(desktopStoreName) ? 1 : 0) !=
-                                   names->size())
+    if (present != expected ||
+        present.size() + (names->contains(desktopStoreName) ? 1 : 0) != names->size())
         return refusedGuide;
     return std::move(names).value();
 }
@@ -137,9 +137,9 @@ measure(const OpenedManifest& opened,
         const auto step = opened.package.directory(resourceFolderName(id));
         if (!step)
             return refusedFolder;
-        VISTREL_TRY(const std::int64_t bytes,
-                    GuidePackageMeasure::projectBytes(*step, GuidePackage::maximumPackageBytes -
-                                                                 total));
+        VISTREL_TRY(
+            const std::int64_t bytes,
+            GuidePackageMeasure::projectBytes(*step, GuidePackage::maximumPackageBytes - total));
         total += bytes;
         if (check)
             if (auto checked = check(*step); !checked)
@@ -202,8 +202,8 @@ Result<std::optional<QString>, GuidePackageError> GuidePackage::write(const Guid
             return failure(guidePackageError(written.error()));
     }
     VISTREL_TRY(const QByteArray manifest, encodedManifest(checked->document()));
-    if (auto written = FileIO::writeAtomically(staged->path() + QLatin1Char('/') + manifestName,
-                                               manifest);
+    if (auto written =
+            FileIO::writeAtomically(staged->path() + QLatin1Char('/') + manifestName, manifest);
         !written)
         return failure(GuidePackageError(written.error()));
     const auto built = ProjectDirectory::open(staged->path());

@@ -40,7 +40,8 @@ GuidePublishing::publish(StagedFolder& staged, const ReplacementCheck& replaceab
 void GuidePublishing::removeBackup(const QString& backup) {
     const QFileInfo info(backup);
     if (auto parent = FolderHandle::open(info.absolutePath()))
-        (void)(info.isDir() ? parent->removeTree(info.fileName()) : parent->remove(info.fileName()));
+        (void)(info.isDir() ? parent->removeTree(info.fileName())
+                            : parent->remove(info.fileName()));
 }
 
 } // namespace vistrel

@@ -17,8 +17,8 @@ using ReplacementCheck = std::function<Result<void, GuidePackageError>(const QSt
 // destination is free, else swapped with what lies there (only when `replaceable` allows it)
 // and that item kept beside it under ".Vistrel-guide-backup-<UUID>.<extension>", whose path is
 // returned. A failed swap leaves the old item at the destination.
-Result<std::optional<QString>, GuidePackageError>
-publish(StagedFolder& staged, const ReplacementCheck& replaceable = {});
+Result<std::optional<QString>, GuidePackageError> publish(StagedFolder& staged,
+                                                          const ReplacementCheck& replaceable = {});
 
 // Removes a backup publishing left; failures are ignored, as the new item is already in place.
 void removeBackup(const QString& backup);

@@ -87,7 +87,8 @@ private:
         m_layout->setTextOption(option);
         m_layout->beginLayout();
         double y = 0;
-        for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
+        for (QTextLine line = m_layout->createLine(); line.isValid();
+             line = m_layout->createLine()) {
             line.setLineWidth(block.width);
             line.setPosition(QPointF(0, y));
             y += line.height();
@@ -127,8 +128,8 @@ Result<void, GuideWorkFailure> drawImage(const RenderSnapshot& image, const QRec
     if (!projection)
         return failure(workFailure(projection.error()));
     const PixelSize natural = projection->pixelSize();
-    const double scale = std::min(area.width() / double(natural.width),
-                                  area.height() / double(natural.height));
+    const double scale =
+        std::min(area.width() / double(natural.width), area.height() / double(natural.height));
     const PixelSize drawn{std::max<std::int64_t>(1, std::int64_t(scale * natural.width)),
                           std::max<std::int64_t>(1, std::int64_t(scale * natural.height))};
     const auto rendered = ImageRenderer::render(image, drawn);
@@ -161,12 +162,11 @@ Result<void, GuideWorkFailure> GuideRenderer::paint(const GuideSnapshot& guide, 
     const PageColors colors = colorsOf(document->theme);
     const QString number = QString::number(index + 1);
 
-    const auto guideTitle = LaidOutText::make(
-        {document->title.isEmpty() ? QStringLiteral("Ombrix") : document->title, 22,
-         colors.secondary, 1160, 66, 30});
-    const auto counter = LaidOutText::make(
-        {number + QStringLiteral(" / ") + QString::number(count), 22, colors.secondary, 128, 40,
-         30});
+    const auto guideTitle =
+        LaidOutText::make({document->title.isEmpty() ? QStringLiteral("Ombrix") : document->title,
+                           22, colors.secondary, 1160, 66, 30});
+    const auto counter = LaidOutText::make({number + QStringLiteral(" / ") + QString::number(count),
+                                            22, colors.secondary, 128, 40, 30});
     const auto stepTitle = LaidOutText::make(
         {step.title.isEmpty() ? number : step.title, 32, colors.primary, 1312, 116, 40});
     std::optional<LaidOutText> body;
@@ -200,7 +200,8 @@ Result<void, GuideWorkFailure> GuideRenderer::paint(const GuideSnapshot& guide, 
 }
 
 Result<QImage, GuideWorkFailure> GuideRenderer::page(const GuideSnapshot& guide, qsizetype index) {
-    QImage image(int(pixelSize.width), int(pixelSize.height), QImage::Format_RGBA8888_Premultiplied);
+    QImage image(int(pixelSize.width), int(pixelSize.height),
+                 QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull())
         return failure(GuideWorkFailure(ImageFailure::invalidSize));
     image.setColorSpace(QColorSpace::SRgb);

@@ -8,7 +8,8 @@ const QString& errorDescription(const GuideWorkFailure& failure) {
 
 GuideSnapshot::GuideSnapshot(GuideDocument document, GuideResources resources)
     : m_document(std::move(document))
-    , m_resources(std::move(resources)) {}
+    , m_resources(std::move(resources)) {
+}
 
 Result<GuideSnapshot, GuideWorkFailure> GuideSnapshot::make(const GuideDocument& document,
                                                             GuideResources resources) {
@@ -24,8 +25,8 @@ Result<GuideSnapshot, GuideWorkFailure> GuideSnapshot::make(const GuideDocument&
     }
     for (const RenderSnapshot& image : std::as_const(resources)) {
         if (const auto shot = image.document().validated(); !shot)
-            return failure(std::visit([](auto kind) { return GuideWorkFailure(kind); },
-                                      shot.error()));
+            return failure(
+                std::visit([](auto kind) { return GuideWorkFailure(kind); }, shot.error()));
         if (const auto assets = image.validateAssets(); !assets)
             return failure(GuideWorkFailure(assets.error()));
     }
