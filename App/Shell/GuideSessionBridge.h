@@ -3,6 +3,7 @@
 #include "App/Shell/ShellGuides.h"
 
 #include "VistrelKit/Guides/GuideEditingSession.h"
+#include "VistrelKit/Guides/GuidePackageError.h"
 
 #include <memory>
 

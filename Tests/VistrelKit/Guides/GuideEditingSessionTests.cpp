@@ -8,9 +8,9 @@ using testing::stepImage;
 
 // An image whose charge is its declared pixels, with nothing decoded or held.
 RenderSnapshot undecodedImage(PixelSize size) {
-    auto asset =
-        std::make_shared<ImageAsset>(ImageAsset::Token{}, QUuid::createUuid(), size, QImage(),
-                                     DecodedImageCache::shared(), std::nullopt, std::nullopt);
+    const std::shared_ptr<ImageAsset> asset(new ImageAsset({}, QUuid::createUuid(), size, QImage(),
+                                                           DecodedImageCache::shared(),
+                                                           std::nullopt, std::nullopt));
     return RenderSnapshot(asset, ShotDocument::make(QUuid::createUuid(), "Big", size),
                           DocumentAssets());
 }

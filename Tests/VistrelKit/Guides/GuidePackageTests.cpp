@@ -78,7 +78,7 @@ TEST_F(GuidePackageTests, SharedImagesAreWrittenOnceSortedAndReadBack) {
     const GuideSnapshot read = GuidePackage::read(url("Shared.CAPTUREGUIDE")).value();
     EXPECT_EQ(read.document(), document);
     EXPECT_EQ(read.resources().size(), 2);
-    EXPECT_EQ(read.resources()[ids[0]].document().pixelSize, (PixelSize{10, 10}));
+    EXPECT_EQ(read.resources().constFind(ids[0])->document().pixelSize, (PixelSize{10, 10}));
     EXPECT_EQ(listing(), QStringList{"Shared.CAPTUREGUIDE"});
 }
 
@@ -105,9 +105,9 @@ TEST_F(GuidePackageTests, OnlyAGuidePackageIsEverReplaced) {
     written(guideOf(1), "Damaged.captureguide");
     put("Damaged.captureguide/manifest.json", "{");
     const QStringList before = listing();
-    for (const QString& name : {"File.captureguide", "Link.captureguide", "Foreign.captureguide",
-                                "Damaged.captureguide"}) {
-        SCOPED_TRACE(name.toStdString());
+    for (const char* name : {"File.captureguide", "Link.captureguide", "Foreign.captureguide",
+                             "Damaged.captureguide"}) {
+        SCOPED_TRACE(name);
         EXPECT_FALSE(GuidePackage::write(guideOf(1), url(name)));
         EXPECT_EQ(listing(), before);
     }

@@ -79,11 +79,12 @@ TEST(GuideRendererTests, ThemesPaintTheirBackgroundAndTitleGreys) {
 
 TEST(GuideRendererTests, WideShotIsScaledIntoTheImageAreaAndCentred) {
     const QImage page = pageOf(oneStep("Wide", {}, stepImage(4000, 300, Qt::black)));
-    // No body: the image area runs from 14 units below the step title to 64 above the bottom.
+    // No body: the image area runs from 14 units below the step title's frame (one line of 38
+    // plus 8) to 64 above the bottom.
     const QRect drawn = inkBounds(page, QRect(0, 200, 1440, 880));
     EXPECT_EQ(drawn.size(), QSize(1312, 98));
     EXPECT_EQ(drawn.left(), 64);
-    const int areaTop = 130 + 40 + 14;
+    const int areaTop = 130 + 46 + 14;
     EXPECT_NEAR(drawn.center().y(), (areaTop + 1016) / 2.0, 1);
 }
 
@@ -135,8 +136,9 @@ TEST(GuideRendererTests, TextThatDoesNotFitItsBlockFailsThePage) {
         const GuideSnapshot page = oneStep(testCase.stepTitle, testCase.body);
         const auto painted = GuideRenderer::page(page, 0);
         EXPECT_EQ(painted.hasValue(), testCase.fits);
-        if (!painted)
+        if (!painted) {
             EXPECT_EQ(painted.error(), GuideWorkFailure(GuideFailure::invalid));
+        }
     }
 }
 
