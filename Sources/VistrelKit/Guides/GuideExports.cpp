@@ -35,9 +35,12 @@ Result<void, GuidePackageError> replaceableExport(const QString& path) {
     return {};
 }
 
-Result<void, GuidePackageError> writePages(const GuideSnapshot& guide, const QString& folder) {
+Result<void, GuidePackageError> writePages(const GuideSnapshot& guide, const QString& folder,
+                                           const GuideExports::Steps& steps) {
     const qsizetype count = qsizetype(guide.document().steps.size());
     for (qsizetype index = 0; index < count; ++index) {
+        if (steps.beforePage)
+            steps.beforePage(index);
         checkCancellation();
         const auto page = GuideRenderer::page(guide, index);
         if (!page)
@@ -61,7 +64,8 @@ std::optional<int> readBackPageCount(const QString& path) {
     return document->pages();
 }
 
-Result<void, GuidePackageError> writePdf(const GuideSnapshot& guide, const QString& path) {
+Result<void, GuidePackageError> writePdf(const GuideSnapshot& guide, const QString& path,
+                                         const GuideExports::Steps& steps) {
     const qsizetype count = qsizetype(guide.document().steps.size());
     {
         QPdfWriter writer(path);
@@ -76,6 +80,8 @@ Result<void, GuidePackageError> writePdf(const GuideSnapshot& guide, const QStri
         if (!painter.begin(&writer))
             return failure(GuidePackageError(ImageFailure::encoding));
         for (qsizetype index = 0; index < count; ++index) {
+            if (steps.beforePage)
+                steps.beforePage(index);
             checkCancellation();
             if (index > 0 && !writer.newPage())
                 return failure(GuidePackageError(ImageFailure::encoding));
@@ -98,6 +104,11 @@ QString GuideExports::pageFileName(qsizetype index) {
 
 Result<void, GuidePackageError> GuideExports::write(const GuideSnapshot& guide, Format format,
                                                     const QUrl& destination) {
+    return write(guide, format, destination, Steps{});
+}
+
+Result<void, GuidePackageError> GuideExports::write(const GuideSnapshot& guide, Format format,
+                                                    const QUrl& destination, const Steps& steps) {
     if (!destination.isLocalFile() || guide.document().steps.empty())
         return refusedExport;
     const auto checked = GuideSnapshot::make(guide.document(), guide.resources());
@@ -115,14 +126,14 @@ Result<void, GuidePackageError> GuideExports::write(const GuideSnapshot& guide, 
     if (!staged)
         return failure(GuidePackageError(staged.error()));
     if (format == Format::pngPages) {
-        if (auto pages = writePages(*checked, staged->path()); !pages)
+        if (auto pages = writePages(*checked, staged->path(), steps); !pages)
             return pages;
     } else {
         // The staged item is a file here: the folder made for it gives way to the PDF.
         if (::rmdir(QFile::encodeName(staged->path()).constData()) != 0)
             return failure(
                 GuidePackageError(FileError::current(FileFailure::writeFailed, staged->path())));
-        if (auto pdf = writePdf(*checked, staged->path()); !pdf)
+        if (auto pdf = writePdf(*checked, staged->path(), steps); !pdf)
             return pdf;
     }
     checkCancellation();

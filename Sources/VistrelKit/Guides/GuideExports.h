@@ -8,6 +8,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 namespace vistrel {
 
 namespace GuideExports {
@@ -23,6 +25,13 @@ QString pageFileName(qsizetype index);
 // destination as it was. Blocking; throws CancellationError before each page and publishing.
 Result<void, GuidePackageError> write(const GuideSnapshot& guide, Format format,
                                       const QUrl& destination);
+
+// What runs before each page is drawn, for tests.
+struct Steps {
+    std::function<void(qsizetype index)> beforePage;
+};
+Result<void, GuidePackageError> write(const GuideSnapshot& guide, Format format,
+                                      const QUrl& destination, const Steps& steps);
 
 } // namespace GuideExports
 

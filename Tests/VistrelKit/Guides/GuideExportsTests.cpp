@@ -127,5 +127,19 @@ TEST_F(GuideExportsTests, RefusedExportsLeaveTheDestinationAsItWas) {
     EXPECT_EQ(kept.readAll(), "old");
 }
 
+TEST_F(GuideExportsTests, CancelDuringAPageLeavesNothingBehind) {
+    const GuideSnapshot guide = guideOf(8);
+    for (const auto format : {GuideExports::Format::pdf, GuideExports::Format::pngPages}) {
+        testing::TaskScope scope(testing::TaskScope::Start::running);
+        const GuideExports::Steps steps{.beforePage = [&](qsizetype index) {
+            if (index == 4)
+                scope.cancel();
+        }};
+        EXPECT_THROW((void)GuideExports::write(guide, format, url("Out.pdf"), steps),
+                     CancellationError);
+        EXPECT_TRUE(listing().isEmpty());
+    }
+}
+
 } // namespace
 } // namespace vistrel
