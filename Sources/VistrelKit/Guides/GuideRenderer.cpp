@@ -58,6 +58,17 @@ struct TextBlock {
     double smallestFrameHeight;
 };
 
+// QTextLayout breaks lines only at U+2028: every separator of a body becomes one, each a break
+// of its own, as the line limit counts them.
+QString withLineSeparators(QString text) {
+    for (QChar& c : text) {
+        const char16_t unit = c.unicode();
+        if ((unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2029)
+            c = QChar::LineSeparator;
+    }
+    return text;
+}
+
 // A text laid out in its block's width; none when it needs more than the block allows.
 class LaidOutText {
 public:
@@ -81,7 +92,8 @@ public:
 private:
     explicit LaidOutText(const TextBlock& block)
         : m_block(block)
-        , m_layout(std::make_shared<QTextLayout>(block.text, pageFont(block.fontPixels))) {
+        , m_layout(std::make_shared<QTextLayout>(withLineSeparators(block.text),
+                                                 pageFont(block.fontPixels))) {
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_layout->setTextOption(option);

@@ -38,8 +38,9 @@ TEST(GuideDraftCrashTests, KilledDraftWriterLeavesTheNewOrThePreviousDraft) {
         const int reports = std::uniform_int_distribution(1, 3)(random);
         int seen = 0;
         while (seen < reports) {
-            if (!child.canReadLine())
+            if (!child.canReadLine()) {
                 ASSERT_TRUE(child.waitForReadyRead(60'000)) << "the writer stopped";
+            }
             while (child.canReadLine()) {
                 lastReported = child.readLine().trimmed().toLong();
                 ++seen;

@@ -3,22 +3,20 @@
 namespace vistrel {
 namespace {
 
-using testing::declaredPngOfLength;
 using testing::stepImage;
 
-// An image whose charge is its declared pixels, with nothing decoded or held.
-RenderSnapshot undecodedImage(PixelSize size) {
+// An image charged `archived` bytes when given, else 4 bytes a declared pixel, with nothing
+// decoded or allocated for its pixels.
+RenderSnapshot chargedImage(PixelSize size, std::optional<QByteArray> archived = std::nullopt) {
     const std::shared_ptr<ImageAsset> asset(new ImageAsset({}, QUuid::createUuid(), size, QImage(),
                                                            DecodedImageCache::shared(),
-                                                           std::nullopt, std::nullopt));
-    return RenderSnapshot(asset, ShotDocument::make(QUuid::createUuid(), "Big", size),
+                                                           std::nullopt, std::move(archived)));
+    return RenderSnapshot(asset, ShotDocument::make(QUuid::createUuid(), "Charged", size),
                           DocumentAssets());
 }
 
 RenderSnapshot archivedImageOfLength(qsizetype bytes) {
-    return RenderSnapshot(ImageAsset::fromArchivedPngData(declaredPngOfLength(bytes), 8).value(),
-                          ShotDocument::make(QUuid::createUuid(), "Small", {4, 4}),
-                          DocumentAssets());
+    return chargedImage({4, 4}, QByteArray(bytes, '\0'));
 }
 
 class GuideEditingSessionTests : public ::testing::Test {
@@ -98,7 +96,7 @@ TEST_F(GuideEditingSessionTests, AppendTitlesStepsAndUndoKeepsDeletedImages) {
 
 TEST_F(GuideEditingSessionTests, ImageChargeIsBoundedInclusively) {
     // 16,383 × 8,192 pixels of 4 bytes and 32,768 PNG bytes are exactly 536,870,912 bytes.
-    const RenderSnapshot big = undecodedImage({16'383, 8'192});
+    const RenderSnapshot big = chargedImage({16'383, 8'192});
     {
         GuideEditingSession exact("Exact");
         ASSERT_TRUE(exact.append(archivedImageOfLength(32'768)));

@@ -15,12 +15,13 @@ namespace {
 
 using testing::guideOf;
 
-// Runs a poppler tool and returns what it printed; empty when it failed.
-QByteArray runTool(const QString& program, const QStringList& arguments) {
+// Runs a poppler tool and returns what it printed; none when it failed.
+std::optional<QByteArray> runTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
-        return {};
+    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
     return process.readAllStandardOutput();
 }
 
@@ -64,15 +65,15 @@ TEST_F(GuideExportsTests, PdfHasAPageOfPointsPerStepTheTitleAndTheSamePictures) 
     const GuideSnapshot guide = guideOf(12, "Release notes", GuideDocument::Theme::dark,
                                         "Open the menu\nand choose Export");
     ASSERT_TRUE(GuideExports::write(guide, GuideExports::Format::pdf, url("Guide.PDF")));
-    const QString info = QString::fromUtf8(runTool("pdfinfo", {path("Guide.PDF")}));
+    const QString info = QString::fromUtf8(runTool("pdfinfo", {path("Guide.PDF")}).value_or(""));
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+12\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+1440 x 1080 pts")));
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Release notes")));
 
     // The PDF's third page, drawn by another renderer, matches the page image.
-    ASSERT_FALSE(runTool("pdftoppm", {"-png", "-r", "72", "-f", "3", "-l", "3", "-singlefile",
-                                      path("Guide.PDF"), path("render")})
-                     .isNull());
+    ASSERT_TRUE(runTool("pdftoppm", {"-png", "-r", "72", "-f", "3", "-l", "3", "-singlefile",
+                                     path("Guide.PDF"), path("render")})
+                    .has_value());
     const QImage rendered = QImage(path("render.png")).convertToFormat(QImage::Format_RGB32);
     const QImage page = GuideRenderer::page(guide, 2).value().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(rendered.size(), page.size());
@@ -84,7 +85,8 @@ TEST_F(GuideExportsTests, PdfHasAPageOfPointsPerStepTheTitleAndTheSamePictures) 
 
     // A new export replaces the PDF and keeps no backup of it.
     ASSERT_TRUE(GuideExports::write(guideOf(2), GuideExports::Format::pdf, url("Guide.PDF")));
-    EXPECT_TRUE(runTool("pdfinfo", {path("Guide.PDF")}).contains("Pages:           2"));
+    EXPECT_TRUE(
+        runTool("pdfinfo", {path("Guide.PDF")}).value_or("").contains("Pages:           2"));
     QFile::remove(path("render.png"));
     EXPECT_EQ(listing(), QStringList{"Guide.PDF"});
 }
