@@ -5,6 +5,8 @@
 
 #include "TrayProcess.h"
 
+#include <QSize>
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
