@@ -1,5 +1,6 @@
 #include "App/Probes/ObjectEditingProbe.h"
 
+#include "App/Guides/GuideFileOperations.h"
 #include "App/Shot/LibraryShotStore.h"
 #include "App/Shot/RendererShotRendering.h"
 #include "App/Shot/ShotWorkspace.h"
@@ -44,8 +45,11 @@ Task<Json> ObjectEditingProbe::run() {
     if (!asset)
         throw std::runtime_error("no source image");
     QDir().mkpath(folder.filePath(QStringLiteral("Projects")));
-    const std::map<QString, bool> checks = co_await ProjectFileOperations::verifyPrivatePersistence(
+    std::map<QString, bool> checks = co_await ProjectFileOperations::verifyPrivatePersistence(
         *workspace, *asset, folder.filePath(QStringLiteral("Projects")));
+    QDir().mkpath(folder.filePath(QStringLiteral("GuideFiles")));
+    checks.merge(co_await GuideFileOperations::verifyPrivatePersistence(
+        *asset, folder.filePath(QStringLiteral("GuideFiles"))));
     Json map = Json::object();
     bool passed = true;
     for (const auto& [name, value] : checks) {

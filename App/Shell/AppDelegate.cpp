@@ -16,6 +16,7 @@
 #include "App/Shell/ClipWorkspaceBridge.h"
 #include "App/Shell/CompositionBridge.h"
 #include "App/Shell/DesktopNotice.h"
+#include "App/Shell/GuidesBridge.h"
 #include "App/Shell/MenuBarIcon.h"
 #include "App/Shell/ProjectsBridge.h"
 #include "App/Shell/ScrollCaptureBridge.h"
@@ -154,6 +155,9 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
         if (madeWorkspace->expired())
             return nullptr;
         return std::make_unique<ProjectsBridge>(*madeWorkspace);
+    };
+    environment.makeGuides = [](QString guidesRoot) -> std::unique_ptr<ShellGuides> {
+        return std::make_unique<GuidesBridge>(std::move(guidesRoot));
     };
     environment.makeHotKeys = [](const ShortcutProfile& profile, ShortcutRecovery& recovery,
                                  std::function<void(CaptureShortcutCommand)> action) {

@@ -89,6 +89,13 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
     if (!self)
         co_return;
     errors.append(self->m_guideImportFailures);
+    // Every accepted guide draft and export is written before quitting.
+    if (const auto guides = self->m_guideSystem) {
+        const QStringList failed = co_await guides->prepareToTerminate();
+        if (!self)
+            co_return;
+        errors.append(failed);
+    }
     // Saves of shots as projects that failed after the quit began are output failures.
     if (ShellProjects* projects = self->projectOperations()) {
         const QStringList failed = co_await projects->prepareToTerminate();

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <exception>
@@ -77,6 +78,9 @@ public:
     virtual bool submitDraft(const GuideSession& session) = 0;
     // The guide library window; `onOpen` gets the package the user opens.
     virtual void showLibrary(std::function<void(QString path)> onOpen) = 0;
+    // Stops taking file work, waits for what was accepted and returns the messages of what
+    // failed.
+    virtual Task<QStringList> prepareToTerminate() { co_return QStringList(); }
 };
 
 } // namespace vistrel
