@@ -43,6 +43,12 @@ std::shared_ptr<DocumentThumbnails> shotThumbnails(const std::shared_ptr<Documen
         [store](ShotDocument document) { return store->thumbnail(std::move(document)); });
 }
 
+QWidget* horizontalDivider() {
+    auto* divider = new ChromeSurfaceView(ChromeSurfaceView::Kind::divider);
+    divider->setFixedHeight(1);
+    return divider;
+}
+
 QWidget* row(QBoxLayout* layout, int height) {
     auto* widget = new QWidget;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -113,14 +119,14 @@ void RecentController::buildWindow() {
     padded(makeHeaderRow(), 20, 0);
     padded(makeFilterRow(), 20, 8);
     padded(makeActionRow(), 20, 10);
-    padded(Chrome::divider(1), 20, 10);
+    padded(horizontalDivider(), 20, 10);
     root->addSpacing(4);
     auto* list = new QHBoxLayout;
     list->setContentsMargins(12, 0, 12, 0);
     list->addLayout(listArea);
     root->addLayout(list, 1);
     root->addSpacing(4);
-    padded(Chrome::divider(1), 20, 0);
+    padded(horizontalDivider(), 20, 0);
     padded(makeStatusArea(), 20, 10);
 }
 

@@ -1,7 +1,10 @@
 // The library window's controller over real stores in a private folder, offscreen, on a manual
 // clock: the coalesced refresh, the listing and its failures, the search and its debounce.
 
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Chrome/ChromePopupLook.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
+#include "App/Kit/LabelFit.h"
 #include "App/Library/RecentController.h"
 #include "App/Library/RecentElidedLabel.h"
 #include "App/Library/RecentList.h"
@@ -329,6 +332,59 @@ TEST_F(RecentControllerTests, MinimisingClearsThumbnailsAndRestoringAsksAgain) {
     ASSERT_TRUE(eventually([&] {
         return controller->table()->cell(0) && controller->table()->cell(0)->hasThumbnail();
     }));
+}
+
+// The window in its four states, in both looks, into WindowGallery/library-<state>-<look>-
+// <language>.png for a person to look at; runs again in Korean as AppTests.korean.
+TEST_F(RecentControllerTests, WindowLabelsFitInEveryState) {
+    ChromePopupLook::install();
+    QDir().mkpath(QStringLiteral("WindowGallery"));
+    const auto save = [&](const QString& state) {
+        RecentWindow& window = *controller->window();
+        EXPECT_EQ(clippedLabels(window), QStringList()) << state.toStdString();
+        const QString look =
+            ChromeEnvironment::shared().isDark() ? QStringLiteral("dark") : QStringLiteral("light");
+        const QString file =
+            QStringLiteral("WindowGallery/library-%1-%2-%3.png").arg(state, look, L10n::language());
+        EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+    };
+    for (const Appearance look : {Appearance::light, Appearance::dark}) {
+        ChromeEnvironment::shared().setAppearance(look);
+        controller = std::make_unique<RecentController>(
+            workspace, RecentController::Services{.clock = &clock});
+        showAndSettle();
+        save(QStringLiteral("empty"));
+        if (look == Appearance::light) {
+            ShotDocument kept =
+                storeShot(QStringLiteral("Quarterly report"), QDateTime::currentDateTimeUtc());
+            ASSERT_TRUE(runUntilComplete(workspace->shots->setKept(kept.id, true)).hasValue());
+            ASSERT_TRUE(runUntilComplete(workspace->shots->setTags(kept.id, {QStringLiteral("work"),
+                                                                             QStringLiteral("q3")}))
+                            .hasValue());
+            storeShot(QStringLiteral("Harbour at dusk"),
+                      QDateTime::currentDateTimeUtc().addSecs(-90));
+            storeClip(QStringLiteral("Screen recording"),
+                      QDateTime::currentDateTimeUtc().addSecs(-900));
+            controller->reload();
+            settle();
+        }
+        controller->table()->selectRows({0});
+        ASSERT_TRUE(eventually([&] {
+            bool shown = true;
+            controller->table()->forEachRowView([&](RecentThumbnailCell& cell, int row) {
+                shown = shown &&
+                        (cell.hasThumbnail() || controller->documents()[std::size_t(row)].clip());
+            });
+            return shown;
+        }));
+        save(QStringLiteral("filled"));
+        search(controller->search(), QStringLiteral("harbour"));
+        save(QStringLiteral("searching"));
+        search(controller->search(), QString(4097, QLatin1Char('x')));
+        save(QStringLiteral("failure"));
+        search(controller->search(), QString());
+    }
+    ChromeEnvironment::shared().setAppearance(Appearance::light);
 }
 
 } // namespace
