@@ -38,4 +38,14 @@ void LibraryBridge::libraryChanged() {
     emit m_workspace->libraryDidChange();
 }
 
+void LibraryBridge::retire() {
+    m_controller->retirePresentation();
+    m_controller->updateActions();
+}
+
+void LibraryBridge::resume() {
+    m_controller->updateActions();
+    m_controller->reload();
+}
+
 } // namespace vistrel

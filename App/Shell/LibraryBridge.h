@@ -24,6 +24,8 @@ public:
 
     void show() override;
     void libraryChanged() override;
+    void retire() override;
+    void resume() override;
 
 private:
     std::shared_ptr<ApplicationRecentWorkspace> m_workspace;

@@ -11,6 +11,10 @@ public:
     // Brings the window forward and refreshes its list.
     virtual void show() = 0;
     virtual void libraryChanged() = 0;
+    // Quitting: no refresh, search or failure of the window lands any more; after a cancelled
+    // quit the list is refreshed again.
+    virtual void retire() = 0;
+    virtual void resume() = 0;
 };
 
 } // namespace vistrel
