@@ -23,13 +23,13 @@ using namespace vistrel;
 
 namespace {
 
-constexpr int listedShots = 10'000;
+constexpr int scrolledShots = 10'000;
 
-const std::vector<RecentItem>& shots() {
+const std::vector<RecentItem>& scrolledItems() {
     static const std::vector<RecentItem> items = [] {
         std::vector<RecentItem> made;
         const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-        for (int index = 0; index < listedShots; ++index) {
+        for (int index = 0; index < scrolledShots; ++index) {
             ShotDocument document = ShotDocument::make(
                 QUuid::createUuid(), QStringLiteral("Screenshot %1").arg(index), {1440, 900});
             document.modifiedAt = start.addSecs(-index * 60);
@@ -65,7 +65,7 @@ void recordStep(benchmark::State& state, QElapsedTimer& step, double& slowest) {
 }
 
 void scrollRecentList(benchmark::State& state) {
-    const std::vector<RecentItem>& items = shots();
+    const std::vector<RecentItem>& items = scrolledItems();
     const auto thumbnails = cachedThumbnails();
     RecentList list;
     list.resize(796, 300);
@@ -112,7 +112,7 @@ BENCHMARK(scrollRecentList)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 // The yardstick: Qt's own list over the same titles at the same row height.
 void scrollListViewYardstick(benchmark::State& state) {
     QStringList titles;
-    for (const RecentItem& item : shots())
+    for (const RecentItem& item : scrolledItems())
         titles.append(item.title());
     QStringListModel model(titles);
     QListView view;

@@ -49,7 +49,7 @@ QWidget* horizontalDivider() {
     return divider;
 }
 
-QWidget* row(QBoxLayout* layout, int height) {
+QWidget* fixedRow(QBoxLayout* layout, int height) {
     auto* widget = new QWidget;
     layout->setContentsMargins(0, 0, 0, 0);
     widget->setLayout(layout);
@@ -148,7 +148,7 @@ QWidget* RecentController::makeHeaderRow() {
     layout->addWidget(m_search, 1);
     layout->addStretch(0);
     layout->addWidget(m_filter);
-    return row(layout, 28);
+    return fixedRow(layout, 28);
 }
 
 QWidget* RecentController::makeFilterRow() {
@@ -182,7 +182,7 @@ QWidget* RecentController::makeFilterRow() {
     layout->addWidget(m_tagFilter);
     layout->addStretch(1);
     layout->addWidget(clear);
-    return row(layout, 28);
+    return fixedRow(layout, 28);
 }
 
 QWidget* RecentController::makeActionRow() {
@@ -214,7 +214,7 @@ QWidget* RecentController::makeActionRow() {
     layout->addWidget(more);
     layout->addWidget(m_retryExportButton);
     layout->addWidget(m_finderTrash);
-    return row(layout, 32);
+    return fixedRow(layout, 32);
 }
 
 QWidget* RecentController::makeStatusArea() {
