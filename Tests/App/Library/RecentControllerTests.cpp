@@ -118,7 +118,8 @@ protected:
     // Types into a field and lets the debounce run out.
     void search(QLineEdit* field, const QString& text) {
         field->setText(text);
-        ASSERT_TRUE(eventually([&] { return clock.sleeperCount() == 1; }));
+        drainMain();
+        ASSERT_EQ(clock.sleeperCount(), 1u);
         clock.advance(RecentController::searchDelay);
         ASSERT_TRUE(eventually([&] { return !controller->isSearchPending(); }));
     }
@@ -140,7 +141,8 @@ TEST_F(RecentControllerTests, ABurstOfLibraryChangesRefreshesOnceAfterTheLast) {
     ASSERT_EQ(workspace->refreshes, 1);
     for (int notice = 0; notice < 10; ++notice) {
         emit workspace->libraryDidChange();
-        ASSERT_TRUE(eventually([&] { return clock.sleeperCount() == 1; }));
+        drainMain();
+        ASSERT_EQ(clock.sleeperCount(), 1u);
         clock.advance(50ms);
     }
     // 50 ms of the last delay have passed.
@@ -163,7 +165,8 @@ TEST_F(RecentControllerTests, NoRefreshWhileHiddenOrMinimised) {
         else
             controller->window()->hide();
         emit workspace->libraryDidChange();
-        ASSERT_TRUE(eventually([&] { return clock.sleeperCount() == 1; }));
+        drainMain();
+        ASSERT_EQ(clock.sleeperCount(), 1u);
         clock.advance(RecentController::refreshDelay);
         ASSERT_TRUE(eventually([&] { return clock.sleeperCount() == 0; }));
         drainMain();
@@ -275,7 +278,8 @@ TEST_F(RecentControllerTests, TypingSearchesOnceAfterTheLastKeyAndNotWhileCompos
     const QString word = QStringLiteral("gamma");
     for (int length = 1; length <= 5; ++length) {
         controller->search()->setText(word.left(length));
-        ASSERT_TRUE(eventually([&] { return clock.sleeperCount() == 1; }));
+        drainMain();
+        ASSERT_EQ(clock.sleeperCount(), 1u);
         clock.advance(50ms);
         drainMain();
         EXPECT_EQ(titles().size(), 2u) << length;
@@ -287,7 +291,8 @@ TEST_F(RecentControllerTests, TypingSearchesOnceAfterTheLastKeyAndNotWhileCompos
     ASSERT_TRUE(eventually([&] { return titles().size() == 1; }));
 
     controller->search()->clear();
-    ASSERT_TRUE(eventually([&] { return clock.sleeperCount() == 1; }));
+    drainMain();
+    ASSERT_EQ(clock.sleeperCount(), 1u);
     clock.advance(RecentController::searchDelay);
     ASSERT_TRUE(eventually([&] { return !controller->isSearchPending(); }));
     controller->search()->setFocus();
@@ -298,7 +303,8 @@ TEST_F(RecentControllerTests, TypingSearchesOnceAfterTheLastKeyAndNotWhileCompos
     QInputMethodEvent committed;
     committed.setCommitString(QStringLiteral("delta"));
     QApplication::sendEvent(controller->search(), &committed);
-    ASSERT_TRUE(eventually([&] { return clock.sleeperCount() == 1; }));
+    drainMain();
+    ASSERT_EQ(clock.sleeperCount(), 1u);
 }
 
 TEST_F(RecentControllerTests, MediaFilterAndSelectionSurviveOnTheRowsThatStay) {
@@ -308,7 +314,8 @@ TEST_F(RecentControllerTests, MediaFilterAndSelectionSurviveOnTheRowsThatStay) {
     controller->table()->selectRows({0, 1});
     controller->mediaFilter()->setCurrentIndex(2);
     controller->changeFilters();
-    ASSERT_TRUE(eventually([&] { return clock.sleeperCount() == 1; }));
+    drainMain();
+    ASSERT_EQ(clock.sleeperCount(), 1u);
     clock.advance(RecentController::searchDelay);
     ASSERT_TRUE(eventually([&] { return !controller->isSearchPending(); }));
     EXPECT_EQ(titles(), std::vector<QString>{QStringLiteral("\u25B6 clip")});
