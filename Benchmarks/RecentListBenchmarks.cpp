@@ -9,6 +9,7 @@
 #include "VistrelKit/Document/DocumentThumbnails.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
@@ -123,7 +124,12 @@ void scrollListViewYardstick(benchmark::State& state) {
     view.setItemDelegate(&rows);
     view.resize(796, 300);
     view.show();
+    // Qt lays the items out later: once before the steps, as the library's list is.
+    view.doItemsLayout();
+    QCoreApplication::processEvents();
     QScrollBar* bar = view.verticalScrollBar();
+    if (bar->maximum() == 0)
+        state.SkipWithError("the yardstick did not lay its rows out");
     double slowest = 0;
     for (auto _ : state) {
         QElapsedTimer step;
