@@ -17,6 +17,7 @@
 #include "App/Shell/CompositionBridge.h"
 #include "App/Shell/DesktopNotice.h"
 #include "App/Shell/GuidesBridge.h"
+#include "App/Shell/LibraryBridge.h"
 #include "App/Shell/MenuBarIcon.h"
 #include "App/Shell/ProjectsBridge.h"
 #include "App/Shell/ScrollCaptureBridge.h"
@@ -164,6 +165,7 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
         return HotKeys::make(profile, recovery, std::move(action));
     };
     environment.makeImageComposition = &CompositionBridge::make;
+    environment.makeLibrary = &LibraryBridge::make;
     environment.makeScrollCapture = [] { return std::make_unique<ScrollCaptureBridge>(); };
     environment.makeClips = &makeClipWorkspace;
     environment.runAlert = [](QMessageBox& alert) { return alert.exec(); };
@@ -206,6 +208,7 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_makeScrollCapture(std::move(environment.makeScrollCapture))
     , m_makeCapturePalette(std::move(environment.makeCapturePalette))
     , m_makeImageComposition(std::move(environment.makeImageComposition))
+    , m_makeLibrary(std::move(environment.makeLibrary))
     , m_makeRecordingStopRegistry(std::move(environment.makeRecordingStopRegistry))
     , m_makeGuides(std::move(environment.makeGuides))
     , m_makeProjects(std::move(environment.makeProjects))
@@ -234,6 +237,8 @@ AppDelegate::~AppDelegate() {
     // The hot keys and the recorder call back into the delegate; they go first.
     m_hotKeys.reset();
     m_recordingStopShortcut.reset();
+    // The library window reads the clip workspace: it goes first.
+    m_library.reset();
     m_clips.reset();
     delete m_statusItem;
 }

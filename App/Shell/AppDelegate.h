@@ -8,6 +8,7 @@
 #include "App/Shell/ShellClipWorkspace.h"
 #include "App/Shell/ShellGuides.h"
 #include "App/Shell/ShellImageComposition.h"
+#include "App/Shell/ShellLibrary.h"
 #include "App/Shell/ShellProjects.h"
 #include "App/Shell/ShellScrollCapture.h"
 #include "App/Shell/ShellShotWorkspace.h"
@@ -110,6 +111,10 @@ public:
         std::function<std::unique_ptr<ShellScrollCapture>()> makeScrollCapture;
         std::function<std::unique_ptr<ShellCapturePalette>()> makeCapturePalette;
         std::function<std::unique_ptr<ShellImageComposition>()> makeImageComposition;
+        // The library window over the shot and clip workspaces, made on first use; none leaves
+        // Recents disabled.
+        std::function<std::unique_ptr<ShellLibrary>(ShellShotWorkspace&, ShellClipWorkspace*)>
+            makeLibrary;
         // The back end of the recording-stop chord; none takes the X11 key grab.
         std::function<std::unique_ptr<RecordingStopRegistry>()> makeRecordingStopRegistry;
         // Guides over their folder, and project packages; built on first use, none leaves their
@@ -259,6 +264,7 @@ public:
     UserDefaults& defaults() const { return *m_defaults; }
     ShellClipWorkspace* clips() const { return m_clips.get(); }
     ShellCapturePalette* capturePalette() const { return m_capturePalette.get(); }
+    ShellLibrary* library() const { return m_library.get(); }
     RecordingStopShortcut* recordingStopShortcut() const { return m_recordingStopShortcut.get(); }
     const std::optional<ClipRecordingOptions>& pendingRecordingOptions() const {
         return m_pendingRecordingOptions;
@@ -387,6 +393,8 @@ private:
     std::function<std::unique_ptr<ShellScrollCapture>()> m_makeScrollCapture;
     std::function<std::unique_ptr<ShellCapturePalette>()> m_makeCapturePalette;
     std::function<std::unique_ptr<ShellImageComposition>()> m_makeImageComposition;
+    std::function<std::unique_ptr<ShellLibrary>(ShellShotWorkspace&, ShellClipWorkspace*)>
+        m_makeLibrary;
     std::function<std::unique_ptr<RecordingStopRegistry>()> m_makeRecordingStopRegistry;
     std::function<std::unique_ptr<ShellGuides>(QString)> m_makeGuides;
     std::function<std::unique_ptr<ShellProjects>()> m_makeProjects;
@@ -424,6 +432,7 @@ private:
     std::unique_ptr<CaptureCountdownController> m_captureCountdown;
     std::unique_ptr<ClipboardCaptureConfirmation> m_clipboardConfirmation;
     std::unique_ptr<ShellImageComposition> m_imageComposition;
+    std::unique_ptr<ShellLibrary> m_library;
     std::unique_ptr<RecordingStopShortcut> m_recordingStopShortcut;
     std::optional<ClipRecordingOptions> m_pendingRecordingOptions;
 

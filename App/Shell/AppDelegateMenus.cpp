@@ -29,8 +29,7 @@ const QString openShotsID = QStringLiteral("open-shots");
 const QString dynamicPrefix = QStringLiteral("status.dynamic.");
 
 // Commands whose subsystem this build lacks: shown, never enabled.
-const QStringList absentCommands{"showRecent", "checkForUpdates", "copyAnnotation",
-                                 "duplicateAnnotation"};
+const QStringList absentCommands{"checkForUpdates", "copyAnnotation", "duplicateAnnotation"};
 
 QMenu* menuWithID(const QString& title, const QString& id) {
     auto* menu = new QMenu(title);
@@ -390,6 +389,8 @@ bool AppDelegate::validateMenuItem(QAction& action) {
     const std::size_t openShots = m_workspace ? m_workspace->orderedShots().size() : 0;
     if (name == u"createGuide")
         return m_makeGuides && !m_terminating && openShots >= 1 && openShots <= 64;
+    if (name == u"showRecent")
+        return m_makeLibrary && !m_terminating && m_workspace;
     if (name == u"showGuideLibrary" || name == u"openGuide")
         return m_makeGuides && !m_terminating && m_workspace;
     if (name == u"openProject")

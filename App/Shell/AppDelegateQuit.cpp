@@ -48,6 +48,8 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
 
     m_terminating = true;
     m_workspace->retireReopens();
+    if (m_library)
+        m_library->retire();
     if (ShellProjects* projects = projectOperations())
         projects->retire();
     m_outputFailuresDuringTermination.clear();
@@ -194,6 +196,8 @@ void AppDelegate::resumeAfterCancelledTermination() {
         m_projects->resume();
     if (m_clips)
         m_clips->resume();
+    if (m_library)
+        m_library->resume();
     m_outputFailuresDuringTermination.clear();
     m_guideImportFailures.clear();
     m_terminating = false;

@@ -114,10 +114,14 @@ void AppDelegate::wireClips() {
         if (self)
             self->collectOutputFailure(message);
     };
-    // The library changed: storage maintenance looks at it again.
+    // The library changed: storage maintenance looks at it again, and the library window
+    // lists it again.
     m_clips->changed = [self] {
-        if (self && !self->m_terminating)
-            self->m_workspace->enqueueAutomaticStorage();
+        if (!self || self->m_terminating)
+            return;
+        self->m_workspace->enqueueAutomaticStorage();
+        if (self->m_library)
+            self->m_library->libraryChanged();
     };
 }
 

@@ -64,13 +64,19 @@ void AppDelegate::showAbout() {
 }
 
 // The shortcuts are the only settings of this build: Settings opens their window, so that the
-// chords can always be changed. The set-up and library windows are not part of this build.
+// chords can always be changed. The set-up window is not part of this build.
 void AppDelegate::showSettings() {
     showShortcutSettings();
 }
 void AppDelegate::showSetup() {
 }
 void AppDelegate::showRecent() {
+    if (m_terminating || !m_workspace)
+        return;
+    if (!m_library && m_makeLibrary)
+        m_library = m_makeLibrary(*m_workspace, m_clips.get());
+    if (m_library)
+        m_library->show();
 }
 
 void AppDelegate::showShortcutSettings() {

@@ -19,6 +19,23 @@ QRectF ChromeTableRow::accentBarRect(const QRectF& row) {
     return {row.left() + 3.5, row.top() + 6, 3, std::max(row.height() - 12, 0.0)};
 }
 
+void ChromeTableRow::paintSelection(QPainter& painter, const QRectF& row, const QWidget* view) {
+    const bool contrast = ChromeEnvironment::shared().options().increaseContrast;
+    const bool dark = view ? ChromeEnvironment::isDark(view) : ChromeEnvironment::shared().isDark();
+    QPainterPath shape;
+    shape.addRoundedRect(selectionRect(row), 6, 6);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape, Chrome::text().withAlpha(contrast ? 0.18 : 0.065).resolved(view));
+    QColor outline =
+        contrast ? Chrome::text().resolved(view) : QColor(dark ? Qt::white : Qt::black);
+    if (!contrast)
+        outline.setAlphaF(0.06f);
+    painter.strokePath(shape, QPen(outline, contrast ? 1 : 0.5));
+    QPainterPath bar;
+    bar.addRoundedRect(accentBarRect(row), 1.5, 1.5);
+    painter.fillPath(bar, Chrome::linearIndigo().resolved(view));
+}
+
 void ChromeTableRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
     QStyleOptionViewItem cell = option;
@@ -32,21 +49,8 @@ void ChromeTableRow::paint(QPainter* painter, const QStyleOptionViewItem& option
         QRectF row = option.rect;
         if (view)
             row.setRight(view->viewport()->width());
-        const bool contrast = ChromeEnvironment::shared().options().increaseContrast;
-        const bool dark = ChromeEnvironment::shared().isDark();
-        QPainterPath shape;
-        shape.addRoundedRect(selectionRect(row), 6, 6);
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(shape, Chrome::text().withAlpha(contrast ? 0.18 : 0.065).resolved());
-        QColor outline =
-            contrast ? Chrome::text().resolved() : QColor(dark ? Qt::white : Qt::black);
-        if (!contrast)
-            outline.setAlphaF(0.06f);
-        painter->strokePath(shape, QPen(outline, contrast ? 1 : 0.5));
-        QPainterPath bar;
-        bar.addRoundedRect(accentBarRect(row), 1.5, 1.5);
-        painter->fillPath(bar, Chrome::linearIndigo().resolved());
+        paintSelection(*painter, row, option.widget);
         painter->restore();
     }
     QStyledItemDelegate::paint(painter, cell, index);

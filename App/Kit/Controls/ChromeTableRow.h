@@ -17,6 +17,8 @@ public:
     // The selection shape and the accent bar of a row with these bounds.
     static QRectF selectionRect(const QRectF& row);
     static QRectF accentBarRect(const QRectF& row);
+    // The selection of one row with these bounds, in `view`'s appearance.
+    static void paintSelection(QPainter& painter, const QRectF& row, const QWidget* view);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
