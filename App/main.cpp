@@ -87,6 +87,7 @@ int main(int argc, char* argv[]) {
             // The probes that run without a delegate are not part of this build.
             QTimer::singleShot(0, [] {
                 FunctionalProbe::finish(FunctionalProbe::unavailable(),
+                                        ActivationPolicy::shared().isHiddenRun(),
                                         [](int status) { QCoreApplication::exit(status); });
             });
             return QApplication::exec();

@@ -216,6 +216,9 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_probes(std::move(environment.probes))
     , m_probeExit(environment.probeExit ? std::move(environment.probeExit)
                                         : [](int status) { QCoreApplication::exit(status); })
+    , m_probeRunsHidden(environment.probeRunsHidden
+                            ? std::move(environment.probeRunsHidden)
+                            : [] { return ActivationPolicy::shared().isHiddenRun(); })
     , m_shortcutRecovery(std::make_unique<ShortcutRecovery>(*m_defaults))
     , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); })
     , m_tasks(MainExecutor::shared()) {

@@ -129,6 +129,9 @@ public:
         ProbeDispatch::Entries probes;
         // Where a probe's verdict ends the process; none ends the event loop with its status.
         FunctionalProbe::Exit probeExit;
+        // Whether nothing of the process can be seen when a probe ends; the activation policy
+        // decides unless a test says.
+        std::function<bool()> probeRunsHidden;
 
         static Environment production(std::shared_ptr<UserDefaults> defaults);
     };
@@ -284,7 +287,7 @@ private:
     // True when a probe of `group` took over the launch.
     bool dispatchProbe(ProbeDispatch::Group group);
     static Task<void> runProbe(ProbeDispatch::Entry entry, ProbeDispatch::Reporting reporting,
-                               FunctionalProbe::Exit exit);
+                               std::function<bool()> runsHidden, FunctionalProbe::Exit exit);
     bool refuseSecondInstance();
     void markFirstInstallation();
     void wireWorkspace();
@@ -403,6 +406,7 @@ private:
         m_choosePackage;
     ProbeDispatch::Entries m_probes;
     FunctionalProbe::Exit m_probeExit;
+    std::function<bool()> m_probeRunsHidden;
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::shared_ptr<ShellShotWorkspace> m_workspace;

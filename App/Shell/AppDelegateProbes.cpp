@@ -14,20 +14,21 @@ bool AppDelegate::dispatchProbe(ProbeDispatch::Group group) {
         return false;
     const auto found = m_probes.find(row->flag);
     if (found == m_probes.end()) {
-        FunctionalProbe::finish(FunctionalProbe::unavailable(), m_probeExit);
+        FunctionalProbe::finish(FunctionalProbe::unavailable(), m_probeRunsHidden(), m_probeExit);
         return true;
     }
     const ProbeDispatch::Entry& entry = found->second;
     if (row->reporting == ProbeDispatch::Reporting::checkSet) {
-        FunctionalProbe::finish(ProbeDispatch::mergedChecks(entry.checks, row->scope), m_probeExit);
+        FunctionalProbe::finish(ProbeDispatch::mergedChecks(entry.checks, row->scope),
+                                m_probeRunsHidden(), m_probeExit);
         return true;
     }
-    m_tasks.spawn(runProbe(entry, row->reporting, m_probeExit));
+    m_tasks.spawn(runProbe(entry, row->reporting, m_probeRunsHidden, m_probeExit));
     return true;
 }
 
 Task<void> AppDelegate::runProbe(ProbeDispatch::Entry entry, ProbeDispatch::Reporting reporting,
-                                 FunctionalProbe::Exit exit) {
+                                 std::function<bool()> runsHidden, FunctionalProbe::Exit exit) {
     Json result;
     try {
         result = co_await entry.run();
@@ -38,7 +39,7 @@ Task<void> AppDelegate::runProbe(ProbeDispatch::Entry entry, ProbeDispatch::Repo
         result = {{"passed", false}, {"failure", error.what()}};
     }
     if (reporting != ProbeDispatch::Reporting::ownReport)
-        FunctionalProbe::finish(std::move(result), exit);
+        FunctionalProbe::finish(std::move(result), runsHidden(), exit);
 }
 
 } // namespace vistrel

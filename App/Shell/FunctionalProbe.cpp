@@ -1,7 +1,5 @@
 #include "App/Shell/FunctionalProbe.h"
 
-#include "App/Shell/ActivationPolicy.h"
-
 #include "VistrelKit/Foundation/Json.h"
 
 #include <unistd.h>
@@ -52,8 +50,8 @@ FunctionalProbe::Verdict FunctionalProbe::verdict(Json result, bool inactiveInvi
     return {reason ? *reason + '\n' : QByteArray(), 1};
 }
 
-void FunctionalProbe::finish(Json result, const Exit& exit) {
-    const Verdict ending = verdict(std::move(result), ActivationPolicy::shared().isHiddenRun());
+void FunctionalProbe::finish(Json result, bool inactiveInvisible, const Exit& exit) {
+    const Verdict ending = verdict(std::move(result), inactiveInvisible);
     writeToStandardOutput(ending.output);
     exit(ending.status);
 }

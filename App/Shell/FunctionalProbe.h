@@ -27,7 +27,7 @@ struct Verdict {
 Verdict verdict(Json result, bool inactiveInvisible);
 // Prints the verdict straight to descriptor 1, so nothing stays buffered, and ends through
 // `exit`. Main thread, once per process.
-void finish(Json result, const Exit& exit);
+void finish(Json result, bool inactiveInvisible, const Exit& exit);
 // The verdict of a probe this build does not carry.
 Json unavailable();
 

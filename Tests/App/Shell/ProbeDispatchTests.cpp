@@ -58,6 +58,9 @@ struct Probed {
         , shell(std::move(arguments), [&](AppDelegate::Environment& environment) {
             environment.probes = std::move(probes);
             environment.probeExit = [this](int status) { exits.push_back(status); };
+            // Tests before this one may have left a window of this process focused.
+            if (ActivationPolicy::shared().current() == ActivationPolicy::Kind::prohibited)
+                environment.probeRunsHidden = [] { return true; };
         }) {
         shell.delegate->applicationDidFinishLaunching();
         waitForExit(exits);
