@@ -103,6 +103,7 @@ private:
         ClipExportOptions options;
         qint64 bytes = 0;
     };
+    // The range the trim fields stand for while they show the text the window wrote.
     struct TrimBaseline {
         ClipRange range;
         QString start;

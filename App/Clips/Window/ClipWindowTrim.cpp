@@ -41,16 +41,17 @@ bool ClipWindowController::isTrimRowVisible() const {
 }
 
 ClipRange ClipWindowController::draftRange() const {
-    const ClipRange& saved = m_session.document().range;
+    const ClipDocument& document = m_session.document();
     const QString start = m_views.startField->text();
     const QString end = m_views.endField->text();
-    // An untouched row is the saved range exactly, not its rounded text.
-    if (m_trimBaseline && saved.isEquivalent(m_trimBaseline->range) &&
-        start == m_trimBaseline->start && end == m_trimBaseline->end) {
-        return saved;
+    // Fields that still show what the window wrote stand for that exact range, not for their
+    // rounded text.
+    if (m_trimBaseline && start == m_trimBaseline->start && end == m_trimBaseline->end) {
+        if (const auto exact = m_trimBaseline->range.validated(document.duration))
+            return *exact;
     }
-    const auto range = ClipRangeText::range(start, end, m_session.document().duration,
-                                            m_views.startField->locale());
+    const auto range =
+        ClipRangeText::range(start, end, document.duration, m_views.startField->locale());
     if (!range)
         throw ClipError(range.error());
     return *range;
@@ -152,6 +153,9 @@ void ClipWindowController::previewRange() {
 void ClipWindowController::trimTrackChanged(double start, double end, bool isStart) {
     m_views.startField->setSeconds(start);
     m_views.endField->setSeconds(end);
+    m_trimBaseline = TrimBaseline{{ClipTime::fromSeconds(start), ClipTime::fromSeconds(end)},
+                                  m_views.startField->text(),
+                                  m_views.endField->text()};
     m_preview.stop();
     updatePlayButton();
     m_preview.seek(ClipTime::fromSeconds(isStart ? start : std::max(start, end - 1.0 / 30)));

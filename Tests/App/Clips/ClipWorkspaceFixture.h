@@ -145,8 +145,11 @@ protected:
         ClipWorkspaceServices services;
         services.store = store;
         services.recorder = std::move(fake);
-        services.makeController = [this](ClipControllerRequest request) {
+        services.makeController =
+            [this](ClipControllerRequest request) -> std::unique_ptr<ClipController> {
             ++builds;
+            if (windowFactory)
+                return windowFactory(std::move(request));
             return std::make_unique<TestClipController>(std::move(request));
         };
         services.releaseShotFocus = [this] { ++focusReleases; };
@@ -203,6 +206,8 @@ protected:
     std::shared_ptr<ClipStore> store;
     FakeWorkspaceRecorder* recorder = nullptr;
     ClipStagingRecovery::Mixer mixStaged;
+    // Set before build(): real clip windows in place of the plain ones.
+    ClipControllerFactory windowFactory;
     std::unique_ptr<ClipWorkspace> workspace;
     int builds = 0;
     int focusReleases = 0;
