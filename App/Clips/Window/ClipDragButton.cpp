@@ -30,10 +30,9 @@ void ClipDragButton::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ClipDragButton::mouseReleaseEvent(QMouseEvent* event) {
+    // Released before the file was ready: the drag never starts.
     if (m_preparing) {
         endPress();
-        if (onDragAbandoned)
-            onDragAbandoned();
         return;
     }
     endPress();

@@ -22,8 +22,6 @@ public:
 
     // The press moved far enough: prepare the file. False when there is nothing to drag.
     std::function<bool()> onDragBegan;
-    // The press ended before the file was ready.
-    std::function<void()> onDragAbandoned;
 
     bool isHeld() const { return m_press.has_value(); }
     bool isPreparingDrag() const { return m_preparing; }

@@ -90,6 +90,7 @@ void ClipWindowController::wireControls() {
     connect(m_views.apply, &QAbstractButton::clicked, this, [this] { applyRange(); });
     connect(m_views.cancel, &QAbstractButton::clicked, this, [this] { cancelTrim(); });
     connect(m_views.cancelOutput, &QAbstractButton::clicked, this, [this] { cancelExport(); });
+    m_views.saveButton->onDragBegan = [this] { return beginDragOut(); };
     QPointer<ClipWindowController> self(this);
     m_views.trimTrack->onChange = [self](double start, double end, bool isStart) {
         if (self)

@@ -136,11 +136,15 @@ private:
                      std::unique_ptr<SaveLocationAccess> access, std::exception_ptr error);
     bool isSameWindow(const ClipSnapshot& snapshot, const ClipExportOptions& options) const;
     std::unique_ptr<OutputFolderPreferences::Lease> leaseFor(const QUrl& file) const;
+    bool beginDragOut();
 
     static Task<void> thumbnailsLoaded(QPointer<ClipWindowController> self,
                                        TaskHandle<std::shared_ptr<ClipLease>> lease, QString movie,
                                        ClipTime duration);
     static Task<void> closed(QPointer<ClipWindowController> self);
+    static Task<void> draggedOut(QPointer<ClipWindowController> self,
+                                 TaskHandle<std::shared_ptr<ClipLease>> lease,
+                                 ClipSnapshot snapshot, ClipExportOptions options, QUrl file);
 
     ClipSession m_session;
     ClipLease m_lease;
@@ -161,6 +165,7 @@ private:
     bool m_closing = false;
     std::optional<TaskHandle<void>> m_closingTask;
     std::optional<TaskHandle<void>> m_thumbnailTask;
+    std::optional<TaskHandle<void>> m_dragTask;
     // Last, so that its tasks are cancelled before anything they use goes.
     TaskScope m_tasks{MainExecutor::shared()};
 };

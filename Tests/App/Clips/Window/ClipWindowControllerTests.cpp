@@ -5,8 +5,11 @@
 #include "App/Clips/Window/ClipTrimTrack.h"
 #include "App/Clips/Window/ClipWindowController.h"
 #include "App/Clips/Window/FakePreviewPlayer.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Chrome/ChromePopupLook.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
+#include "App/Kit/LabelFit.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QFileDialog>
@@ -36,7 +39,7 @@ struct ClipWindowTests : ClipWorkspaceFixture {
                 co_await ParkedContinuation<>(exportGate).untilResumedOrCancelled();
             QFile written(file.toLocalFile());
             if (!written.open(QIODevice::WriteOnly))
-                throw ClipError(ClipFailure::destinationFailed);
+                throw ClipError(ClipFailure::destination);
             written.write(QByteArray(options.format == ClipFormat::gif ? 2000 : 1000, 'x'));
         };
     }
@@ -80,7 +83,7 @@ struct ClipWindowTests : ClipWorkspaceFixture {
         ASSERT_NE(sheet, nullptr);
         sheet->setDirectory(m_folder.path());
         sheet->selectFile(m_folder.path() + u'/' + name);
-        sheet->accept();
+        static_cast<QDialog*>(sheet)->accept();
     }
 
     int writes = 0;
@@ -280,9 +283,9 @@ TEST_F(ClipWindowTests, AFailedExportLeavesTheEarlierFile) {
     controller.save(true);
     ASSERT_NE(dialog(controller), nullptr);
     dialog(controller)->selectFile(QStringLiteral("/nonexistent/folder/clip.mp4"));
-    dialog(controller)->accept();
+    static_cast<QDialog*>(dialog(controller))->accept();
     runUntil([&] { return !controller.isExporting(); });
-    EXPECT_EQ(status(controller), ClipError(ClipFailure::destinationFailed).description());
+    EXPECT_EQ(status(controller), ClipError(ClipFailure::destination).description());
 }
 
 TEST_F(ClipWindowTests, CloseWaitsForTheRunningExport) {
@@ -338,6 +341,54 @@ TEST_F(ClipWindowTests, TheTrimTrackMovesTheFieldsAndStopsPlayback) {
     controller.applyRange();
     EXPECT_FALSE(controller.isTrimRowVisible());
     EXPECT_EQ(controller.session().document().range.start, ClipTime::fromSeconds(10 - 1.0 / 30));
+}
+
+// The window idle, trimming, exporting and saved, in both looks, into
+// WindowGallery/clip-<state>-<look>-<language>.png; runs in Korean as AppTests.korean.
+struct ClipWindowGalleryLabelsFitTests : ClipWindowTests {
+    ClipWindowGalleryLabelsFitTests() {
+        ChromePopupLook::install();
+        QDir().mkpath(QStringLiteral("WindowGallery"));
+    }
+    ~ClipWindowGalleryLabelsFitTests() override {
+        ChromeEnvironment::shared().setAppearance(Appearance::light);
+    }
+
+    static void save(QWidget& window, const QString& state, Appearance look) {
+        EXPECT_EQ(clippedLabels(window), QStringList()) << state.toStdString();
+        const QString file =
+            QStringLiteral("WindowGallery/clip-%1-%2-%3.png")
+                .arg(state,
+                     look == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                     L10n::language());
+        EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+    }
+};
+
+TEST_F(ClipWindowGalleryLabelsFitTests, EveryStateInBothLooks) {
+    for (const Appearance look : {Appearance::light, Appearance::dark}) {
+        ChromeEnvironment::shared().setAppearance(look);
+        ClipWindowController& controller = window(12.34, true);
+        save(*controller.window(), QStringLiteral("idle"), look);
+        controller.openTrim();
+        std::vector<QImage> frames(7, QImage(178, 100, QImage::Format_RGB32));
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            frames[i].fill(QColor::fromHsv(int(i) * 40, 160, 200));
+        controller.views().trimTrack->setImages(std::move(frames));
+        controller.views().trimTrack->adjust(true, 2.5);
+        save(*controller.window(), QStringLiteral("trim"), look);
+        controller.cancelTrim();
+        holdExports = true;
+        controller.save(false);
+        acceptDialog(controller, QStringLiteral("gallery.mp4"));
+        save(*controller.window(), QStringLiteral("exporting"), look);
+        controller.cancelExport();
+        runUntil([&] { return !controller.isExporting(); });
+        holdExports = false;
+        controller.save(false);
+        runUntil([&] { return !controller.isExporting(); });
+        save(*controller.window(), QStringLiteral("saved"), look);
+    }
 }
 
 } // namespace
