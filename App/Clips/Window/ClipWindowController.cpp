@@ -64,6 +64,8 @@ ClipWindowController::ClipWindowController(ClipControllerRequest request,
 
 ClipWindowController::~ClipWindowController() {
     m_tasks.cancel();
+    // The window goes first, while everything its controls call on is still here.
+    m_panel.reset();
 }
 
 std::unique_ptr<ClipPanel> ClipWindowController::makePanel() {

@@ -136,8 +136,9 @@ protected:
     void build(bool inspectsMovies = false) {
         ClipStoreOptions options;
         if (!inspectsMovies)
-            options.adoptionInspector = [](QUrl) -> Task<Result<ClipMediaInfo, ClipMediaError>> {
-                co_return ClipMediaInfo{.duration = {60000, 60000}, .pixelSize = {160, 120}};
+            options.adoptionInspector =
+                [this](QUrl) -> Task<Result<ClipMediaInfo, ClipMediaError>> {
+                co_return adoptedMedia;
             };
         store = ClipStore::make(root() + QStringLiteral("/Clips"), std::move(options)).value();
         auto fake = std::make_unique<FakeWorkspaceRecorder>();
@@ -206,6 +207,8 @@ protected:
     std::shared_ptr<ClipStore> store;
     FakeWorkspaceRecorder* recorder = nullptr;
     ClipStagingRecovery::Mixer mixStaged;
+    // What adoption takes any movie for.
+    ClipMediaInfo adoptedMedia{.duration = {60000, 60000}, .pixelSize = {160, 120}};
     // Set before build(): real clip windows in place of the plain ones.
     ClipControllerFactory windowFactory;
     std::unique_ptr<ClipWorkspace> workspace;

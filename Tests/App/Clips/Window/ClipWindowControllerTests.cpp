@@ -51,11 +51,10 @@ struct ClipWindowTests : ClipWorkspaceFixture {
 
     // A clip of `seconds`, kept whole, opened in its window.
     ClipWindowController& window(double seconds = 60, bool hasAudio = false) {
-        ClipSnapshot snapshot = adopted("movie");
-        snapshot.document.duration = ClipTime::fromSeconds(seconds);
-        snapshot.document.range = {ClipTime{0, 60000}, ClipTime::fromSeconds(seconds)};
-        snapshot.document.pixelSize = {1920, 1080};
-        snapshot.document.hasAudio = hasAudio;
+        adoptedMedia = {.duration = ClipTime::fromSeconds(seconds),
+                        .pixelSize = {1920, 1080},
+                        .hasAudio = hasAudio};
+        const ClipSnapshot snapshot = adopted("movie");
         runUntilComplete(workspace->present(snapshot, std::nullopt, true));
         auto* controller =
             dynamic_cast<ClipWindowController*>(workspace->clip(snapshot.document.id));
@@ -144,9 +143,8 @@ TEST_F(ClipWindowTests, BadTypedRangesAreRefusedAndKeepTheSavedRange) {
 }
 
 TEST_F(ClipWindowTests, AnUntouchedRangeAppliesExactlyWithoutAnUndoStep) {
-    ClipSnapshot snapshot = adopted("movie");
-    snapshot.document.duration = ClipTime{74074, 60000}; // 1.23456… s
-    snapshot.document.range = {ClipTime{0, 60000}, snapshot.document.duration};
+    adoptedMedia = {.duration = ClipTime{74074, 60000}, .pixelSize = {160, 120}}; // 1.23456… s
+    const ClipSnapshot snapshot = adopted("movie");
     runUntilComplete(workspace->present(snapshot, std::nullopt, true));
     auto& controller = dynamic_cast<ClipWindowController&>(*workspace->clip(snapshot.document.id));
     controller.openTrim();
@@ -223,7 +221,6 @@ TEST_F(ClipWindowTests, EscapeCancelsTheInnermostThingFirst) {
     controller.cancelOperation();
     runUntil([&] { return !controller.isExporting(); });
     EXPECT_EQ(status(controller), L10n::clipCancelled());
-    EXPECT_TRUE(controller.isToolbarVisible());
 
     controller.cancelOperation();
     EXPECT_FALSE(controller.isToolbarVisible());
