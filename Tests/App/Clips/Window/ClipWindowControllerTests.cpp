@@ -377,13 +377,19 @@ TEST_F(ClipWindowGalleryLabelsFitTests, EveryStateInBothLooks) {
         controller.cancelTrim();
         holdExports = true;
         controller.save(false);
-        acceptDialog(controller, QStringLiteral("gallery.mp4"));
+        // A name of its own per look: the dialog would ask before replacing a file.
+        const QString name =
+            look == Appearance::dark ? QStringLiteral("dark.mp4") : QStringLiteral("light.mp4");
+        acceptDialog(controller, name);
+        controller.show();
         save(*controller.window(), QStringLiteral("exporting"), look);
         controller.cancelExport();
         runUntil([&] { return !controller.isExporting(); });
         holdExports = false;
         controller.save(false);
+        acceptDialog(controller, name);
         runUntil([&] { return !controller.isExporting(); });
+        controller.show();
         save(*controller.window(), QStringLiteral("saved"), look);
     }
 }
