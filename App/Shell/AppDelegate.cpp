@@ -5,6 +5,8 @@
 #include "App/Capture/CaptureService.h"
 #include "App/Clips/ClipRecorderBridge.h"
 #include "App/Clips/ClipWorkspace.h"
+#include "App/Clips/Window/ClipWindowController.h"
+#include "App/Clips/Window/MediaPreviewPlayer.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Palette/CaptureCountdownController.h"
 #include "App/Palette/ClipboardCaptureConfirmation.h"
@@ -131,6 +133,16 @@ std::unique_ptr<ShellClipWorkspace> makeClipWorkspace(ShellShotWorkspace& shots)
     };
     services.promiseWrites = &images.promiseWrites();
     services.mixStaged = &ClipStagingRecovery::mixTracks;
+    services.makeController =
+        [images = QPointer<ShotWorkspace>(&images),
+         folders = images.outputFolders().shared_from_this()](
+            ClipControllerRequest request) -> std::unique_ptr<ClipController> {
+        ClipWindowServices window{
+            .images = images, .outputFolders = folders, .makePlayer = [](QWidget& viewParent) {
+                return std::make_unique<MediaPreviewPlayer>(&viewParent);
+            }};
+        return std::make_unique<ClipWindowController>(std::move(request), std::move(window));
+    };
     return std::make_unique<ClipWorkspaceBridge>(
         std::make_unique<ClipWorkspace>(libraryRoot, std::move(services)), shellRecorder,
         ClipSessionRegistry::shared());

@@ -243,6 +243,13 @@ const Symbol symbols[] = {
          polyline(f, {{6, 3.5}, {16, 10}, {6, 16.5}});
          f.closeSubpath();
      }},
+    {"timeline.selection",
+     [](QPainter&, QPainterPath& s, QPainterPath& f) {
+         polyline(s, {{2.5, 10}, {17.5, 10}});
+         f.addRoundedRect(QRectF(6, 6.5, 8, 7), 1.5, 1.5);
+         polyline(s, {{6, 4}, {6, 16}});
+         polyline(s, {{14, 4}, {14, 16}});
+     }},
     {"pause.fill",
      [](QPainter&, QPainterPath&, QPainterPath& f) {
          f.addRoundedRect(QRectF(5, 4, 3.5, 12), 1, 1);

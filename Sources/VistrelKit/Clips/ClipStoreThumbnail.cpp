@@ -2,11 +2,8 @@
 
 #include "VistrelKit/Clips/ClipStore.h"
 
-#include "VistrelKit/Clips/ClipMovieReader.h"
-#include "VistrelKit/Clips/FFmpegHandles.h"
+#include "VistrelKit/Clips/ClipFrameImages.h"
 #include "VistrelKit/Runtime/Cancellation.h"
-
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -21,28 +18,9 @@ constexpr int thumbnailHeight = 108;
 
 // The frame shown at `time`, upright and scaled down to fit the thumbnail's box.
 Result<QImage, ClipMediaError> thumbnailFrame(const QString& movie, ClipTime time) {
-    VISTREL_TRY(ClipMovieReader reader, ClipMovieReader::open(movie));
-    const int quarterTurns = ffmpeg::clockwiseQuarterTurns(reader.videoStream());
-    VISTREL_TRY(const AVFrame* frame, reader.frameAt(time));
-    const bool sideways = quarterTurns % 2 == 1;
-    const double uprightWidth = sideways ? frame->height : frame->width;
-    const double uprightHeight = sideways ? frame->width : frame->height;
-    const double scale =
-        std::min({1.0, thumbnailWidth / uprightWidth, thumbnailHeight / uprightHeight});
-    const int width = std::max(1, int(std::lround(frame->width * scale)));
-    const int height = std::max(1, int(std::lround(frame->height * scale)));
-    const ffmpeg::Scaler scaler(
-        sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), width, height,
-                       AV_PIX_FMT_RGB32, SWS_AREA, nullptr, nullptr, nullptr));
-    if (!scaler)
-        return failure(ClipFailure::unreadable);
-    QImage image(width, height, QImage::Format_RGB32);
-    std::uint8_t* const targets[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, targets, strides);
-    if (quarterTurns == 0)
-        return image;
-    return image.transformed(QTransform().rotate(90.0 * quarterTurns));
+    VISTREL_TRY(std::vector<QImage> images,
+                ClipFrameImages::upright(movie, {time}, {thumbnailWidth, thumbnailHeight}));
+    return std::move(images.front());
 }
 
 Task<Result<QImage, ClipMediaError>> decodedThumbnail(QString movie, ClipTime time) {

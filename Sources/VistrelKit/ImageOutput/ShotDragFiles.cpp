@@ -78,8 +78,7 @@ Result<void, FileError> ShotDragFiles::ensurePrivateRoot() const {
     return {};
 }
 
-Result<ShotDragItem, FileError> ShotDragFiles::write(const QString& fileName, const QByteArray& png,
-                                                     const QDateTime& now) {
+Result<QString, FileError> ShotDragFiles::makeFolder(const QDateTime& now) {
     const std::lock_guard guard(sharedLock());
     if (auto purged = purgeLocked(now); !purged) {
         return failure(purged.error());
@@ -91,6 +90,12 @@ Result<ShotDragItem, FileError> ShotDragFiles::write(const QString& fileName, co
     if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
         return failure(FileError::current(FileFailure::writeFailed, folder));
     }
+    return folder;
+}
+
+Result<ShotDragItem, FileError> ShotDragFiles::write(const QString& fileName, const QByteArray& png,
+                                                     const QDateTime& now) {
+    VISTREL_TRY(const QString folder, makeFolder(now));
     const QString path = folder + u'/' + fileName;
     if (!writePrivateFile(path, png)) {
         const FileError error = FileError::current(FileFailure::writeFailed, path);

@@ -34,6 +34,8 @@ public:
 
     Result<ShotDragItem, FileError> write(const QString& fileName, const QByteArray& png,
                                           const QDateTime& now);
+    // A new empty folder of one drag, for a file its caller writes itself.
+    Result<QString, FileError> makeFolder(const QDateTime& now);
     Result<void, FileError> purge(const QDateTime& now);
 
 private:

@@ -136,8 +136,9 @@ protected:
     void build(bool inspectsMovies = false) {
         ClipStoreOptions options;
         if (!inspectsMovies)
-            options.adoptionInspector = [](QUrl) -> Task<Result<ClipMediaInfo, ClipMediaError>> {
-                co_return ClipMediaInfo{.duration = {60000, 60000}, .pixelSize = {160, 120}};
+            options.adoptionInspector =
+                [this](QUrl) -> Task<Result<ClipMediaInfo, ClipMediaError>> {
+                co_return adoptedMedia;
             };
         store = ClipStore::make(root() + QStringLiteral("/Clips"), std::move(options)).value();
         auto fake = std::make_unique<FakeWorkspaceRecorder>();
@@ -145,8 +146,11 @@ protected:
         ClipWorkspaceServices services;
         services.store = store;
         services.recorder = std::move(fake);
-        services.makeController = [this](ClipControllerRequest request) {
+        services.makeController =
+            [this](ClipControllerRequest request) -> std::unique_ptr<ClipController> {
             ++builds;
+            if (windowFactory)
+                return windowFactory(std::move(request));
             return std::make_unique<TestClipController>(std::move(request));
         };
         services.releaseShotFocus = [this] { ++focusReleases; };
@@ -203,6 +207,10 @@ protected:
     std::shared_ptr<ClipStore> store;
     FakeWorkspaceRecorder* recorder = nullptr;
     ClipStagingRecovery::Mixer mixStaged;
+    // What adoption takes any movie for.
+    ClipMediaInfo adoptedMedia{.duration = {60000, 60000}, .pixelSize = {160, 120}};
+    // Set before build(): real clip windows in place of the plain ones.
+    ClipControllerFactory windowFactory;
     std::unique_ptr<ClipWorkspace> workspace;
     int builds = 0;
     int focusReleases = 0;
