@@ -21,6 +21,7 @@
 #include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
@@ -105,6 +106,11 @@ protected:
     }
     ~RunningApplication() override {
         delegate.reset();
+        // A quit leaves its windows up for the end of the process, which in a test never comes:
+        // the next test's screen must show none of them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->hide();
         QTimer wakeUp;
         wakeUp.start(1);
         for (int round = 0; round < 100; ++round)
