@@ -4,7 +4,7 @@
 
 namespace vistrel {
 
-// A shot that was never styled shows upright, unmirrored and without a frame.
+// What a shot without a style of its own is drawn with.
 inline OutputStyle identityOutputStyle() {
     return {.transform = {.rotation = OutputTransform::Rotation::zero,
                           .flipHorizontal = false,

@@ -14,20 +14,20 @@ namespace vistrel {
 
 namespace {
 
-// Opens the picker in a popup below the swatch; `chosen` gets the colour the user applies.
+// The picker lives in a popup of its own under the swatch, gone once applied or cancelled.
 void showPicker(CurrentInkButton& swatchButton, UserDefaults& defaults,
                 std::function<void(const InkColor&)> chosen) {
-    auto* popover = new QWidget(&swatchButton, Qt::Popup);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    auto* picker = new InkPickerController(swatchButton.ink(), defaults, popover);
-    popover->resize(picker->size());
-    picker->onApply = [popover, chosen = std::move(chosen)](const InkColor& ink) {
-        popover->close();
+    auto* popup = new QWidget(&swatchButton, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* picker = new InkPickerController(swatchButton.ink(), defaults, popup);
+    popup->resize(picker->size());
+    picker->onApply = [popup, chosen = std::move(chosen)](const InkColor& ink) {
+        popup->close();
         chosen(ink);
     };
-    picker->onCancel = [popover] { popover->close(); };
-    popover->move(swatchButton.mapToGlobal(QPoint(0, swatchButton.height())));
-    popover->show();
+    picker->onCancel = [popup] { popup->close(); };
+    popup->move(swatchButton.mapToGlobal(QPoint(0, swatchButton.height())));
+    popup->show();
 }
 
 } // namespace
@@ -63,7 +63,7 @@ QWidget* inspectorColorControl(MarkupInspector& inspector, const QString& title,
     field->setAccessibleName(title + QStringLiteral(" HEX"));
     layout->addWidget(field, 1);
 
-    // The field and the swatch keep one accepted colour between them.
+    // What the field falls back to when its text is refused.
     struct State {
         QString accepted;
         std::function<void(const InkColor&)> apply;

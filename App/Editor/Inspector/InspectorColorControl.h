@@ -13,16 +13,15 @@ namespace vistrel {
 
 class MarkupInspector;
 
-// One row for a colour: a swatch that opens the ink picker, beside a field to type it in hex.
-// A typing mistake puts the last good colour back in the field. A picked colour is applied as
-// picked; only its text is rounded to whole 8-bit channels.
+// The inspector's colour row: a swatch button for the picker and a field for typing hex. Text
+// that is not a colour is put back to the colour in use; a picked colour reaches `apply`
+// unrounded, though the field can show it only in hex.
 QWidget* inspectorColorControl(MarkupInspector& inspector, const QString& title,
                                const InkColor& value, std::function<void(const InkColor&)> apply);
 
 namespace InspectorColorControl {
 
-// The colour in a typed text: '#' and spaces around it are ignored, and six hex digits must
-// remain.
+// Reads what was typed into the field; stray '#' and spaces at either end do not count.
 std::optional<InkColor> parse(const QString& text);
 
 } // namespace InspectorColorControl

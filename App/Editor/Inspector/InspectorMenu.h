@@ -15,14 +15,14 @@ namespace vistrel {
 
 namespace InspectorMenu {
 
-// Gives the items of some rows a preview (dash, arrowhead, shape...) or an alignment symbol;
-// the row's title says which.
+// Rows whose title names a visual choice get pictures for their items, the alignment row its
+// symbols.
 void decorate(KeyboardPopUpButton& popUp, const QString& title);
 
 } // namespace InspectorMenu
 
-// A row that picks one of `values`, shown as `names`, from a pop-up. It starts on `value`, or on
-// the first item when `value` is not among them, and passes each choice to `apply`.
+// A pop-up row over `values`, titled by `names`; a `value` it does not hold selects the first
+// item. Every choice goes to `apply`.
 template <class T>
 KeyboardPopUpButton* inspectorMenu(MarkupInspector& inspector, const QString& title,
                                    std::vector<T> values, const QStringList& names, const T& value,
