@@ -1,10 +1,10 @@
 #include "VistrelKit/Clips/ClipExportCache.h"
 
 #include "VistrelKit/Foundation/FileIO.h"
+#include "VistrelKit/Foundation/Sha256.h"
 #include "VistrelKit/Library/LibraryFiles.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QUuid>
@@ -66,8 +66,7 @@ QString ClipExportCache::entryName(const ClipDocument& document, const ClipExpor
                             .arg(QLatin1String(rawValue(options.format).data(),
                                                qsizetype(rawValue(options.format).size())))
                             .arg(options.gifLongEdge);
-    return QString::fromLatin1(
-        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return Sha256::hexOf(key.toUtf8());
 }
 
 Result<void, FileError> ClipExportCache::copyPrivately(const QString& from, const QString& to) {

@@ -7,7 +7,7 @@
 #include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Runtime/ThreadPool.h"
 
-#include <QCryptographicHash>
+#include "VistrelKit/Foundation/Sha256.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -203,7 +203,7 @@ Task<Result<QString, FileError>> ClipMedia::digest(QUrl file) {
 }
 
 Result<QString, FileError> ClipMedia::digest(QIODevice& device, const QString& path) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray chunk(digestChunkBytes, Qt::Uninitialized);
     while (true) {
         const qint64 read = device.read(chunk.data(), digestChunkBytes);
@@ -212,9 +212,9 @@ Result<QString, FileError> ClipMedia::digest(QIODevice& device, const QString& p
         if (read == 0)
             break;
         checkCancellation();
-        hash.addData(QByteArrayView(chunk.constData(), read));
+        hash.add(QByteArrayView(chunk.constData(), read));
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.hexResult();
 }
 
 void ClipMedia::setRecording(bool recording) {

@@ -9,7 +9,7 @@
 #include "VistrelKit/Values/BoundedLibraryFile.h"
 #include "VistrelKit/Values/LibraryTags.h"
 
-#include <QCryptographicHash>
+#include "VistrelKit/Foundation/Sha256.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,15 +32,15 @@ Result<QString, FileError> fileDigest(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(FileError{FileFailure::cannotOpen, path, errno});
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     while (!file.atEnd()) {
         checkCancellation();
         const QByteArray chunk = file.read(digestChunkBytes);
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
             return failure(FileError{FileFailure::readFailed, path, 0});
-        hash.addData(chunk);
+        hash.add(chunk);
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.hexResult();
 }
 
 } // namespace

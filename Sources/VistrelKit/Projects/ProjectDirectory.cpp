@@ -116,7 +116,7 @@ Result<QStringList, ProjectPackageFailure> ProjectDirectory::names(qint64 limit)
 
 Result<QByteArray, ProjectPackageFailure> ProjectDirectory::read(const QString& name, qint64 limit,
                                                                  std::optional<qint64> expected,
-                                                                 QCryptographicHash* hash) const {
+                                                                 Sha256* hash) const {
     const Descriptor file(::openat(m_fd.get(), name.toUtf8().constData(), fileFlags));
     if (!file.isOpen())
         return refused;
@@ -137,7 +137,7 @@ Result<QByteArray, ProjectPackageFailure> ProjectDirectory::read(const QString& 
         if (count <= 0)
             return refused;
         if (hash)
-            hash->addData(QByteArrayView(bytes.constData() + offset, count));
+            hash->add(QByteArrayView(bytes.constData() + offset, count));
         offset += count;
     }
     // One more byte must be the end: a file that grew since it was measured is not the one read.

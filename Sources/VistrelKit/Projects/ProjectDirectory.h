@@ -4,8 +4,8 @@
 #include "VistrelKit/Library/LibraryFailures.h"
 #include "VistrelKit/Runtime/Result.h"
 
+#include "VistrelKit/Foundation/Sha256.h"
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +38,7 @@ public:
     // to it as they arrive.
     Result<QByteArray, ProjectPackageFailure> read(const QString& name, qint64 limit,
                                                    std::optional<qint64> expected = std::nullopt,
-                                                   QCryptographicHash* hash = nullptr) const;
+                                                   Sha256* hash = nullptr) const;
 
     // The size of the regular file, which is not opened.
     Result<qint64, ProjectPackageFailure> regularByteCount(const QString& name, qint64 limit) const;

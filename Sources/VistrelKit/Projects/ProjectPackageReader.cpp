@@ -5,7 +5,6 @@
 #include "VistrelKit/Document/DecodedImageCache.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QSet>
 
@@ -137,13 +136,13 @@ Result<ImportedProject, ProjectPackageError> ProjectPackage::read(const ProjectD
     if (total > std::min(budget, maximumPackageBytes))
         return refusedPackageRead;
 
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     VISTREL_TRY(const QByteArray source,
                 directory.read(QStringLiteral("source.png"), maximumSourceBytes,
                                manifest.sourceBytes, &hash));
     if (!source.startsWith(pngSignature))
         return refusedPackageRead;
-    if (QString::fromLatin1(hash.result().toHex()) != manifest.sourceDigest)
+    if (hash.hexResult() != manifest.sourceDigest)
         return refusedPackageRead;
     auto asset = ImageAsset::fromArchivedPngData(source, ImageAsset::previewDimension,
                                                  DecodedImageCache::shared());

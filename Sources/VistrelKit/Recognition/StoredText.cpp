@@ -2,7 +2,7 @@
 
 #include "VistrelKit/Recognition/RecognitionJson.h"
 
-#include <QCryptographicHash>
+#include "VistrelKit/Foundation/Sha256.h"
 
 #include <cmath>
 
@@ -50,7 +50,7 @@ Result<QString, JsonError> StoredTextIdentity::contentDigest(const ShotDocument&
     if (document.content)
         json["kind"] = rawValueJson(*document.content);
     VISTREL_TRY(const QByteArray bytes, JsonText::serialize(json));
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return Sha256::hexOf(bytes);
 }
 
 Result<bool, JsonError>

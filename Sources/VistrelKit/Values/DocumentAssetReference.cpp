@@ -2,7 +2,7 @@
 
 #include "VistrelKit/Values/DocumentDecoding.h"
 
-#include <QCryptographicHash>
+#include "VistrelKit/Foundation/Sha256.h"
 
 namespace vistrel {
 
@@ -48,7 +48,7 @@ bool DocumentAssetReference::isDigest(const QString& text) {
 }
 
 QString DocumentAssetReference::digestOf(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return Sha256::hexOf(bytes);
 }
 
 QString DocumentAssetReference::relativePath() const {
