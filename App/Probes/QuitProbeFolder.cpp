@@ -17,10 +17,20 @@
 
 namespace vistrel {
 
+namespace {
+
+// TMPDIR as given: Qt's temporary path turns one that does not resolve into an empty path,
+// which would put the folder in the working directory.
+QString temporaryFolder() {
+    const QString given = qEnvironmentVariable("TMPDIR");
+    return given.isEmpty() ? QDir::tempPath() : QDir::cleanPath(given);
+}
+
+} // namespace
+
 QuitProbeFolder QuitProbeFolder::named(const QString& prefix) {
-    return QuitProbeFolder(
-        QDir(QDir::tempPath())
-            .filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+    return QuitProbeFolder(temporaryFolder() + u'/' + prefix +
+                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
 }
 
 QuitProbeFolder QuitProbeFolder::make(const QString& prefix) {

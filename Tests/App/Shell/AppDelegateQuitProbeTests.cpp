@@ -128,7 +128,9 @@ TEST(QuitProbeQuit, AFailedQuitReportsThroughTheProbeInsteadOfAsking) {
         run.probe->workspace->checkpointRefused = c.checkpointRefused;
         run.probe->workspace->checkpointError = c.storeError;
         run.launchAndQuit();
-        runUntil([&] { return !run.probe->failures.isEmpty(); });
+        runUntil([&] {
+            return !run.probe->failures.isEmpty() || !run.shell.terminationReplies.empty();
+        });
 
         EXPECT_EQ(run.probe->failures, QStringList{c.reported});
         EXPECT_TRUE(run.shell.alerts.isEmpty()) << run.shell.alerts.join('\n').toStdString();
