@@ -135,6 +135,11 @@ public:
         co_return !checkpointRefused;
     }
     int pendingOutputCount() const override { return 0; }
+    Task<void> prepareFileDragsToTerminate() override {
+        events.append("drain file drags");
+        co_return;
+    }
+    void resumeFileDrags() override { events.append("resume file drags"); }
     Result<RenderSnapshot, SettleRefusal> settledSnapshot(const QUuid& id) override {
         settled.push_back(id);
         if (composing.contains(id))
