@@ -3,6 +3,9 @@
 #include "App/Probes/FeedbackPlaybackProbe.h"
 #include "App/Probes/HotKeyDeliveryProbe.h"
 #include "App/Probes/ObjectEditingProbe.h"
+#include "App/Probes/QuitClipboardProbe.h"
+#include "App/Probes/QuitPNGProbe.h"
+#include "App/Probes/QuitPromiseProbe.h"
 #include "App/Shell/CommandLine.h"
 
 #include "VistrelKit/Foundation/Json.h"
@@ -17,6 +20,9 @@ ProbeDispatch::Entries productProbes(const CommandLine& commandLine) {
                                                },
                                                {}};
     probes["--self-test-object-editing"] = {&ObjectEditingProbe::run, {}};
+    probes["--self-test-quit-clipboard"] = {{}, {}, std::make_shared<QuitClipboardProbe>()};
+    probes["--self-test-quit-png"] = {{}, {}, std::make_shared<QuitPNGProbe>()};
+    probes["--self-test-quit-promise"] = {{}, {}, std::make_shared<QuitPromiseProbe>()};
     return probes;
 }
 

@@ -288,6 +288,9 @@ private:
     bool dispatchProbe(ProbeDispatch::Group group);
     static Task<void> runProbe(ProbeDispatch::Entry entry, ProbeDispatch::Reporting reporting,
                                std::function<bool()> runsHidden, FunctionalProbe::Exit exit);
+    void startQuitProbe(const std::shared_ptr<ShellQuitProbe>& probe);
+    // The quit probe whose flag is given, where a failed quit reports instead of asking.
+    ShellQuitProbe* quitProbeOnCommandLine() const;
     bool refuseSecondInstance();
     void markFirstInstallation();
     void wireWorkspace();
@@ -376,6 +379,8 @@ private:
     void finishQuit(bool quits);
     bool presentQuitFailure(const QStringList& reasons, bool outputOnly,
                             const std::optional<QString>& error);
+    // A quit probe's run ends in its failure record instead of the alert; false without one.
+    bool failQuitProbe(const QString& error);
 
     const CommandLine m_commandLine;
     UserDefaults* m_defaults;

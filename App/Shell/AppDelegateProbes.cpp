@@ -18,6 +18,10 @@ bool AppDelegate::dispatchProbe(ProbeDispatch::Group group) {
         return true;
     }
     const ProbeDispatch::Entry& entry = found->second;
+    if (entry.quit) {
+        startQuitProbe(entry.quit);
+        return true;
+    }
     if (row->reporting == ProbeDispatch::Reporting::checkSet) {
         FunctionalProbe::finish(ProbeDispatch::mergedChecks(entry.checks, row->scope),
                                 m_probeRunsHidden(), m_probeExit);
@@ -25,6 +29,34 @@ bool AppDelegate::dispatchProbe(ProbeDispatch::Group group) {
     }
     m_tasks.spawn(runProbe(entry, row->reporting, m_probeRunsHidden, m_probeExit));
     return true;
+}
+
+void AppDelegate::startQuitProbe(const std::shared_ptr<ShellQuitProbe>& probe) {
+    std::shared_ptr<ShellShotWorkspace> workspace;
+    try {
+        workspace = probe->makeWorkspace();
+    } catch (const std::exception& error) {
+        probe->fail(QString::fromUtf8(error.what()));
+        return;
+    }
+    // The probe's workspace is the application's: the quit sequence drains and writes it.
+    m_workspace = workspace;
+    QPointer<AppDelegate> self(this);
+    m_tasks.spawn(probe->run(std::move(workspace), [self] {
+        if (self)
+            self->terminate();
+    }));
+}
+
+ShellQuitProbe* AppDelegate::quitProbeOnCommandLine() const {
+    for (const char* flag :
+         {"--self-test-quit-png", "--self-test-quit-clipboard", "--self-test-quit-promise"}) {
+        const auto found = m_probes.find(QString::fromLatin1(flag));
+        if (m_commandLine.has(QString::fromLatin1(flag)) && found != m_probes.end() &&
+            found->second.quit)
+            return found->second.quit.get();
+    }
+    return nullptr;
 }
 
 Task<void> AppDelegate::runProbe(ProbeDispatch::Entry entry, ProbeDispatch::Reporting reporting,

@@ -116,6 +116,10 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
         if (!self)
             co_return;
     }
+    // Files promised to a drop that has not asked yet are written before the process goes.
+    co_await self->m_workspace->prepareFileDragsToTerminate();
+    if (!self)
+        co_return;
     // Exports are recordings: nothing of them stays in the temporary folder after quitting.
     ClipMedia::shared().clearExportCache();
     bool stable = false;
@@ -133,6 +137,9 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
         co_return;
     }
     if (errors.isEmpty() && !stable && !self->m_unattendedQuit) {
+        // A quit probe waits for this very quit: cancelled, the hidden process would run on.
+        if (self->failQuitProbe(L10n::checkpointFailed()))
+            co_return;
         self->resumeAfterCancelledTermination();
         self->finishQuit(false);
         if (!outputs.isEmpty())
@@ -144,6 +151,9 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
         if (!reasons.contains(error))
             reasons.append(error);
     }
+    if (self->failQuitProbe(reasons.isEmpty() ? L10n::checkpointFailed()
+                                              : reasons.join(QStringLiteral("\n\n"))))
+        co_return;
     const bool quits = self->presentQuitFailure(reasons, errors.isEmpty(), std::nullopt);
     if (!quits)
         self->resumeAfterCancelledTermination();
@@ -189,9 +199,19 @@ bool AppDelegate::presentQuitFailure(const QStringList& reasons, bool outputOnly
     return alert.clickedButton() == quit;
 }
 
+bool AppDelegate::failQuitProbe(const QString& error) {
+    ShellQuitProbe* probe = quitProbeOnCommandLine();
+    if (!probe)
+        return false;
+    m_quitTask.reset();
+    probe->fail(error);
+    return true;
+}
+
 void AppDelegate::resumeAfterCancelledTermination() {
     m_imageImports.resume();
     m_workspace->resumeReopens();
+    m_workspace->resumeFileDrags();
     if (m_projects)
         m_projects->resume();
     if (m_clips)

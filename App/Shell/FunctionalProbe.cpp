@@ -19,19 +19,6 @@ bool passed(const Json& result) {
     return false;
 }
 
-void writeToStandardOutput(const QByteArray& bytes) {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t step = ::write(STDOUT_FILENO, bytes.constData() + written,
-                                     static_cast<size_t>(bytes.size() - written));
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return;
-        written += step;
-    }
-}
-
 } // namespace
 
 FunctionalProbe::Verdict FunctionalProbe::verdict(Json result, bool inactiveInvisible) {
@@ -54,6 +41,19 @@ void FunctionalProbe::finish(Json result, bool inactiveInvisible, const Exit& ex
     const Verdict ending = verdict(std::move(result), inactiveInvisible);
     writeToStandardOutput(ending.output);
     exit(ending.status);
+}
+
+void FunctionalProbe::writeToStandardOutput(const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::write(STDOUT_FILENO, bytes.constData() + written,
+                                     static_cast<size_t>(bytes.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return;
+        written += step;
+    }
 }
 
 Json FunctionalProbe::unavailable() {

@@ -30,6 +30,8 @@ Verdict verdict(Json result, bool inactiveInvisible);
 void finish(Json result, bool inactiveInvisible, const Exit& exit);
 // The verdict of a probe this build does not carry.
 Json unavailable();
+// Writes straight to descriptor 1 (write(2), nothing buffered), as every probe record goes out.
+void writeToStandardOutput(const QByteArray& bytes);
 
 } // namespace FunctionalProbe
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Shell/ShellQuitProbe.h"
+
 #include "VistrelKit/Foundation/JsonFwd.h"
 #include "VistrelKit/Runtime/Task.h"
 
@@ -49,6 +51,8 @@ public:
         std::function<Task<Json>()> run;
         // Check sets: the check maps, merged in this order.
         std::vector<Checks> checks;
+        // Quit probes: the launch installs its workspace and runs it in place of `run`.
+        std::shared_ptr<ShellQuitProbe> quit;
     };
     using Entries = std::map<QString, Entry>;
 

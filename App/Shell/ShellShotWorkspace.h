@@ -123,6 +123,10 @@ public:
     virtual Task<bool> checkpointAllOpenShots() = 0;
     // Clipboard copies and PNG exports not yet finished.
     virtual int pendingOutputCount() const = 0;
+    // Promised files: a quit closes their writes and waits for the running ones; a cancelled
+    // quit opens them again.
+    virtual Task<void> prepareFileDragsToTerminate() { co_return; }
+    virtual void resumeFileDrags() {}
 
     // Commands over several open shots. A workspace without editors refuses.
     enum class SettleRefusal { composingText, draftNotFlushed };

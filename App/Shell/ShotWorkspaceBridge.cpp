@@ -188,6 +188,14 @@ int ShotWorkspaceBridge::pendingOutputCount() const {
     return m_workspace->clipboard().pendingCount() + m_workspace->fileExports().pendingCount();
 }
 
+Task<void> ShotWorkspaceBridge::prepareFileDragsToTerminate() {
+    return m_workspace->promiseWrites().prepareToTerminate();
+}
+
+void ShotWorkspaceBridge::resumeFileDrags() {
+    m_workspace->promiseWrites().resume();
+}
+
 Result<RenderSnapshot, ShellShotWorkspace::SettleRefusal>
 ShotWorkspaceBridge::settledSnapshot(const QUuid& id) {
     ShotController* shot = m_workspace->shot(id);

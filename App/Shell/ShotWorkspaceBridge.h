@@ -49,6 +49,8 @@ public:
     Task<void> waitForPendingReopens() override;
     Task<bool> checkpointAllOpenShots() override;
     int pendingOutputCount() const override;
+    Task<void> prepareFileDragsToTerminate() override;
+    void resumeFileDrags() override;
     Result<RenderSnapshot, SettleRefusal> settledSnapshot(const QUuid& id) override;
     bool hasCommandShot(QWidget* keyWindow, ShotCommand command) const override;
     bool runShotCommand(QWidget* keyWindow, ShotCommand command) override;

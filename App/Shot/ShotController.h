@@ -9,6 +9,7 @@
 #include "VistrelKit/ImageOutput/PNGSaveSession.h"
 #include "VistrelKit/Shot/ReferencePinState.h"
 
+#include <QDrag>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -136,6 +137,14 @@ public:
     void prepareExportDrag();
     void cancelExportDragPreparation();
     ExportDrag beginExportDrag(QWidget* source, QSizeF displayedSize, QPointF grab);
+    // The first half of beginExportDrag: the file written and the shot dimmed, the drag made
+    // (owned by `source`) and not yet run; finishExportDrag ends it.
+    struct ExportDragStart {
+        QPointer<QDrag> drag;
+        ShotDragItem item;
+    };
+    Result<ExportDragStart, ExportDrag> startExportDrag(QWidget* source, QSizeF displayedSize,
+                                                        QPointF grab);
     void finishExportDrag(bool accepted, bool ownWindow);
 
     // The context menu of the image and the toolbar's menus.

@@ -327,26 +327,26 @@ std::optional<QByteArray> ShotController::exportPNG(const RenderSnapshot& snapsh
     }
 }
 
-ShotController::ExportDrag ShotController::beginExportDrag(QWidget* source, QSizeF displayedSize,
-                                                           QPointF grab) {
+Result<ShotController::ExportDragStart, ShotController::ExportDrag>
+ShotController::startExportDrag(QWidget* source, QSizeF displayedSize, QPointF grab) {
     ShotWorkspace* workspace = m_workspace;
     if (m_closing || m_exportingDrag || !workspace) {
-        return ExportDrag::notStarted;
+        return failure(ExportDrag::notStarted);
     }
     const std::optional<RenderSnapshot> snapshot = composedSnapshot();
     if (!snapshot) {
-        return ExportDrag::notStarted;
+        return failure(ExportDrag::notStarted);
     }
     const std::optional<QByteArray> png = exportPNG(*snapshot);
     if (!png) {
-        return ExportDrag::failed;
+        return failure(ExportDrag::failed);
     }
     const auto item = workspace->dragFiles().write(
         outputFileName(snapshot->document().title, QStringLiteral("png")), *png,
         QDateTime::currentDateTimeUtc());
     if (!item) {
         showError({QStringLiteral("Vistrel.PNGExport"), 1, item.error().message()});
-        return ExportDrag::failed;
+        return failure(ExportDrag::failed);
     }
     m_exportingDrag = true;
     m_exportToolbarWasHidden = !m_bar->isVisible();
@@ -360,7 +360,6 @@ ShotController::ExportDrag ShotController::beginExportDrag(QWidget* source, QSiz
     const QSizeF preview = previewSize(displayedSize);
     const QPointF clampedGrab(std::isnan(grab.x()) ? 0 : std::clamp(grab.x(), 0.0, 1.0),
                               std::isnan(grab.y()) ? 0 : std::clamp(grab.y(), 0.0, 1.0));
-    QPointer<ShotController> self(this);
     auto* drag = new QDrag(source);
     drag->setMimeData(mime);
     const QImage rendered = QImage::fromData(item->png, "PNG");
@@ -369,8 +368,19 @@ ShotController::ExportDrag ShotController::beginExportDrag(QWidget* source, QSiz
         drag->setHotSpot(QPoint(int(preview.width() * clampedGrab.x()),
                                 int(preview.height() * clampedGrab.y())));
     }
+    return ExportDragStart{drag, *item};
+}
+
+ShotController::ExportDrag ShotController::beginExportDrag(QWidget* source, QSizeF displayedSize,
+                                                           QPointF grab) {
+    const auto started = startExportDrag(source, displayedSize, grab);
+    if (!started) {
+        return started.error();
+    }
+    QPointer<ShotController> self(this);
+    const QPointer<QDrag> drag = started->drag;
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
-    if (!self) {
+    if (!self || !drag) {
         return ExportDrag::ended;
     }
     const QObject* target = drag->target();

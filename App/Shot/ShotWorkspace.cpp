@@ -85,7 +85,7 @@ std::optional<int> retentionDays(const UserDefaults& defaults) {
 ShotWorkspace::ShotWorkspace(ShotWorkspaceServices services, QObject* parent)
     : QObject(parent)
     , m_services(withDefaults(std::move(services)))
-    , m_clipboard(m_services.pasteboard)
+    , m_clipboard(m_services.pasteboard, m_services.clipboardProducer)
     , m_fileExports(m_services.fileWriter)
     , m_references(m_services.store->referenceStore())
     , m_dragFiles(m_services.dragRoot) {

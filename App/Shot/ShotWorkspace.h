@@ -71,6 +71,7 @@ struct ShotWorkspaceServices {
     std::shared_ptr<UserDefaults> defaults;         // the standard ones by default
     std::shared_ptr<OutputFolderPreferences> outputFolders;
     PNGFileExports::Writer fileWriter;                  // the atomic writer by default
+    ImageClipboard::Producer clipboardProducer;         // the render cache's PNG by default
     SaveLocationChooser chooseSaveLocation;             // a file dialog by default
     ProjectDestinationChooser chooseProjectDestination; // the package dialog by default
     std::function<std::vector<ShotScreen>()> screens;   // the connected screens by default

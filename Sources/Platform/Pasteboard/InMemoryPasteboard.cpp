@@ -5,8 +5,11 @@
 namespace vistrel {
 
 InMemoryPasteboard::InMemoryPasteboard()
-    : m_name(QStringLiteral("com.brennick.vistrel.private.") +
-             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()) {
+    : InMemoryPasteboard(QStringLiteral("com.brennick.vistrel.private.")) {
+}
+
+InMemoryPasteboard::InMemoryPasteboard(const QString& namePrefix)
+    : m_name(namePrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()) {
 }
 
 bool InMemoryPasteboard::writeItems(const QList<PasteboardItem>& items) {

@@ -11,6 +11,8 @@ namespace vistrel {
 class InMemoryPasteboard final : public Pasteboard {
 public:
     InMemoryPasteboard();
+    // Named `namePrefix` followed by a new UUID.
+    explicit InMemoryPasteboard(const QString& namePrefix);
 
     QString name() const { return m_name; }
 

@@ -60,4 +60,9 @@ void OperationQueue::waitUntilIdle() {
     m_idle.wait(lock, [this] { return m_running == 0 && m_waiting.empty(); });
 }
 
+int OperationQueue::operationCount() const {
+    const std::lock_guard lock(m_mutex);
+    return m_running + int(m_waiting.size());
+}
+
 } // namespace vistrel

@@ -27,6 +27,8 @@ public:
     void addBarrier(std::function<void()> block);
     // Blocks until nothing is queued or running.
     void waitUntilIdle();
+    // Operations and barriers queued or running now.
+    int operationCount() const;
 
 private:
     struct Entry {
@@ -42,7 +44,7 @@ private:
     const QString m_name;
     const int m_maxConcurrent;
     QThreadPool m_pool;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_idle;
     std::deque<Entry> m_waiting;
     int m_running = 0;

@@ -45,6 +45,21 @@ TEST_F(Quitting, WritesEveryOpenShotBeforeQuitting) {
     EXPECT_EQ(shell.workspace->checkpointRounds, 1);
 }
 
+TEST_F(Quitting, PromisedFileWritesCloseForTheQuitAndOpenAgainWhenItIsCancelled) {
+    shell.workspace->checkpointRefused = true;
+    EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    waitForReply();
+    EXPECT_EQ(shell.terminationReplies, (std::vector<bool>{false}));
+    EXPECT_EQ(shell.workspace->events, (QStringList{"drain file drags", "resume file drags"}));
+
+    shell.workspace->checkpointRefused = false;
+    shell.workspace->events.clear();
+    EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    runUntil([&] { return shell.terminationReplies.size() == 2; });
+    EXPECT_EQ(shell.terminationReplies.back(), true);
+    EXPECT_EQ(shell.workspace->events, QStringList{"drain file drags"});
+}
+
 TEST_F(Quitting, AShotThatRefusesCancelsBeforeAnythingIsRetired) {
     shell.workspace->refuseTermination = true;
     EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::cancel);

@@ -48,6 +48,8 @@ public:
     std::vector<QUuid> checkpointed;
     bool refuseTermination = false;
     std::optional<QString> checkpointError;
+    // A shot that could not be written: the quit is cancelled.
+    bool checkpointRefused = false;
     int copyActiveCalls = 0;
     int dragPurges = 0;
     // Events in order: "store <title>", "copy <title>".
@@ -130,9 +132,14 @@ public:
             throw WorkspaceError(*checkpointError);
         for (const auto& session : open)
             checkpointed.push_back(session->document().id);
-        co_return true;
+        co_return !checkpointRefused;
     }
     int pendingOutputCount() const override { return 0; }
+    Task<void> prepareFileDragsToTerminate() override {
+        events.append("drain file drags");
+        co_return;
+    }
+    void resumeFileDrags() override { events.append("resume file drags"); }
     Result<RenderSnapshot, SettleRefusal> settledSnapshot(const QUuid& id) override {
         settled.push_back(id);
         if (composing.contains(id))
