@@ -68,6 +68,9 @@ GuideStepList::GuideStepList(QWidget* parent)
 }
 
 void GuideStepList::setRows(const std::vector<Row>& rows) {
+    if (rows == m_rows && count() == int(rows.size()))
+        return;
+    m_rows = rows;
     const QSignalBlocker quiet(this);
     clear();
     const qreal scale = devicePixelRatioF();

@@ -18,6 +18,9 @@ public:
     struct Row {
         QImage thumbnail; // none while it is drawn
         QString label;
+        bool operator==(const Row& other) const {
+            return label == other.label && thumbnail.cacheKey() == other.thumbnail.cacheKey();
+        }
     };
 
     static constexpr int columnWidth = 230;
@@ -26,7 +29,8 @@ public:
 
     explicit GuideStepList(QWidget* parent = nullptr);
 
-    // Every row made afresh.
+    // Every row made afresh, unless the rows are those shown: a press on a row survives the
+    // refresh its selection causes.
     void setRows(const std::vector<Row>& rows);
     // The text of a row's label.
     QString label(int row) const;
@@ -50,6 +54,8 @@ protected:
 
 private:
     bool acceptsDrag(const QDropEvent& event) const;
+
+    std::vector<Row> m_rows;
 };
 
 } // namespace vistrel

@@ -58,8 +58,17 @@ protected:
         }
         known.insert(made);
         made->window()->move(at);
-        if (!eventually([&] { return made->window()->isActiveWindow(); }))
+        // Placed, key, and its first draft written: no late status covers what a test shows.
+        if (!eventually([&] {
+                return made->window()->isActiveWindow() &&
+                       made->window()->geometry().contains(at + QPoint(40, 60)) &&
+                       made->status().text() == L10n::guideSaved();
+            })) {
+            ADD_FAILURE() << made->status().text().toStdString() << " "
+                          << made->window()->geometry().x() << ","
+                          << made->window()->geometry().y();
             return nullptr;
+        }
         return made;
     }
     static std::vector<QString> titles(const GuideController& guide) {
@@ -128,10 +137,11 @@ TEST_F(GuideWindowDesktopTests, TypingCommitsOncePerPauseAndWritesTheDraftAfterI
     ASSERT_TRUE(eventually([&] { return guide->session().document().steps[0].body == "abc"; }));
     // The three keys are one undo step of the guide, and the draft follows.
     ASSERT_TRUE(eventually([&] { return draftBody(*guide, 0) == QStringLiteral("abc"); }));
-    EXPECT_EQ(guide->status().text(), L10n::guideSaved());
+    EXPECT_TRUE(eventually([&] { return guide->status().text() == L10n::guideSaved(); }));
+    // One undo takes back all three keys, and nothing before them.
     guide->undo();
     EXPECT_EQ(guide->session().document().steps[0].body, "");
-    EXPECT_FALSE(guide->session().canUndo());
+    EXPECT_EQ(guide->session().document().steps.size(), 2u);
 }
 
 TEST_F(GuideWindowDesktopTests, ATitleOverItsLimitKeepsTheSelectionAndBodyUndoStaysWithItsStep) {
@@ -146,7 +156,8 @@ TEST_F(GuideWindowDesktopTests, ATitleOverItsLimitKeepsTheSelectionAndBodyUndoSt
     EXPECT_EQ(guide->selectedID(), first);
     EXPECT_EQ(guide->titleField().text().size(), 101);
 
-    xdotool({"key", "BackSpace"});
+    click(globalCentre(guide->titleField()));
+    xdotool({"key", "End", "BackSpace"});
     ASSERT_TRUE(
         eventually([&] { return guide->session().document().steps[0].title.size() == 100; }));
     click(globalCentre(guide->body()));
