@@ -74,9 +74,8 @@ QWidget* rowView(const GuideLibraryEntry& entry) {
         auto* failure = new QLabel(QFileInfo(entry.path).fileName() + separator + entry.error);
         failure->setObjectName(QStringLiteral("guideLibraryFailure"));
         failure->setWordWrap(true);
-        QPalette red = failure->palette();
-        red.setColor(QPalette::WindowText, QColor(0xd9, 0x30, 0x25));
-        failure->setPalette(red);
+        // The kit's palette follows the appearance; the reason stays red in both.
+        failure->setStyleSheet(QStringLiteral("color: #d93025;"));
         layout->addWidget(failure);
     } else {
         const GuidePackage::Summary& summary = *entry.summary;
