@@ -63,7 +63,9 @@ void GuideController::refresh() {
     if (!window())
         return;
     const QScopedValueRollback updating(m_updating, true);
-    if (auto snapshot = m_session->snapshot())
+    // One snapshot serves the thumbnails and the preview.
+    auto snapshot = m_session->snapshot();
+    if (snapshot)
         requestThumbnails(*snapshot);
     const GuideDocument& document = m_session->document();
     if (m_guideTitle->text() != document.title)
@@ -71,12 +73,14 @@ void GuideController::refresh() {
     m_theme->setCurrentIndex(document.theme == GuideDocument::Theme::dark ? 1 : 0);
     reloadTable();
     if (const auto index = selectedIndex())
-        showStep(document.steps[std::size_t(*index)], *index);
+        showStep(document.steps[std::size_t(*index)], *index,
+                 snapshot ? std::optional(std::move(snapshot).value()) : std::nullopt);
     else
         clearStep();
 }
 
-void GuideController::showStep(const GuideStep& step, qsizetype index) {
+void GuideController::showStep(const GuideStep& step, qsizetype index,
+                               std::optional<GuideSnapshot> snapshot) {
     m_table->setCurrentRow(int(index), QItemSelectionModel::ClearAndSelect);
     // Only a changed text is set, so the caret and the body's own undo survive typing.
     if (m_titleField->text() != step.title)
@@ -90,7 +94,8 @@ void GuideController::showStep(const GuideStep& step, qsizetype index) {
     }
     m_titleField->setEnabled(true);
     m_body->setReadOnly(false);
-    requestPreview(index);
+    if (snapshot)
+        requestPreview(std::move(*snapshot), index);
 }
 
 void GuideController::clearStep() {

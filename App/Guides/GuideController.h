@@ -148,7 +148,7 @@ private:
     void followSelection();
     std::optional<qsizetype> selectedIndex() const;
     void reloadTable();
-    void showStep(const GuideStep& step, qsizetype index);
+    void showStep(const GuideStep& step, qsizetype index, std::optional<GuideSnapshot> snapshot);
     void clearStep();
     void applyFields();
     void afterHistoryStep();
@@ -165,6 +165,7 @@ private:
     Preparation& preparation();
     Thumbnails& thumbnailPreparation();
     void requestPreview(qsizetype index);
+    void requestPreview(GuideSnapshot snapshot, qsizetype index);
     void requestThumbnails(const GuideSnapshot& snapshot);
     void previewArrived(const Request& request, const Preparation::PreparationResult& result);
     void thumbnailsArrived(const Thumbnails::PreparationResult& result);

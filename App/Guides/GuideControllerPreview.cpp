@@ -88,10 +88,12 @@ GuideController::Thumbnails& GuideController::thumbnailPreparation() {
 }
 
 void GuideController::requestPreview(qsizetype index) {
-    auto snapshot = m_session->snapshot();
-    if (!snapshot)
-        return;
-    preparation().request(Request{QUuid::createUuid(), std::move(snapshot).value(), index});
+    if (auto snapshot = m_session->snapshot())
+        requestPreview(std::move(snapshot).value(), index);
+}
+
+void GuideController::requestPreview(GuideSnapshot snapshot, qsizetype index) {
+    preparation().request(Request{QUuid::createUuid(), std::move(snapshot), index});
 }
 
 void GuideController::requestThumbnails(const GuideSnapshot& snapshot) {
