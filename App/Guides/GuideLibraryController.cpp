@@ -65,13 +65,21 @@ bool isNewer(const GuideLibraryEntry& a, const GuideLibraryEntry& b) {
     return left > right;
 }
 
+// Titles and file names come from files anyone may have written: never read as markup.
+QLabel* plainLabel(const QString& text) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
 QWidget* rowView(const GuideLibraryEntry& entry) {
     auto* view = new QWidget;
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(14, 6, 10, 6);
     layout->setSpacing(4);
     if (!entry.summary) {
-        auto* failure = new QLabel(QFileInfo(entry.path).fileName() + separator + entry.error);
+        auto* failure = plainLabel(QFileInfo(entry.path).fileName() + separator + entry.error);
         failure->setObjectName(QStringLiteral("guideLibraryFailure"));
         failure->setWordWrap(true);
         // The kit's palette follows the appearance; the reason stays red in both.
@@ -79,14 +87,14 @@ QWidget* rowView(const GuideLibraryEntry& entry) {
         layout->addWidget(failure);
     } else {
         const GuidePackage::Summary& summary = *entry.summary;
-        auto* title = new QLabel(summary.title);
+        auto* title = plainLabel(summary.title);
         QFont medium = title->font();
         medium.setPointSizeF(13);
         medium.setWeight(QFont::Medium);
         title->setFont(medium);
         const QString date =
             QLocale().toString(summary.modifiedAt.toLocalTime(), QLocale::ShortFormat);
-        auto* detail = new QLabel(QString::number(summary.stepCount) + separator + date +
+        auto* detail = plainLabel(QString::number(summary.stepCount) + separator + date +
                                   separator + L10n::uiGuideDrafts());
         QFont small = detail->font();
         small.setPointSizeF(11);

@@ -42,9 +42,11 @@ QWidget* rowView(const GuideStepList::Row& row, qreal scale) {
     picture->setPixmap(boxedThumbnail(row.thumbnail, scale));
     auto* text = new QLabel;
     text->setObjectName(QStringLiteral("guideStepLabel"));
+    // A step's title is the user's text, or a package's: never read as markup.
+    text->setTextFormat(Qt::PlainText);
     const int width = GuideStepList::columnWidth - GuideStepList::thumbnailSize.width() - 36;
     text->setText(text->fontMetrics().elidedText(row.label, Qt::ElideRight, width));
-    text->setToolTip(row.label);
+    text->setToolTip(row.label.toHtmlEscaped());
     layout->addWidget(picture);
     layout->addWidget(text, 1);
     // The row passes clicks and drags to the list.

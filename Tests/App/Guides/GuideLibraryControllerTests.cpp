@@ -70,7 +70,7 @@ TEST_F(GuideLibraryControllerTests, ListsPackagesNewestFirstWithUnreadableOnesLa
     EXPECT_EQ(library->status().text(), L10n::uiNoGuides());
 
     package("one.captureguide", "One", 1);
-    package("three.captureguide", "Three", 3);
+    package("three.captureguide", "<b>Three</b>", 3);
     package("two.captureguide", "Two", 2);
     package("UPPER.CAPTUREGUIDE", "Upper", 9);
     package(".Vistrel-guide-backup-1.captureguide", "Backup", 9);
@@ -82,7 +82,13 @@ TEST_F(GuideLibraryControllerTests, ListsPackagesNewestFirstWithUnreadableOnesLa
     other.close();
 
     showAndWait();
-    EXPECT_EQ(listedTitles(), (std::vector<QString>{"Three", "Two", "One", "x.captureguide"}));
+    EXPECT_EQ(listedTitles(),
+              (std::vector<QString>{"<b>Three</b>", "Two", "One", "x.captureguide"}));
+    // A title is shown as written, never as markup.
+    const auto* title = library->table().itemWidget(library->table().item(0))->findChild<QLabel*>();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(title->text(), "<b>Three</b>");
     EXPECT_EQ(library->status().text(), L10n::uiGuideDrafts() + " · 4");
     EXPECT_FALSE(library->entries().back().error.isEmpty());
     EXPECT_EQ(library->table().count(), 4);
