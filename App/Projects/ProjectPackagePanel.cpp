@@ -13,8 +13,20 @@ namespace vistrel {
 
 namespace {
 
-bool hasPackageExtension(const QString& path) {
-    return ProjectPackage::isPackageURL(QUrl::fromLocalFile(path));
+// The desktop's own dialog would enter a package rather than pick it.
+void openAsPackageDialog(QFileDialog& panel) {
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setFileMode(QFileDialog::ExistingFile);
+}
+
+void showToOpen(ProjectPackagePanel* panel, std::function<void(std::optional<QString>)> chosen) {
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(panel, &QDialog::finished, panel, [panel, chosen](int result) {
+        if (result == QDialog::Accepted && !panel->chosenPackage().isEmpty())
+            chosen(panel->chosenPackage());
+    });
+    panel->open();
 }
 
 } // namespace
@@ -22,12 +34,12 @@ bool hasPackageExtension(const QString& path) {
 ProjectPackagePanel::ProjectPackagePanel(Purpose purpose, QWidget* parent, const QString& title,
                                          const QString& folder, const QString& proposedName)
     : QFileDialog(parent, title, folder, ProjectContentType::dialogFilter())
-    , m_purpose(purpose) {
+    , m_purpose(purpose)
+    , m_extension(ProjectPackage::fileExtension) {
     setObjectName(purpose == Purpose::save ? QStringLiteral("projectSavePanel")
                                            : QStringLiteral("projectOpenPanel"));
-    // The desktop's own dialog would enter a package rather than pick it.
-    setOption(QFileDialog::DontUseNativeDialog);
     if (purpose == Purpose::save) {
+        setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
         selectFile(proposedName);
@@ -36,13 +48,32 @@ ProjectPackagePanel::ProjectPackagePanel(Purpose purpose, QWidget* parent, const
         if (auto* grid = qobject_cast<QGridLayout*>(layout()))
             grid->addWidget(m_includeStoredText, grid->rowCount(), 0, 1, grid->columnCount());
     } else {
-        setAcceptMode(QFileDialog::AcceptOpen);
-        setFileMode(QFileDialog::ExistingFile);
+        openAsPackageDialog(*this);
     }
+    watchEnteredPackages();
+}
+
+ProjectPackagePanel::ProjectPackagePanel(QWidget* parent, const QString& title,
+                                         const QString& folder, const QString& extension,
+                                         const QString& filter)
+    : QFileDialog(parent, title, folder, filter)
+    , m_purpose(Purpose::open)
+    , m_extension(extension) {
+    setObjectName(QStringLiteral("packageOpenPanel"));
+    openAsPackageDialog(*this);
+    watchEnteredPackages();
+}
+
+void ProjectPackagePanel::watchEnteredPackages() {
     connect(this, &QFileDialog::directoryEntered, this, [this](const QString& entered) {
         if (hasPackageExtension(entered))
             choose(entered);
     });
+}
+
+bool ProjectPackagePanel::hasPackageExtension(const QString& path) const {
+    const QFileInfo item(path);
+    return !item.completeBaseName().isEmpty() && item.suffix().toLower() == m_extension;
 }
 
 bool ProjectPackagePanel::includesStoredText() const {
@@ -62,7 +93,7 @@ std::optional<QString> ProjectPackagePanel::namedPackage() const {
     // A plain folder typed while saving is entered, as in any save dialog.
     if (item.isDir())
         return std::nullopt;
-    return selected + QLatin1Char('.') + ProjectPackage::fileExtension;
+    return selected + QLatin1Char('.') + m_extension;
 }
 
 void ProjectPackagePanel::choose(const QString& package) {
@@ -89,13 +120,14 @@ ProjectPackagePanel::chooseDestination(QWidget* parent, const QString& folder,
 
 void ProjectPackagePanel::chooseToOpen(const QString& title, const QString& folder, const QString&,
                                        std::function<void(std::optional<QString>)> chosen) {
-    auto* panel = new ProjectPackagePanel(Purpose::open, nullptr, title, folder);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    connect(panel, &QDialog::finished, panel, [panel, chosen](int result) {
-        if (result == QDialog::Accepted && !panel->chosenPackage().isEmpty())
-            chosen(panel->chosenPackage());
-    });
-    panel->open();
+    showToOpen(new ProjectPackagePanel(Purpose::open, nullptr, title, folder), std::move(chosen));
+}
+
+void ProjectPackagePanel::choosePackageToOpen(const QString& extension, const QString& title,
+                                              const QString& folder, const QString& filter,
+                                              std::function<void(std::optional<QString>)> chosen) {
+    showToOpen(new ProjectPackagePanel(nullptr, title, folder, extension, filter),
+               std::move(chosen));
 }
 
 } // namespace vistrel

@@ -169,8 +169,8 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
             return nullptr;
         return std::make_unique<ProjectsBridge>(*madeWorkspace);
     };
-    environment.makeGuides = [](QString guidesRoot) -> std::unique_ptr<ShellGuides> {
-        return std::make_unique<GuidesBridge>(std::move(guidesRoot));
+    environment.makeGuides = [madeWorkspace](QString guidesRoot) -> std::unique_ptr<ShellGuides> {
+        return std::make_unique<GuidesBridge>(std::move(guidesRoot), *madeWorkspace);
     };
     environment.makeHotKeys = [](const ShortcutProfile& profile, ShortcutRecovery& recovery,
                                  std::function<void(CaptureShortcutCommand)> action) {

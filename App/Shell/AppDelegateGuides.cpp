@@ -3,17 +3,18 @@
 
 #include "App/Shell/AppDelegate.h"
 
+#include "App/Guides/GuideContentType.h"
 #include "App/Kit/Panels/SavePanelFolder.h"
 #include "App/Projects/ProjectContentType.h"
 #include "App/Projects/ProjectPackagePanel.h"
 #include "App/Shell/ShellAlert.h"
 
 #include "VistrelKit/Guides/GuideDrafts.h"
+#include "VistrelKit/Guides/GuidePackage.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -25,7 +26,7 @@ constexpr std::size_t openGuideLimit = 16;
 constexpr std::size_t guideShotLimit = 64;
 constexpr std::size_t guideImportLimit = 4;
 
-const QString guideFilter = QStringLiteral("Guides (*.captureguide)");
+const QString guideFilter = GuideContentType::dialogFilter();
 const QString projectFilter = ProjectContentType::dialogFilter();
 
 // The guides folder sits beside the store's folder.
@@ -34,15 +35,12 @@ QString guidesRoot(const QString& storeRoot) {
     return QDir::cleanPath(store.absoluteFilePath(QStringLiteral("../Guides")));
 }
 
-// A free-standing open panel: one file, no folders.
+// A free-standing open panel in which a guide package is one item.
 void chooseWithPanel(const QString& title, const QString& folder, const QString& filter,
                      std::function<void(std::optional<QString>)> chosen) {
-    auto* panel = new QFileDialog(nullptr, title, SavePanelFolder::orDefault(folder), filter);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setFileMode(QFileDialog::ExistingFile);
-    QObject::connect(panel, &QFileDialog::fileSelected, panel,
-                     [chosen](const QString& path) { chosen(path); });
-    panel->open();
+    ProjectPackagePanel::choosePackageToOpen(GuidePackage::fileExtension, title,
+                                             SavePanelFolder::orDefault(folder), filter,
+                                             std::move(chosen));
 }
 
 } // namespace

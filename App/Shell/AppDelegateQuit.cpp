@@ -42,6 +42,10 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
         return TerminateReply::cancel;
     if (m_terminating)
         return TerminateReply::later;
+    // Every open guide is written as its draft; one that cannot be yet keeps the program up.
+    for (const auto& [id, guide] : m_guides)
+        if (!guide->prepareToTerminate() && !m_unattendedQuit)
+            return TerminateReply::cancel;
     // Unattended, a shot that cannot settle still has its last stored state written.
     if (!m_workspace->prepareShotsToTerminate() && !m_unattendedQuit)
         return TerminateReply::cancel;

@@ -19,6 +19,8 @@ public:
     std::unique_ptr<GuideSession> renewed() const override;
 
     GuideEditingSession& session() { return *m_session; }
+    // The editing session for the guide's window, which owns it from then on.
+    std::unique_ptr<GuideEditingSession> takeSession() { return std::move(m_session); }
     const GuideEditingSession& session() const { return *m_session; }
     // The current guide for background work; throws GuideError.
     GuideSnapshot snapshot() const;

@@ -1,33 +1,29 @@
 #include "App/Shell/GuidesBridge.h"
 
+#include "App/Editor/Window/EditorController.h"
+#include "App/Guides/GuideLibraryController.h"
+#include "App/Shell/GuideEditorBridge.h"
 #include "App/Shell/GuideSessionBridge.h"
+#include "App/Shell/ShotWorkspaceBridge.h"
+#include "App/Shot/ShotWorkspace.h"
 
 #include "VistrelKit/Guides/GuidePackage.h"
 #include "VistrelKit/Runtime/ThreadPool.h"
+
+#include <QApplication>
 
 namespace vistrel {
 
 namespace {
 
-// A guide without its window: it keeps the guide written as its draft. The editor window
-// takes its place once it exists.
-class DraftOnlyGuideEditor final : public GuideEditor {
-public:
-    DraftOnlyGuideEditor(std::unique_ptr<GuideSession> session, ShellGuides& guides)
-        : m_session(std::move(session))
-        , m_guides(guides) {}
-
-    QUuid id() const override { return m_session->id(); }
-    QWidget* window() const override { return nullptr; }
-    void bringForward() override {}
-    void refresh() override {}
-    void saveDraft() override { m_guides.submitDraft(*m_session); }
-    void chooseExport() override {}
-
-private:
-    std::unique_ptr<GuideSession> m_session;
-    ShellGuides& m_guides;
-};
+// The shot editor over a guide step, with the editor services of the shot windows.
+std::unique_ptr<EditorController> stepEditor(ShotWorkspace& workspace, EditorOwner& owner) {
+    EditorController::Services services;
+    services.canvas.objectPasteboard = &workspace.clipboard().pasteboard();
+    services.canvas.beep = [] { QApplication::beep(); };
+    services.defaults = &workspace.defaults();
+    return std::make_unique<EditorController>(owner, std::move(services));
+}
 
 Task<Result<GuideSnapshot, GuidePackageError>> readOnDisk(QString path) {
     co_await resumeOn(ThreadPool::blockingIO());
@@ -38,9 +34,14 @@ Task<Result<GuideSnapshot, GuidePackageError>> readOnDisk(QString path) {
 
 } // namespace
 
-GuidesBridge::GuidesBridge(QString guidesRoot)
-    : m_files(std::make_shared<GuideFileOperations>(std::move(guidesRoot))) {
+GuidesBridge::GuidesBridge(QString guidesRoot, std::weak_ptr<ShotWorkspaceBridge> workspace,
+                           GuideControllerServices services)
+    : m_files(std::make_shared<GuideFileOperations>(std::move(guidesRoot)))
+    , m_workspace(std::move(workspace))
+    , m_services(std::move(services)) {
 }
+
+GuidesBridge::~GuidesBridge() = default;
 
 QString GuidesBridge::root() const {
     return m_files->root();
@@ -58,7 +59,18 @@ Task<std::unique_ptr<GuideSession>> GuidesBridge::read(QString path) {
 }
 
 std::unique_ptr<GuideEditor> GuidesBridge::makeEditor(std::unique_ptr<GuideSession> session) {
-    return std::make_unique<DraftOnlyGuideEditor>(std::move(session), *this);
+    auto* guide = dynamic_cast<GuideSessionBridge*>(session.get());
+    if (!guide)
+        return nullptr;
+    const auto shots = m_workspace.lock();
+    QPointer<ShotWorkspace> workspace = shots ? &shots->workspace() : nullptr;
+    GuideControllerServices services = m_services;
+    if (!services.makeStepEditor)
+        services.makeStepEditor = [workspace](EditorOwner& owner) {
+            return workspace ? stepEditor(*workspace, owner) : nullptr;
+        };
+    return std::make_unique<GuideEditorBridge>(std::make_unique<GuideController>(
+        guide->takeSession(), m_files, workspace, std::move(services)));
 }
 
 bool GuidesBridge::submitDraft(const GuideSession& session) {
@@ -73,8 +85,11 @@ bool GuidesBridge::submitDraft(const GuideSession& session) {
     }
 }
 
-void GuidesBridge::showLibrary(std::function<void(QString)>) {
-    // The guide library window lists the drafts folder; it comes with the guide windows.
+void GuidesBridge::showLibrary(std::function<void(QString)> onOpen) {
+    if (!m_library)
+        m_library = std::make_unique<GuideLibraryController>(m_files->root());
+    m_library->onOpen = std::move(onOpen);
+    m_library->show();
 }
 
 Task<QStringList> GuidesBridge::prepareToTerminate() {

@@ -56,8 +56,11 @@ public:
     virtual void refresh() = 0;
     // Queues the guide's draft for writing.
     virtual void saveDraft() = 0;
-    // Asks for the format and destination of an export.
+    // Asks where to save the guide as a guide package.
     virtual void chooseExport() = 0;
+    // Before quitting: finishes the step editor, commits the fields and queues the draft;
+    // false when the quit must not go on now.
+    virtual bool prepareToTerminate() { return true; }
 
     // When the window closes; set by the delegate.
     std::function<void()> onClose;

@@ -11,7 +11,11 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <QTimeZone>
+
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace vistrel {
 
@@ -215,6 +219,26 @@ Result<std::optional<QString>, GuidePackageError> GuidePackage::write(const Guid
     if (auto flushed = staged->flush(); !flushed)
         return failure(GuidePackageError(flushed.error()));
     return GuidePublishing::publish(*staged, &validateReplacement);
+}
+
+Result<GuidePackage::Summary, GuidePackageError> GuidePackage::summary(const QUrl& package) {
+    const QString path = package.toLocalFile();
+    const auto folder = ProjectDirectory::open(path);
+    if (!folder)
+        return refusedFolder;
+    const auto bytes = folder->read(manifestName, maximumManifestBytes);
+    if (!bytes)
+        return refusedFolder;
+    VISTREL_TRY(const GuideManifest manifest, decodeManifest(*bytes));
+    // The date of the folder the manifest was read from, through its descriptor.
+    struct stat status {};
+    if (::fstat(folder->fd(), &status) != 0)
+        return failure(GuidePackageError(FileError::current(FileFailure::cannotOpen, path)));
+    const qint64 milliseconds =
+        qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+    return Summary{manifest.document.id, manifest.document.title,
+                   std::int64_t(manifest.document.steps.size()),
+                   QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc())};
 }
 
 Result<GuideSnapshot, GuidePackageError> GuidePackage::read(const QUrl& package) {

@@ -8,6 +8,7 @@
 #include "VistrelKit/Guides/GuidePackageError.h"
 #include "VistrelKit/Guides/GuideSnapshot.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -37,6 +38,19 @@ Result<std::optional<QString>, GuidePackageError> write(const GuideSnapshot& gui
 
 // Reads the package whole as a validated guide. Blocking; throws CancellationError.
 Result<GuideSnapshot, GuidePackageError> read(const QUrl& package);
+
+// What the guide library shows of a package, from its manifest alone.
+struct Summary {
+    QUuid id;
+    QString title;
+    std::int64_t stepCount = 0;
+    // When the package folder last changed.
+    QDateTime modifiedAt;
+};
+
+// Reads the manifest of the package folder, whatever its extension, and the folder's date; the
+// step images are neither read nor measured. Blocking; throws CancellationError.
+Result<Summary, GuidePackageError> summary(const QUrl& package);
 
 // Whether the item at the path is a guide package that may be replaced.
 Result<void, GuidePackageError> validateReplacement(const QString& path);

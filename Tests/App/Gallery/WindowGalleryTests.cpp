@@ -1,18 +1,28 @@
+#include "App/Guides/GuideController.h"
+#include "App/Guides/GuideLibraryController.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Chrome/ChromePopupLook.h"
 #include "App/Kit/LabelFit.h"
 #include "App/Output/Export/ImageExportController.h"
 #include "App/Output/ExportTestHost.h"
+#include "App/Output/PreviewImageView.h"
 #include "App/Palette/CaptureCountdownController.h"
 #include "App/Palette/CapturePaletteBar.h"
 #include "App/Palette/CapturePalettePopover.h"
 #include "App/Palette/PaletteFixture.h"
+#include "App/Shot/ShotWorkspace.h"
+#include "Support/EventWait.h"
+#include "VistrelKit/Guides/GuideFixtures.h"
+#include "VistrelKit/Guides/GuidePackage.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vistrel {
@@ -88,6 +98,46 @@ TEST_F(WindowGalleryLabelsFitTests, ExportWindowWithJPEGOptions) {
         runUntilComplete(controller->previewsIdle());
         save(*controller->window(), QStringLiteral("export"), look);
         controller->window()->hide();
+    }
+}
+
+TEST_F(WindowGalleryLabelsFitTests, GuideWindowWithAKoreanStep) {
+    QTemporaryDir folder;
+    for (const Appearance look : looks) {
+        ChromeEnvironment::shared().setAppearance(look);
+        auto files = std::make_shared<GuideFileOperations>(folder.filePath("Guides"));
+        GuideSnapshot snapshot = testing::guideOf(
+            3, QStringLiteral("Wi-Fi"),
+            look == Appearance::dark ? GuideDocument::Theme::dark : GuideDocument::Theme::light,
+            QStringLiteral("설정 앱을 열고 Wi-Fi를 누릅니다."));
+        GuideController guide(std::make_unique<GuideEditingSession>(snapshot), files, nullptr);
+        guide.makeWindow();
+        guide.window()->show();
+        guide.refresh();
+        guide.titleField().setText(QStringLiteral("네트워크 설정"));
+        ASSERT_TRUE(guide.commitFields());
+        guide.refresh();
+        ASSERT_TRUE(testing::waitFor(
+            [&] { return !guide.preview().image().isNull() && guide.thumbnails().size() == 3; }));
+        save(*guide.window(), QStringLiteral("guide"), look);
+    }
+}
+
+TEST_F(WindowGalleryLabelsFitTests, GuideLibraryWithAnUnreadablePackage) {
+    QTemporaryDir folder;
+    const QString root = folder.filePath("Guides");
+    QDir().mkpath(root);
+    ASSERT_TRUE(GuidePackage::write(testing::guideOf(4, QStringLiteral("Onboarding")),
+                                    QUrl::fromLocalFile(root + "/a.captureguide"))
+                    .hasValue());
+    QDir(root).mkdir("damaged.captureguide");
+    for (const Appearance look : looks) {
+        ChromeEnvironment::shared().setAppearance(look);
+        GuideLibraryController library(root);
+        library.show();
+        ASSERT_TRUE(testing::waitFor([&] { return !library.isLoading(); }));
+        ASSERT_EQ(library.entries().size(), 2u);
+        save(*library.window(), QStringLiteral("guide-library"), look);
     }
 }
 

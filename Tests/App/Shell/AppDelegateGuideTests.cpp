@@ -47,6 +47,9 @@ struct GuideLog {
     int raises = 0;
     int drafts = 0;
     int exports = 0;
+    int quitChecks = 0;
+    // Whether the open guides let a quit go on.
+    bool guidesQuit = true;
     std::vector<QUuid> submitted;
 };
 
@@ -61,6 +64,10 @@ struct FakeGuideEditor final : GuideEditor {
     void refresh() override {}
     void saveDraft() override { ++log->drafts; }
     void chooseExport() override { ++log->exports; }
+    bool prepareToTerminate() override {
+        ++log->quitChecks;
+        return log->guidesQuit;
+    }
 };
 
 // Packages by path: the guide each holds, or the error reading it gives.
@@ -251,6 +258,19 @@ TEST_F(Guides, QuittingWaitsForImportsStoresThemAsDraftsAndReportsTheirFailures)
     EXPECT_TRUE(shell.alerts[0].contains(L10n::guideInvalid()));
     EXPECT_EQ(shell.terminationReplies, std::vector<bool>({false}));
     EXPECT_TRUE(shell.delegate->guideImportFailures().isEmpty());
+}
+
+TEST_F(Guides, AGuideThatCannotBeWrittenYetKeepsTheApplicationRunning) {
+    openShots(1);
+    shell.delegate->createGuide();
+    ASSERT_EQ(shell.delegate->guides().size(), 1u);
+    log->guidesQuit = false;
+    EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::cancel);
+    EXPECT_EQ(log->quitChecks, 1);
+    // Once it can, the quit goes on.
+    log->guidesQuit = true;
+    EXPECT_EQ(shell.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    EXPECT_EQ(log->quitChecks, 2);
 }
 
 TEST_F(Guides, GuideAndProjectPackagesOpenAsWhatTheyAre) {

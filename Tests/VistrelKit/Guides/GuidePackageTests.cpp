@@ -3,10 +3,14 @@
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Guides/GuidePackage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vistrel {
@@ -187,6 +191,41 @@ TEST_F(GuidePackageTests, MalformedPackagesAreRefusedAsTheirKind) {
     written(guide);
     put("Guide.captureguide/.DS_Store", QByteArray(65'536, 'x'));
     EXPECT_EQ(readFailure(), std::nullopt);
+}
+
+TEST_F(GuidePackageTests, ASummaryReadsOnlyTheManifestAndTheFolderDate) {
+    const GuideSnapshot guide = guideOf(3, "Onboarding");
+    written(guide);
+    // Damaged step images leave the summary as it was.
+    QStringList names = listing("Guide.captureguide");
+    names.removeAll("manifest.json");
+    QDir(path("Guide.captureguide/" + names[0])).removeRecursively();
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc());
+    const timespec times[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, QFile::encodeName(path("Guide.captureguide")).constData(), times, 0),
+        0);
+
+    const auto summary = GuidePackage::summary(url("Guide.captureguide"));
+    ASSERT_TRUE(summary.hasValue());
+    EXPECT_EQ(summary->id, guide.document().id);
+    EXPECT_EQ(summary->title, "Onboarding");
+    EXPECT_EQ(summary->stepCount, 3);
+    EXPECT_EQ(summary->modifiedAt, date);
+
+    // A plain file with the extension, a folder without a manifest and a foreign version.
+    put("plain.captureguide", "x");
+    QDir().mkdir(path("empty.captureguide"));
+    written(guide, "future.captureguide");
+    Json json = JsonText::parse(bytes("future.captureguide/manifest.json")).value();
+    json["version"] = 2;
+    put("future.captureguide/manifest.json", JsonText::serialize(json).value());
+    EXPECT_EQ(GuidePackage::summary(url("plain.captureguide")).error(),
+              GuidePackageError(ProjectPackageFailure::invalid));
+    EXPECT_EQ(GuidePackage::summary(url("empty.captureguide")).error(),
+              GuidePackageError(ProjectPackageFailure::invalid));
+    EXPECT_EQ(GuidePackage::summary(url("future.captureguide")).error(),
+              GuidePackageError(GuideFailure::unsupportedVersion));
 }
 
 } // namespace
