@@ -66,6 +66,7 @@ TEST(TranslationPanelGalleryLabelsFitTests, EveryFixtureInBothLooks) {
             window.setAttribute(Qt::WA_DontShowOnScreen);
             window.show();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
             EXPECT_EQ(testing::clippedLabels(window), QStringList());
             const QString file = QStringLiteral("WindowGallery/translation-%1-%2-%3.png")
                                      .arg(QString::fromLatin1(c.name),
