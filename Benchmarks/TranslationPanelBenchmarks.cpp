@@ -18,9 +18,9 @@ using namespace vistrel;
 
 namespace {
 
-const QString emoji = QString::fromUtf8("\U0001F469\U0001F3FD\u200D\U0001F4BB");
+const QString translationEmoji = QString::fromUtf8("\U0001F469\U0001F3FD\u200D\U0001F4BB");
 
-QString repeatedUnit(const QString& unit) {
+QString repeatedTranslationUnit(const QString& unit) {
     QString text;
     text.reserve(unit.size() * 16'384);
     for (int index = 0; index < 16'384; ++index)
@@ -28,30 +28,31 @@ QString repeatedUnit(const QString& unit) {
     return text;
 }
 
-const QString& largeSource() {
-    static const QString text = repeatedUnit(QString::fromUtf8("Large English source 한글 ") +
-                                             emoji + QStringLiteral(" e\u0301\n"));
+const QString& largeTranslationSource() {
+    static const QString text =
+        repeatedTranslationUnit(QString::fromUtf8("Large English source 한글 ") + translationEmoji +
+                                QStringLiteral(" e\u0301\n"));
     return text;
 }
 
-const QString& largeTranslation() {
-    static const QString text =
-        repeatedUnit(QString::fromUtf8("긴 번역 결과 100% %@ ") + emoji + QStringLiteral("\r\n"));
+const QString& largeTranslatedText() {
+    static const QString text = repeatedTranslationUnit(QString::fromUtf8("긴 번역 결과 100% %@ ") +
+                                                        translationEmoji + QStringLiteral("\r\n"));
     return text;
 }
 
 // A copy that shares no buffer with the original, so a comparison reads every byte.
-QString detached(const QString& text) {
+QString detachedCopy(const QString& text) {
     return QString(text.constData(), text.size());
 }
 
-Task<Result<TranslationAvailability, TranslationFailure>> installed() {
+Task<Result<TranslationAvailability, TranslationFailure>> installedAvailability() {
     co_return TranslationAvailability::installed;
 }
 
-Task<Result<TranslationResponse, TranslationFailure>> largeResponse() {
-    co_return TranslationResponse{largeSource(), largeTranslation(), QStringLiteral("en"),
-                                  QStringLiteral("ko")};
+Task<Result<TranslationResponse, TranslationFailure>> largeTranslationResponse() {
+    co_return TranslationResponse{largeTranslationSource(), largeTranslatedText(),
+                                  QStringLiteral("en"), QStringLiteral("ko")};
 }
 
 // A panel state holding the accepted large translation.
@@ -62,9 +63,10 @@ struct TranslatedPanel {
     }
 
     void seed() {
-        state.updateSource(largeSource(), true);
+        state.updateSource(largeTranslationSource(), true);
         state.begin();
-        runUntilComplete(state.perform(*state.request(), installed, largeResponse));
+        runUntilComplete(
+            state.perform(*state.request(), installedAvailability, largeTranslationResponse));
     }
 
     std::shared_ptr<InMemoryPasteboard> pasteboard = std::make_shared<InMemoryPasteboard>();
@@ -81,7 +83,7 @@ BENCHMARK(BM_TranslationCanCopyResultLargeSource)->Unit(benchmark::kMicrosecond)
 
 void BM_TranslationUpdateSourceUnchangedLargeSource(benchmark::State& state) {
     TranslatedPanel panel;
-    const QString same = detached(largeSource());
+    const QString same = detachedCopy(largeTranslationSource());
     for (auto _ : state)
         panel.state.updateSource(same, true);
     state.counters["copyable"] = panel.state.canCopyResult() ? 1 : 0;
@@ -90,8 +92,8 @@ BENCHMARK(BM_TranslationUpdateSourceUnchangedLargeSource)->Unit(benchmark::kMicr
 
 // The yardstick of both: two copies of the source compared byte for byte.
 void BM_ByteCompareLargeSource(benchmark::State& state) {
-    const QString first = detached(largeSource());
-    const QString second = detached(largeSource());
+    const QString first = detachedCopy(largeTranslationSource());
+    const QString second = detachedCopy(largeTranslationSource());
     for (auto _ : state)
         benchmark::DoNotOptimize(first == second);
 }
@@ -102,14 +104,14 @@ void BM_TranslationCopyResultLargeTranslation(benchmark::State& state) {
     for (auto _ : state)
         panel.state.copyResult();
     state.counters["exact"] =
-        panel.pasteboard->data(PasteboardType::string) == largeTranslation().toUtf8() ? 1 : 0;
+        panel.pasteboard->data(PasteboardType::string) == largeTranslatedText().toUtf8() ? 1 : 0;
 }
 BENCHMARK(BM_TranslationCopyResultLargeTranslation)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same bytes written to the same pasteboard as one plain-text item.
 void BM_PlainPasteboardWriteLargeTranslation(benchmark::State& state) {
     InMemoryPasteboard pasteboard;
-    const QString text = largeTranslation();
+    const QString text = largeTranslatedText();
     for (auto _ : state)
         benchmark::DoNotOptimize(pasteboard.writeItem(PasteboardItem::withString(text)));
 }
@@ -123,11 +125,11 @@ void BM_TranslationInvalidateLargeSource(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         panel.seed();
-        view.setString(largeTranslation());
+        view.setString(largeTranslatedText());
         view.setSelectable(true);
         view.setSelectedRange({0, 5});
         state.ResumeTiming();
-        panel.state.updateSource(largeSource(), false);
+        panel.state.updateSource(largeTranslationSource(), false);
     }
     state.counters["frame_ms"] = 16;
 }
