@@ -42,13 +42,6 @@ void SystemTranslationState::setResultTextView(TranslationResultTextView* view) 
     m_resultTextView = view;
 }
 
-void SystemTranslationState::dismissSystemPresentation() {
-    if (!m_systemPresented)
-        return;
-    m_systemPresented = false;
-    emit changed();
-}
-
 void SystemTranslationState::clearResultTextView() {
     if (TranslationResultTextView* view = m_resultTextView)
         view->clearShownResult();

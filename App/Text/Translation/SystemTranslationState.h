@@ -59,8 +59,6 @@ public:
     bool hasRequested() const { return m_hasRequested; }
     // The desktop's own translation presentation is asked for; it shows nothing of its own here.
     bool systemPresented() const { return m_systemPresented; }
-    // What the presentation clears when the user dismisses it.
-    void dismissSystemPresentation();
     const QString& presentationSource() const { return m_presentationSource; }
     const QString& source() const { return m_source.text(); }
     bool sourceHasContent() const { return m_sourceHasContent; }
