@@ -2,9 +2,9 @@
 
 #include "App/Shot/ImagePanel.h"
 #include "App/Shot/ShotScreens.h"
-#include "App/Text/PendingTranslationPanel.h"
 #include "App/Text/ShotTextWindow.h"
 #include "App/Text/SourceTextView.h"
+#include "App/Text/Translation/SystemTranslationController.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QApplication>
@@ -37,7 +37,8 @@ TextController::TextController(ShotController& shot, const RenderSnapshot& snaps
                                bool syntheticPreview)
     : m_languages(offeredLanguages())
     , m_shot(&shot)
-    , m_translation(std::make_unique<PendingTranslationPanel>())
+    , m_translation(std::make_unique<SystemTranslationController>(
+          SystemTranslationController::Services{{}, {}, [this] { return pasteboard(); }}))
     , m_isSyntheticPreview(syntheticPreview)
     , m_imageIdentity(snapshot) {
     m_window = std::make_unique<ShotTextWindow>();
@@ -50,6 +51,7 @@ TextController::TextController(ShotController& shot, const RenderSnapshot& snaps
     m_window->setAutoFillBackground(true);
     makeControls();
     configureUI(*m_window);
+    placeTranslationView();
     updateImage(snapshot);
     if (!syntheticPreview)
         placeWindow();
@@ -64,6 +66,11 @@ TextController::~TextController() {
 
 void TextController::setTranslation(std::unique_ptr<TextTranslationPanel> translation) {
     m_translation = std::move(translation);
+    placeTranslationView();
+    updateTranslationSource();
+}
+
+void TextController::placeTranslationView() {
     QWidget* view = m_translation->view();
     m_translationDivider->setVisible(view != nullptr);
     if (view) {
@@ -71,7 +78,6 @@ void TextController::setTranslation(std::unique_ptr<TextTranslationPanel> transl
         m_translationSlot->layout()->addWidget(view);
     }
     m_translationSlot->setVisible(view != nullptr);
-    updateTranslationSource();
 }
 
 bool TextController::isShownOnScreen() const {

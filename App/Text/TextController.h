@@ -207,13 +207,14 @@ public:
                                                                 const QString& sourceText,
                                                                 const QString& translatedText);
 
-    // Replaces the translation panel (the stand-in until one ships).
+    // Replaces the translation panel, for tests that script its translations.
     void setTranslation(std::unique_ptr<TextTranslationPanel> translation);
 
 private:
     // Construction and layout.
     void makeControls();
     void configureUI(QWidget& window);
+    void placeTranslationView();
     QWidget* sourceHeaderRow();
     QWidget* languageRow();
     QWidget* regionRow();

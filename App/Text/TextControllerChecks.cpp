@@ -1,9 +1,9 @@
 #include "App/Text/TextController.h"
 
-#include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Text/SourceTextView.h"
+#include "App/Text/Translation/SystemTranslationController.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/Clock.h"
@@ -83,11 +83,7 @@ TextRecognitionWorker answeringOnRelease(const std::shared_ptr<CheckLatch>& latc
 
 // The checks run only in a process that shows nothing.
 void requireOffscreen() {
-    bool shown = false;
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        shown = shown || window->isVisible();
-    if (!ChromeEnvironment::shared().isInterfaceProhibited() || shown)
-        qFatal("The text window's checks ran where windows can be seen");
+    SystemTranslationController::requireOffscreenPreview();
 }
 
 Task<void> requestEnded(std::optional<TaskHandle<void>> request) {

@@ -6,29 +6,16 @@
 #include "App/Text/SourceTextView.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Values/UnicodeText.h"
 
 #include <QCheckBox>
 #include <QMenu>
-#include <QTextBoundaryFinder>
 
 namespace vistrel {
 
 namespace {
 
 constexpr qsizetype codeTitleCharacters = 80;
-
-// The first `count` user-perceived characters of a text.
-QString leadingCharacters(const QString& text, qsizetype count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype taken = 0; taken < count; ++taken) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-    }
-    return text.left(end);
-}
 
 } // namespace
 
@@ -90,8 +77,9 @@ void TextController::chooseQR(QWidget* button) {
     menu->addSeparator();
     int position = 1;
     for (const RecognizedCode& code : m_resultCodes) {
-        QAction* item = menu->addAction(QString::number(position++) + QStringLiteral(". ") +
-                                        leadingCharacters(code.value, codeTitleCharacters));
+        QAction* item = menu->addAction(
+            QString::number(position++) + QStringLiteral(". ") +
+            UnicodeText::leadingGraphemes(code.value, codeTitleCharacters).toString());
         item->setData(code.value);
         item->setToolTip(code.value);
         connect(item, &QAction::triggered, this, [this, value = code.value] { copyCode(value); });

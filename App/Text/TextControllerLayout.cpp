@@ -117,8 +117,8 @@ void TextController::configureUI(QWidget& window) {
     statusLayout->addWidget(m_status, 1, Qt::AlignVCenter);
     columnLayout->addWidget(m_statusRow);
 
-    // The translation panel shares the height below the text; its slot stays empty and hidden
-    // until a panel with a view is placed in it.
+    // The translation panel shares the height below the text; its slot stays hidden while the
+    // panel has no view.
     m_translationDivider = Chrome::divider(1);
     m_translationDivider->setFixedHeight(1);
     m_translationDivider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

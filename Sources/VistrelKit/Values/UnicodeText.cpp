@@ -15,6 +15,18 @@ qsizetype graphemeCount(QStringView text) {
     return count;
 }
 
+QStringView leadingGraphemes(QStringView text, qsizetype count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype taken = 0; taken < count; ++taken) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return text;
+        end = next;
+    }
+    return text.first(end);
+}
+
 bool canonicallyEqual(QStringView first, QStringView second) {
     if (first == second)
         return true;

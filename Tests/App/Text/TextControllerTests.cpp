@@ -3,10 +3,10 @@
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
-#include "App/Text/PendingTranslationPanel.h"
 #include "App/Text/ShotTextWindow.h"
 #include "App/Text/SourceTextView.h"
 #include "App/Text/TextRegionPreview.h"
+#include "App/Text/Translation/SystemTranslationController.h"
 #include "VistrelKit/Localisation/L10n.h"
 
 #include <QCheckBox>
@@ -67,7 +67,7 @@ TEST(TextControllerRun, ResultIsShownAndCopiedByteForByte) {
     TextController& text = *window.controller;
     EXPECT_EQ(text.phase().kind, Kind::ready);
     EXPECT_EQ(text.textView()->exactText(), sourceFixture);
-    EXPECT_EQ(static_cast<const PendingTranslationPanel&>(text.translation()).source(),
+    EXPECT_EQ(static_cast<const SystemTranslationController&>(text.translation()).state().source(),
               sourceFixture);
     EXPECT_EQ(sourceFixture.toUtf8().size(), 51);
     EXPECT_TRUE(text.hasCurrentResult());
@@ -224,8 +224,8 @@ TEST(TextControllerRun, EscapeCancelsThenHidesTheWindow) {
     EXPECT_TRUE(text.window()->isVisible());
     text.cancelOperation();
     EXPECT_FALSE(text.window()->isVisible());
-    const auto& translation = static_cast<const PendingTranslationPanel&>(text.translation());
-    EXPECT_TRUE(translation.isClosed());
+    const auto& translation = static_cast<const SystemTranslationController&>(text.translation());
+    EXPECT_TRUE(translation.state().isClosed());
     window.release(latch, QStringLiteral("Late"));
     EXPECT_EQ(text.textView()->exactText(), sourceFixture);
 
