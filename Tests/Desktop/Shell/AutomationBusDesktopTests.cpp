@@ -12,16 +12,15 @@
 
 namespace {
 
-// A session bus of the test's own that starts services from the build tree.
-QString busConfiguration(const QString& folder) {
+// A session bus of the test's own: the system's session configuration, and the services of the
+// build tree.
+QString busConfiguration() {
     return QStringLiteral(
                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>unix:tmpdir=%1</listen>"
-               "<servicedir>%2</servicedir>"
-               "<policy context=\"default\"><allow send_destination=\"*\"/>"
-               "<allow own=\"*\"/></policy></busconfig>\n")
-        .arg(folder, QStringLiteral(VISTREL_BUS_SERVICES));
+               "<busconfig><include>/usr/share/dbus-1/session.conf</include>"
+               "<servicedir>%1</servicedir></busconfig>\n")
+        .arg(QStringLiteral(VISTREL_BUS_SERVICES));
 }
 
 // Calls the capture intent, then ends the program the bus started with SIGTERM and waits for
@@ -43,12 +42,12 @@ TEST(AutomationBusDesktop, ACaptureCallStartsTheProgramAndAnswersAStoredShot) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QDir folder(home.path());
-    ASSERT_TRUE(folder.mkpath("runtime") && folder.mkpath("bus"));
+    ASSERT_TRUE(folder.mkpath("runtime"));
     QFile::setPermissions(folder.filePath("runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile configuration(folder.filePath("session.conf"));
     ASSERT_TRUE(configuration.open(QIODevice::WriteOnly));
-    configuration.write(busConfiguration(folder.filePath("bus")).toUtf8());
+    configuration.write(busConfiguration().toUtf8());
     configuration.close();
 
     QProcess session;
