@@ -261,6 +261,8 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
 }
 
 AppDelegate::~AppDelegate() {
+    // A capture request still waiting ends now, not never.
+    m_automationCapture.cancel();
     if (m_automationRouter && AppAutomationBridge::router == m_automationRouter.get())
         AppAutomationBridge::router = nullptr;
     m_automationBus.reset();

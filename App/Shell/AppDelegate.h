@@ -235,9 +235,11 @@ public:
     bool hasAutomationCaptureWaiter() const { return m_automationCapture.isWaiting(); }
     // The built-in check of automation captures over one synthetic display of `image` (400 by
     // 300 pixels), storing into `workspace`: each rule by name, true when it holds. Runs only
-    // hidden; throws AutomationError(notReady) otherwise or when the capture never starts.
+    // hidden (`runsHidden`, the activation policy's hidden run when none); throws
+    // AutomationError(notReady) otherwise or when the capture never starts.
     static Task<std::map<QString, bool>>
-    verifySyntheticAutomationCapture(std::shared_ptr<ShellShotWorkspace> workspace, QImage image);
+    verifySyntheticAutomationCapture(std::shared_ptr<ShellShotWorkspace> workspace, QImage image,
+                                     std::function<bool()> runsHidden = {});
 
     // Quitting.
     TerminateReply applicationShouldTerminate();

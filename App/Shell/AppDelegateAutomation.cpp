@@ -34,17 +34,6 @@ Task<AutomationResponse> answered(AutomationResponse response) {
     throw AutomationError(failure);
 }
 
-// A failure of the store or the recognizer, told to the caller in its own words.
-class AutomationStepError : public std::exception {
-public:
-    explicit AutomationStepError(QString description)
-        : m_bytes(description.toUtf8()) {}
-    const char* what() const noexcept override { return m_bytes.constData(); }
-
-private:
-    QByteArray m_bytes;
-};
-
 } // namespace
 
 Task<QString> AppDelegate::recognizeShotText(RenderSnapshot snapshot) {
@@ -56,7 +45,7 @@ Task<QString> AppDelegate::recognizeShotText(RenderSnapshot snapshot) {
     const auto recognized =
         co_await TextRecognizer::recognize(std::move(snapshot), std::move(configuration));
     if (!recognized)
-        throw AutomationStepError(errorDescription(recognized.error()));
+        throw WorkspaceError(errorDescription(recognized.error()));
     co_return recognized->text();
 }
 

@@ -62,10 +62,11 @@ Task<void> AppDelegate::storeSyntheticCapture(QPointer<AppDelegate> self,
 
 Task<std::map<QString, bool>>
 AppDelegate::verifySyntheticAutomationCapture(std::shared_ptr<ShellShotWorkspace> workspace,
-                                              QImage image) {
+                                              QImage image, std::function<bool()> runsHidden) {
+    const bool hidden = runsHidden ? runsHidden() : ActivationPolicy::shared().isHiddenRun();
     const auto remembered = CaptureRegionMemory::make(syntheticDisplay, syntheticFrame,
                                                       PixelSize{400, 300}, Rect(-80, 100, 40, 30));
-    if (!remembered || !ActivationPolicy::shared().isHiddenRun() || !workspace)
+    if (!remembered || !hidden || !workspace)
         throw AutomationError(AutomationFailure::notReady);
     const auto run = std::make_shared<SyntheticRun>();
 

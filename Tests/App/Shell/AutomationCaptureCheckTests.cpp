@@ -1,7 +1,5 @@
 #include "ShellFakes.h"
 
-#include "App/Shell/ActivationPolicy.h"
-
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +9,6 @@ using namespace vistrel::testing;
 
 namespace {
 
-// The check runs only hidden; the policy goes back to what it was.
-struct PolicyForTest {
-    ActivationPolicy::Kind before = ActivationPolicy::shared().current();
-    explicit PolicyForTest(ActivationPolicy::Kind kind) {
-        (void)ActivationPolicy::shared().set(kind);
-    }
-    ~PolicyForTest() { (void)ActivationPolicy::shared().set(before); }
-};
-
 QImage display() {
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::darkMagenta);
@@ -27,10 +16,9 @@ QImage display() {
 }
 
 TEST(AutomationCaptureCheck, EveryRuleHoldsOverTheSyntheticDisplay) {
-    const PolicyForTest hidden(ActivationPolicy::Kind::prohibited);
     const auto workspace = std::make_shared<FakeShotWorkspace>();
-    const std::map<QString, bool> checks =
-        runUntilComplete(AppDelegate::verifySyntheticAutomationCapture(workspace, display()));
+    const std::map<QString, bool> checks = runUntilComplete(
+        AppDelegate::verifySyntheticAutomationCapture(workspace, display(), [] { return true; }));
     const std::map<QString, bool> expected{
         {"automation_capture_waits_for_durable_document_id", true},
         {"automation_result_matches_real_synthetic_crop", true},
@@ -44,11 +32,10 @@ TEST(AutomationCaptureCheck, EveryRuleHoldsOverTheSyntheticDisplay) {
 }
 
 TEST(AutomationCaptureCheck, AVisibleRunDoesNotCheck) {
-    const PolicyForTest visible(ActivationPolicy::Kind::accessory);
     const auto workspace = std::make_shared<FakeShotWorkspace>();
-    EXPECT_THROW(
-        runUntilComplete(AppDelegate::verifySyntheticAutomationCapture(workspace, display())),
-        AutomationError);
+    EXPECT_THROW(runUntilComplete(AppDelegate::verifySyntheticAutomationCapture(
+                     workspace, display(), [] { return false; })),
+                 AutomationError);
     EXPECT_TRUE(workspace->storedIDs.empty());
 }
 
