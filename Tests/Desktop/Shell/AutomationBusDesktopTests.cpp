@@ -1,9 +1,10 @@
-// The intents as the desktop reaches them: a call on a private session bus while the program
-// does not run has the bus start it through its service file, and the capture answers once its
-// shot is stored.
+// Automation as the desktop reaches it: a call on a private session bus while the program does
+// not run has the bus start it through its service file, a second launch forwards an address,
+// and a capture answers once its shot is stored.
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,14 +24,8 @@ QString busConfiguration() {
         .arg(QStringLiteral(VISTREL_BUS_SERVICES));
 }
 
-// Calls the capture intent, then ends the program the bus started with SIGTERM and waits for
-// it, so that nothing outlives the bus.
-const char* captureThenQuit = R"(
-set -e
-answer=$(gdbus call --session --timeout 60 --dest com.brennick.vistrel \
-  --object-path /com/brennick/vistrel/Automation \
-  --method com.brennick.vistrel.Automation.CaptureWithVistrel "{'mode': <'all'>}")
-echo "$answer"
+// Ends the program the bus started with SIGTERM and waits for it, so nothing outlives the bus.
+const char* quitProgram = R"(
 pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
   --method org.freedesktop.DBus.GetConnectionUnixProcessID com.brennick.vistrel \
   | tr -dc '0-9 ' | awk '{print $NF}')
@@ -38,43 +33,87 @@ kill -TERM "$pid"
 while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
 )";
 
-TEST(AutomationBusDesktop, ACaptureCallStartsTheProgramAndAnswersAStoredShot) {
+const char* intent = "gdbus call --session --timeout 60 --dest com.brennick.vistrel "
+                     "--object-path /com/brennick/vistrel/Automation "
+                     "--method com.brennick.vistrel.Automation.";
+
+class AutomationBusDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(folder.mkpath("runtime"));
+        QFile::setPermissions(folder.filePath("runtime"), QFileDevice::ReadOwner |
+                                                              QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner);
+        QFile configuration(folder.filePath("session.conf"));
+        ASSERT_TRUE(configuration.open(QIODevice::WriteOnly));
+        configuration.write(busConfiguration().toUtf8());
+    }
+
+    // Runs `script` in sh on the private bus with a home of the test's own; its output.
+    QString runInSession(const QString& script) {
+        QProcess session;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
+        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+        environment.insert("XDG_DATA_HOME", folder.filePath("data"));
+        environment.insert("XDG_CACHE_HOME", folder.filePath("cache"));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("VISTREL_DISABLE_SOUND", "1");
+        environment.insert("VISTREL", QStringLiteral(VISTREL_PROGRAM));
+        session.setProcessEnvironment(environment);
+        session.start("dbus-run-session", {"--config-file", folder.filePath("session.conf"), "--",
+                                           "sh", "-c", "set -e\n" + script});
+        EXPECT_TRUE(session.waitForFinished(90'000));
+        const QString output = QString::fromUtf8(session.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(session.exitCode(), 0)
+            << output.toStdString() << session.readAllStandardError().toStdString();
+        return output;
+    }
+
+    QString shotFile(const QString& id, const char* name) const {
+        return folder.filePath("data/Vistrel/Documents/" + id + "/" + name);
+    }
+
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QDir folder(home.path());
-    ASSERT_TRUE(folder.mkpath("runtime"));
-    QFile::setPermissions(folder.filePath("runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile configuration(folder.filePath("session.conf"));
-    ASSERT_TRUE(configuration.open(QIODevice::WriteOnly));
-    configuration.write(busConfiguration().toUtf8());
-    configuration.close();
+    QDir folder{home.path()};
+};
 
-    QProcess session;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
-    environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
-    environment.insert("XDG_DATA_HOME", folder.filePath("data"));
-    environment.insert("XDG_CACHE_HOME", folder.filePath("cache"));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("VISTREL_DISABLE_SOUND", "1");
-    session.setProcessEnvironment(environment);
-    session.setProcessChannelMode(QProcess::SeparateChannels);
-    session.start("dbus-run-session", {"--config-file", configuration.fileName(), "--", "sh", "-c",
-                                       QString::fromLatin1(captureThenQuit)});
-    ASSERT_TRUE(session.waitForFinished(90'000));
-    const QString output = QString::fromUtf8(session.readAllStandardOutput()).trimmed();
-    ASSERT_EQ(session.exitCode(), 0)
-        << output.toStdString() << session.readAllStandardError().toStdString();
-
+TEST_F(AutomationBusDesktop, ACaptureCallStartsTheProgramAndAnswersAStoredShot) {
+    const QString output =
+        runInSession(QString::fromLatin1(intent) + "CaptureWithVistrel \"{'mode': <'all'>}\"\n" +
+                     QString::fromLatin1(quitProgram));
     // gdbus prints ('<UUID>',): the document's identifier in upper case, nothing else.
     const auto match =
         QRegularExpression(QStringLiteral("^\\('([0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12})',\\)$"))
             .match(output);
     ASSERT_TRUE(match.hasMatch()) << output.toStdString();
-    const QString manifest =
-        folder.filePath("data/Vistrel/Documents/" + match.captured(1) + "/document.json");
-    EXPECT_TRUE(QFile::exists(manifest)) << manifest.toStdString();
+    EXPECT_TRUE(QFile::exists(shotFile(match.captured(1), "document.json")));
+}
+
+TEST_F(AutomationBusDesktop, AnAddressFromASecondLaunchCapturesTheScreenAsItIs) {
+    // A screen of one known colour; the bus call starts the program and ends once launch has
+    // claimed the name, so the second launch finds it running.
+    const QString output = runInSession(
+        "xsetroot -solid '#3366cc'\n" + QString::fromLatin1(intent) +
+        "CancelCaptureSelection >/dev/null\n"
+        "\"$VISTREL\" 'ombrix://capture?mode=all'\n"
+        "for _ in $(seq 400); do\n"
+        "  ls \"$XDG_DATA_HOME\"/Vistrel/Documents/*/document.json >/dev/null 2>&1 && break\n"
+        "  sleep 0.05\n"
+        "done\n"
+        "ls \"$XDG_DATA_HOME\"/Vistrel/Documents\n" +
+        QString::fromLatin1(quitProgram));
+    const QStringList shots = output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(shots.size(), 1) << output.toStdString();
+    const QImage source(shotFile(shots[0], "source.png"));
+    ASSERT_FALSE(source.isNull());
+    EXPECT_EQ(source.size(), QSize(1920, 1080));
+    const QColor expected(0x33, 0x66, 0xcc);
+    // Away from the middle, where a desktop without a tray shows the first launch's hint.
+    for (const QPoint point :
+         {QPoint(0, 0), QPoint(1919, 0), QPoint(100, 540), QPoint(0, 1079), QPoint(1919, 1079)})
+        EXPECT_EQ(source.pixelColor(point).rgb(), expected.rgb()) << point.x() << "," << point.y();
 }
 
 } // namespace
