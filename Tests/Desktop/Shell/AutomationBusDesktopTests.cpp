@@ -2,6 +2,8 @@
 // not run has the bus start it through its service file, a second launch forwards an address,
 // and a capture answers once its shot is stored.
 
+#include "VistrelKit/Localisation/L10n.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -114,6 +116,31 @@ TEST_F(AutomationBusDesktop, AnAddressFromASecondLaunchCapturesTheScreenAsItIs) 
     for (const QPoint point :
          {QPoint(0, 0), QPoint(1919, 0), QPoint(100, 540), QPoint(0, 1079), QPoint(1919, 1079)})
         EXPECT_EQ(source.pixelColor(point).rgb(), expected.rgb()) << point.x() << "," << point.y();
+}
+
+TEST_F(AutomationBusDesktop, ACancelCallEndsTheSelectionAndTheCaptureCallAnswersCancelled) {
+    // The region capture waits in its selection; cancels are sent until it has ended, since a
+    // cancel before the selection is up finds nothing to end.
+    const QString output =
+        runInSession(QString::fromLatin1(intent) + "CancelCaptureSelection >/dev/null\n" +
+                     QString::fromLatin1(intent) +
+                     "CaptureWithVistrel \"{}\" >\"$XDG_RUNTIME_DIR/capture.out\" 2>&1 &\n"
+                     "capture=$!\n"
+                     "while kill -0 \"$capture\" 2>/dev/null; do\n  " +
+                     QString::fromLatin1(intent) +
+                     "CancelCaptureSelection >/dev/null\n"
+                     "  sleep 0.05\n"
+                     "done\n"
+                     "wait \"$capture\" && echo answered || echo refused\n"
+                     "cat \"$XDG_RUNTIME_DIR/capture.out\"\n"
+                     "ls \"$XDG_DATA_HOME\"/Vistrel/Documents | wc -l\n" +
+                     QString::fromLatin1(quitProgram));
+    const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << output.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("refused"));
+    EXPECT_TRUE(lines[1].contains(u"Vistrel.Automation")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(vistrel::L10n::cancel())) << lines[1].toStdString();
+    EXPECT_EQ(lines[2].trimmed(), QStringLiteral("0"));
 }
 
 } // namespace
