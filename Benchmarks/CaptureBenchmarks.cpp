@@ -5,17 +5,21 @@
 #include "App/Capture/CaptureService.h"
 #include "App/Capture/Overlay/SelectionPanel.h"
 #include "App/Capture/Overlay/SelectionView.h"
+#include "App/Shell/AppDelegate.h"
 #include "Platform/ScreenCapture/X11ScreenCapture.h"
 #include "Platform/Session/SessionEvents.h"
 #include "ScreenshotFixture.h"
 #include "VistrelKit/Foundation/PngEncoder.h"
+#include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 
@@ -116,6 +120,40 @@ void scrotToPngFile(benchmark::State& state) {
     QFile::remove(path);
 }
 BENCHMARK(scrotToPngFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A warm "ombrix://capture?mode=all" through the running shell, from the address to the
+// answer, which comes once the shot's PNG and manifest read back from the store; beside
+// `scrotToPngFile`.
+void automationCaptureAllToDurableShot(benchmark::State& state) {
+    if (!hasXDisplay())
+        return state.SkipWithError("needs an X display");
+    paintRootOnce();
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    AppDelegate::Environment environment = AppDelegate::Environment::production(
+        std::shared_ptr<UserDefaults>(UserDefaults::inMemory()));
+    environment.instanceSocket.clear();
+    environment.showsTrayIcon = false;
+    environment.makeHotKeys = nullptr;
+    environment.makeAutomationBus = nullptr;
+    environment.runAlert = [](QMessageBox&) { return 0; };
+    environment.notify = [](const QString&, const QString&) {};
+    AppDelegate delegate(CommandLine({"vistrel"}), std::move(environment));
+    delegate.applicationDidFinishLaunching();
+    const auto capture = [&] {
+        const auto request = AutomationRequest::parse(u"ombrix://capture?mode=all");
+        return runUntilComplete(delegate.automationRouter().execute(*request));
+    };
+    // Warm: the first capture loads the encoder, the fonts and the store.
+    if (capture().status != AutomationResponse::Status::completed)
+        return state.SkipWithError("the automation capture failed");
+    for (auto _ : state) {
+        const AutomationResponse answer = capture();
+        if (answer.status != AutomationResponse::Status::completed)
+            return state.SkipWithError(answer.message.toStdString().c_str());
+    }
+}
+BENCHMARK(automationCaptureAllToDurableShot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From the capture request to every display's frozen image ready and the active overlay
 // showing its own; beside `displayGrab`, the grab alone.

@@ -7,6 +7,8 @@
 #include "App/Clips/ClipWorkspace.h"
 #include "App/Clips/Window/ClipWindowController.h"
 #include "App/Clips/Window/MediaPreviewPlayer.h"
+#include "App/Intents/AppAutomationBridge.h"
+#include "App/Intents/AutomationBusService.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Palette/CaptureCountdownController.h"
 #include "App/Palette/ClipboardCaptureConfirmation.h"
@@ -193,6 +195,13 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
     environment.makeCapturePalette = [defaults] {
         return CapturePaletteBridge::production(defaults);
     };
+    environment.makeAutomationBus = []() -> std::unique_ptr<QObject> {
+        auto service = std::make_unique<AutomationBusService>();
+        // Another copy (a sample run) may own the name; the addresses still work.
+        if (!service->publish())
+            qWarning("vistrel: the automation intents are not on the session bus");
+        return service;
+    };
     environment.replyToTermination = [](bool quits) {
         // exit, not quit: a Quit event is the session manager ending the session, which is
         // taken into the quit sequence (TerminationRequests).
@@ -231,6 +240,9 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_probeRunsHidden(environment.probeRunsHidden
                             ? std::move(environment.probeRunsHidden)
                             : [] { return ActivationPolicy::shared().isHiddenRun(); })
+    , m_recognizeText(environment.recognizeText ? std::move(environment.recognizeText)
+                                                : &AppDelegate::recognizeShotText)
+    , m_makeAutomationBus(std::move(environment.makeAutomationBus))
     , m_shortcutRecovery(std::make_unique<ShortcutRecovery>(*m_defaults))
     , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); })
     , m_tasks(MainExecutor::shared()) {
@@ -249,6 +261,11 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
 }
 
 AppDelegate::~AppDelegate() {
+    // A capture request still waiting ends now, not never.
+    m_automationCapture.cancel();
+    if (m_automationRouter && AppAutomationBridge::router == m_automationRouter.get())
+        AppAutomationBridge::router = nullptr;
+    m_automationBus.reset();
     // The hot keys and the recorder call back into the delegate; they go first.
     m_hotKeys.reset();
     m_recordingStopShortcut.reset();
@@ -303,11 +320,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     offerStatusMenuHint();
     m_launched = true;
 
-    const QList<QUrl> urls = std::exchange(m_pendingAutomationURLs, {});
-    for (const QUrl& url : urls) {
-        if (!m_terminating)
-            dispatchAutomation(url);
-    }
+    publishAutomation();
     if (!m_pendingOpenFiles.isEmpty()) {
         importFiles(std::exchange(m_pendingOpenFiles, {}));
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Shell/AutomationCaptureWaiter.h"
 #include "App/Shell/CommandLine.h"
 #include "App/Shell/FunctionalProbe.h"
 #include "App/Shell/ProbeDispatch.h"
@@ -13,6 +14,7 @@
 #include "App/Shell/ShellScrollCapture.h"
 #include "App/Shell/ShellShotWorkspace.h"
 #include "App/Shortcuts/ShortcutQuitNotice.h"
+#include "VistrelKit/Automation/AutomationCommandRouter.h"
 #include "VistrelKit/Capture/ClipRecordingOptions.h"
 
 #include "VistrelKit/Document/ImageFileImports.h"
@@ -22,6 +24,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -132,6 +135,12 @@ public:
         // Whether nothing of the process can be seen when a probe ends; the activation policy
         // decides unless a test says.
         std::function<bool()> probeRunsHidden;
+        // Reads the text of a shot's image for a script; the text recognizer unless a test
+        // says. Throws the recognition's failure.
+        std::function<Task<QString>(RenderSnapshot)> recognizeText;
+        // Puts the intents on the session bus once launch has published the router; none
+        // leaves them off the bus.
+        std::function<std::unique_ptr<QObject>()> makeAutomationBus;
 
         static Environment production(std::shared_ptr<UserDefaults> defaults);
     };
@@ -209,12 +218,28 @@ public:
     // Opening files and addresses.
     void openItems(const QStringList& items);
     void openURLs(const QList<QUrl>& urls);
+    // An automation address as it arrived: queued until launch ends (at most 16), ignored
+    // while quitting, run through the router otherwise.
+    void openAutomationAddress(const QString& address);
     bool openFiles(const QStringList& paths);
     void importImage(const QUrl& url, std::optional<QPointF> point, QWidget* parent);
     // Imports each file that exists; those that do not are named in one alert.
     void importFiles(const QStringList& paths);
     void openImage();
     void dismissWorkAlerts();
+
+    // Automation: the one router of addresses and bus calls, made on first use; published (to
+    // the bus) only at the end of launch.
+    AutomationCommandRouter& automationRouter();
+    bool isAutomationPublished() const { return m_automationPublished; }
+    bool hasAutomationCaptureWaiter() const { return m_automationCapture.isWaiting(); }
+    // The built-in check of automation captures over one synthetic display of `image` (400 by
+    // 300 pixels), storing into `workspace`: each rule by name, true when it holds. Runs only
+    // hidden (`runsHidden`, the activation policy's hidden run when none); throws
+    // AutomationError(notReady) otherwise or when the capture never starts.
+    static Task<std::map<QString, bool>>
+    verifySyntheticAutomationCapture(std::shared_ptr<ShellShotWorkspace> workspace, QImage image,
+                                     std::function<bool()> runsHidden = {});
 
     // Quitting.
     TerminateReply applicationShouldTerminate();
@@ -344,7 +369,41 @@ private:
                             QPointF point, std::vector<std::shared_ptr<DocumentReference>> holds);
 
     // Opening.
-    void dispatchAutomation(const QUrl& url);
+    void dispatchAutomation(const QString& address);
+    static Task<void> runAutomationAddresses(QPointer<AppDelegate> self,
+                                             std::vector<AutomationRequest> requests);
+
+    // Automation.
+    static Task<AutomationResponse> performAutomation(QPointer<AppDelegate> self,
+                                                      AutomationRequest request);
+    Task<AutomationResponse> automationAction(const AutomationRequest& request);
+    bool automationCaptureBusy() const;
+    void startAutomationCapture(const AutomationRequest& request);
+    static Task<AutomationResponse>
+    automationCapture(QPointer<AppDelegate> self, std::shared_ptr<ShellShotWorkspace> workspace,
+                      AutomationRequest request,
+                      ParkedContinuation<AutomationCaptureOutcome> ended);
+    AutomationResponse cancelAutomationCapture(const AutomationRequest& request);
+    // The document a text or copy request addresses: its own, else the active shot's.
+    QUuid automationDocument(const AutomationRequest& request) const;
+    static Task<AutomationResponse>
+    recognizeForAutomation(std::shared_ptr<ShellShotWorkspace> workspace,
+                           std::function<Task<QString>(RenderSnapshot)> recognize,
+                           AutomationRequest request, QUuid id);
+    static Task<AutomationResponse>
+    recognizeHeldDocument(std::shared_ptr<ShellShotWorkspace> workspace,
+                          std::function<Task<QString>(RenderSnapshot)> recognize,
+                          AutomationRequest request, QUuid id);
+    static Task<AutomationResponse>
+    copyForAutomation(TaskHandle<ShellShotWorkspace::CopyOutcome> copy, AutomationRequest request,
+                      QUuid id);
+    AutomationResponse exportForAutomation(const AutomationRequest& request);
+    void publishAutomation();
+    static Task<QString> recognizeShotText(RenderSnapshot snapshot);
+    static Task<void> storeSyntheticCapture(QPointer<AppDelegate> self,
+                                            std::shared_ptr<ShellShotWorkspace> workspace,
+                                            ImageAsset::Pointer asset, QString title,
+                                            std::function<void()> stored);
     static Task<void> completeImport(QPointer<AppDelegate> self, QPointer<QWidget> parent, QUrl url,
                                      std::optional<QPointF> point, ImageFileImportResult result);
     void showImportError(const QString& message, QWidget* parent, std::optional<QPointF> point,
@@ -412,6 +471,8 @@ private:
     ProbeDispatch::Entries m_probes;
     FunctionalProbe::Exit m_probeExit;
     std::function<bool()> m_probeRunsHidden;
+    std::function<Task<QString>(RenderSnapshot)> m_recognizeText;
+    std::function<std::unique_ptr<QObject>()> m_makeAutomationBus;
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::shared_ptr<ShellShotWorkspace> m_workspace;
@@ -453,7 +514,11 @@ private:
     bool m_unattendedQuit = false;
     std::optional<TaskHandle<void>> m_quitTask;
     QStringList m_pendingOpenFiles;
-    QList<QUrl> m_pendingAutomationURLs;
+    QStringList m_pendingAutomationURLs;
+    std::unique_ptr<QObject> m_automationBus;
+    std::unique_ptr<AutomationCommandRouter> m_automationRouter;
+    AutomationCaptureWaiter m_automationCapture;
+    bool m_automationPublished = false;
     ImageFileImports m_imageImports;
     std::vector<QPointer<QMessageBox>> m_workAlerts;
     QStringList m_outputFailuresDuringTermination;

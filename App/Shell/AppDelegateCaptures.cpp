@@ -195,9 +195,12 @@ void AppDelegate::onCapture(ImageAsset::Pointer asset, QString title, QRectF fra
     }
     ShellShotWorkspace::Presentation presentation;
     presentation.captureFrame = frame;
-    m_workspace->present(std::make_unique<DocumentSession>(std::move(asset), title), presentation);
+    auto session = std::make_unique<DocumentSession>(std::move(asset), title);
+    const QUuid id = session->document().id;
+    m_workspace->present(std::move(session), presentation);
     ProductFeedback::raise(ProductFeedback::Event::captureCompleted);
     copyActiveShotWhenAutomatic();
+    m_automationCapture.finish({{id}, {}});
 }
 
 void AppDelegate::onFullDisplayCapture(std::vector<ShellCaptureService::DisplayCapture> captures,
@@ -234,17 +237,24 @@ void AppDelegate::onFullDisplayCapture(std::vector<ShellCaptureService::DisplayC
     std::stable_partition(captures.begin(), captures.end(), [&](const auto& capture) {
         return capture.displayID != preferredDisplay;
     });
+    std::vector<QUuid> made;
     for (auto& capture : captures) {
         ShellShotWorkspace::Presentation presentation;
         presentation.displayCaptureFrame = capture.frame;
         presentation.activate = capture.displayID == preferredDisplay;
-        m_workspace->present(std::make_unique<DocumentSession>(capture.asset, capture.title),
-                             presentation);
+        auto session = std::make_unique<DocumentSession>(capture.asset, capture.title);
+        made.push_back(session->document().id);
+        m_workspace->present(std::move(session), presentation);
     }
     if (!captures.empty()) {
         // One shutter for the whole batch.
         ProductFeedback::raise(ProductFeedback::Event::captureCompleted);
         copyActiveShotWhenAutomatic();
+    }
+    // A script that waits is told of the failed displays instead of the user.
+    if (m_automationCapture.isWaiting()) {
+        m_automationCapture.finish({std::move(made), failureTexts});
+        return;
     }
     if (!failures.empty()) {
         ShellCaptureService::Failure partial;
@@ -276,6 +286,10 @@ void AppDelegate::onCaptureError(const ShellCaptureService::Failure& failure) {
     if (m_capturePalette)
         (void)m_capturePalette->dismissPending();
     m_clipboardCaptureRequested = false;
+    if (m_automationCapture.isWaiting()) {
+        m_automationCapture.fail(std::make_exception_ptr(WorkspaceError(failure.description)));
+        return;
+    }
     showCaptureError(failure);
 }
 
@@ -285,6 +299,7 @@ void AppDelegate::onCaptureCancel() {
         m_capturePalette->callbacks.onCancel)
         m_capturePalette->callbacks.onCancel();
     m_clipboardCaptureRequested = false;
+    m_automationCapture.cancel();
     if (m_captureReturnID && m_workspace->isOpen(*m_captureReturnID)) {
         m_workspace->activate(*m_captureReturnID);
         return;
@@ -294,6 +309,7 @@ void AppDelegate::onCaptureCancel() {
 
 void AppDelegate::onCaptureInterrupted() {
     m_clipboardCaptureRequested = false;
+    m_automationCapture.cancel();
     m_captureReturnID.reset();
 }
 

@@ -30,7 +30,7 @@ void AppDelegate::openItems(const QStringList& items) {
         if (given.isLocalFile())
             urls.append(given);
         else if (CommandLine::isAddress(item))
-            urls.append(QUrl(item, QUrl::StrictMode));
+            openAutomationAddress(item);
         else
             urls.append(QUrl::fromLocalFile(QFileInfo(item).absoluteFilePath()));
     }
@@ -47,15 +47,18 @@ void AppDelegate::openURLs(const QList<QUrl>& urls) {
                 m_pendingOpenFiles.append(url.toLocalFile());
             continue;
         }
-        if (!m_launched) {
-            if (m_pendingAutomationURLs.size() < maximumPendingAutomationURLs)
-                m_pendingAutomationURLs.append(url);
-            continue;
-        }
-        if (!m_terminating)
-            dispatchAutomation(url);
+        openAutomationAddress(url.toString(QUrl::FullyEncoded));
     }
     importFiles(files);
+}
+
+void AppDelegate::openAutomationAddress(const QString& address) {
+    if (!m_launched) {
+        if (m_pendingAutomationURLs.size() < maximumPendingAutomationURLs)
+            m_pendingAutomationURLs.append(address);
+        return;
+    }
+    dispatchAutomation(address);
 }
 
 void AppDelegate::importFiles(const QStringList& paths) {
@@ -86,12 +89,6 @@ bool AppDelegate::openFiles(const QStringList& paths) {
         urls.append(QUrl::fromLocalFile(path));
     openURLs(urls);
     return true;
-}
-
-void AppDelegate::dispatchAutomation(const QUrl& url) {
-    // The automation router is not part of this build: every address is refused as unknown.
-    if (m_automationResultItem)
-        m_automationResultItem->setText(L10n::automationLastResult(url.toDisplayString()));
 }
 
 void AppDelegate::importImage(const QUrl& url, std::optional<QPointF> point, QWidget* parent) {

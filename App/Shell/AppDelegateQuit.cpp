@@ -57,11 +57,14 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     if (ShellProjects* projects = projectOperations())
         projects->retire();
     m_outputFailuresDuringTermination.clear();
+    m_automationCapture.cancel();
     m_capture->cancel(false);
     if (m_scrollCapture)
         m_scrollCapture->cancel();
     if (m_imageComposition)
         m_imageComposition->cancel();
+    if (m_automationRouter)
+        m_automationRouter->retire();
     dismissWorkAlerts();
     m_quitTask = m_tasks.spawn(runQuit(QPointer<AppDelegate>(this)));
     return TerminateReply::later;
@@ -89,6 +92,11 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
     co_await self->m_imageImports.prepareToTerminate();
     if (!self)
         co_return;
+    if (self->m_automationRouter) {
+        co_await self->m_automationRouter->waitUntilIdle();
+        if (!self)
+            co_return;
+    }
     // Guide imports run in a chain: the last one started ends after all the others.
     if (auto lastImport = self->m_guideImportTail)
         co_await lastImport->value();

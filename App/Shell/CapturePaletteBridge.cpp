@@ -61,6 +61,10 @@ bool CapturePaletteBridge::isDispatching() const {
     return m_controller->model().isDispatching();
 }
 
+bool CapturePaletteBridge::isReady() const {
+    return m_controller->model().phase() == CapturePalette::Phase::ready;
+}
+
 bool CapturePaletteBridge::dismissPending() {
     return m_controller->dismissPending();
 }

@@ -21,6 +21,7 @@ public:
 
     void show(bool presentUI) override;
     bool isDispatching() const override;
+    bool isReady() const override;
     bool dismissPending() override;
     CapturePaletteController* controller() override { return m_controller.get(); }
 

@@ -50,6 +50,7 @@ void CaptureServiceBridge::start(const Request& request) {
     session.forClip = request.forClip;
     session.forScroll = request.forScroll;
     session.delaySeconds = request.delaySeconds;
+    session.regionPreset = request.regionPreset;
     session.allowsIntentSwitch = request.allowsIntentSwitch;
     session.presentUI = request.presentUI;
     session.palette = request.palette ? request.palette->controller() : nullptr;

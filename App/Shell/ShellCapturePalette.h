@@ -36,6 +36,8 @@ public:
     // becomes ready and calls `onPresent`.
     virtual void show(bool presentUI) = 0;
     virtual bool isDispatching() const = 0;
+    // Open and waiting for the user's choice.
+    virtual bool isReady() const = 0;
     // Closes a palette that is open and not yet dispatched, calling nothing; false otherwise.
     virtual bool dismissPending() = 0;
     // The controller whose bar the selection overlays host; none shows no bar.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/Recording/ClipCaptureTarget.h"
+#include "VistrelKit/Capture/CaptureRegionPreset.h"
 #include "VistrelKit/Document/ImageAsset.h"
 #include "VistrelKit/ScrollCapture/ScrollCaptureRequest.h"
 
@@ -31,6 +32,8 @@ public:
         int delaySeconds = 0;
         // Capture the last confirmed region again.
         bool previousRegion = false;
+        // The initial selection's fixed size or ratio.
+        std::optional<CaptureRegionPreset> regionPreset;
         // The overlay may turn the still capture into a recording.
         bool allowsIntentSwitch = true;
         bool presentUI = true;

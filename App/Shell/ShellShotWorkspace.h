@@ -168,6 +168,26 @@ public:
     // Clears click-through and frame lock on every pinned shot and shows hidden references.
     virtual void recoverPinInteraction() {}
 
+    // Automation: what a script may read, copy or export of one shot or stored document.
+    // Whether the open shot of `id` may take a command now: not closing, no sheet over its
+    // windows, no input-method composition in its editor. True when no shot shows `id`.
+    virtual bool canAcceptAutomation(const QUuid& id) const = 0;
+    virtual bool isClosing(const QUuid& id) const = 0;
+    // The open shot's current image, its editor's draft included; none when it has none.
+    virtual std::optional<RenderSnapshot> composedSnapshot(const QUuid& id) = 0;
+    // The open shot's document as it is now; none when no shot shows `id`.
+    virtual std::optional<ShotDocument> openDocument(const QUuid& id) const = 0;
+    // What the store holds of `id`; throws WorkspaceError when it cannot be read.
+    virtual Task<RenderSnapshot> storedSnapshot(QUuid id) = 0;
+    virtual Task<ShotDocument> storedDocument(QUuid id) = 0;
+    // Ends once no checkpoint of any shot is pending.
+    virtual Task<void> waitForCheckpoints() = 0;
+    // Copies a document's composed image, from its open shot or else from the store, under a
+    // hold; none when its open shot has no image.
+    virtual std::optional<TaskHandle<CopyOutcome>> copyDocument(const QUuid& id) = 0;
+    // Opens the export window of the open shot of `id`.
+    virtual void exportImage(const QUuid& id) = 0;
+
     // Reported by the workspace; set by the delegate.
     std::function<void(QString message)> onError;
     std::function<void(QString message)> onOutputFailure;

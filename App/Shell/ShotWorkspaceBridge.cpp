@@ -275,4 +275,51 @@ void ShotWorkspaceBridge::recoverPinInteraction() {
     m_workspace->recoverPinInteraction();
 }
 
+// Automation.
+
+bool ShotWorkspaceBridge::canAcceptAutomation(const QUuid& id) const {
+    const ShotController* shot = m_workspace->shot(id);
+    return !shot || shot->canAcceptAutomation();
+}
+
+bool ShotWorkspaceBridge::isClosing(const QUuid& id) const {
+    const ShotController* shot = m_workspace->shot(id);
+    return shot && shot->isClosing();
+}
+
+std::optional<RenderSnapshot> ShotWorkspaceBridge::composedSnapshot(const QUuid& id) {
+    ShotController* shot = m_workspace->shot(id);
+    return shot ? shot->composedSnapshot() : std::nullopt;
+}
+
+std::optional<ShotDocument> ShotWorkspaceBridge::openDocument(const QUuid& id) const {
+    const ShotController* shot = m_workspace->shot(id);
+    return shot ? std::optional<ShotDocument>(shot->session()->document()) : std::nullopt;
+}
+
+Task<RenderSnapshot> ShotWorkspaceBridge::storedSnapshot(QUuid id) {
+    return reportedAsWorkspaceError(m_workspace->store().loadSnapshot(id));
+}
+
+Task<ShotDocument> ShotWorkspaceBridge::storedDocument(QUuid id) {
+    return reportedAsWorkspaceError(m_workspace->store().metadata(id));
+}
+
+Task<void> ShotWorkspaceBridge::waitForCheckpoints() {
+    return m_workspace->waitForCheckpoints();
+}
+
+std::optional<TaskHandle<ShellShotWorkspace::CopyOutcome>>
+ShotWorkspaceBridge::copyDocument(const QUuid& id) {
+    const auto copied = m_workspace->copyDocument(id, [](const ClipboardCopyResult&) {});
+    if (!copied)
+        return std::nullopt;
+    return m_tasks.spawn(copyOutcome(*copied));
+}
+
+void ShotWorkspaceBridge::exportImage(const QUuid& id) {
+    if (ShotController* shot = m_workspace->shot(id))
+        shot->exportImage();
+}
+
 } // namespace vistrel

@@ -59,6 +59,15 @@ public:
     void hideReferences() override;
     void restoreReferences() override;
     void recoverPinInteraction() override;
+    bool canAcceptAutomation(const QUuid& id) const override;
+    bool isClosing(const QUuid& id) const override;
+    std::optional<RenderSnapshot> composedSnapshot(const QUuid& id) override;
+    std::optional<ShotDocument> openDocument(const QUuid& id) const override;
+    Task<RenderSnapshot> storedSnapshot(QUuid id) override;
+    Task<ShotDocument> storedDocument(QUuid id) override;
+    Task<void> waitForCheckpoints() override;
+    std::optional<TaskHandle<CopyOutcome>> copyDocument(const QUuid& id) override;
+    void exportImage(const QUuid& id) override;
 
 private:
     void forwardReports();

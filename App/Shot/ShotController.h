@@ -60,6 +60,9 @@ public:
     ShotCapturePresentation& capturePresentation() const { return *m_capturePresentation; }
 
     bool isClosing() const { return m_closing; }
+    // False while the shot closes, a sheet sits over its windows or an input method composes
+    // in its editor: a script must not act on it then.
+    bool canAcceptAutomation() const;
     bool isActive() const { return m_isActive; }
     bool keepsCapturePlacement() const { return m_keepsCapturePlacement; }
     const ReferencePinState& pinState() const { return m_pinState; }

@@ -38,6 +38,16 @@ bool closesAfterDragOut(UserDefaults& defaults) {
 
 } // namespace
 
+bool ShotController::canAcceptAutomation() const {
+    if (m_closing || (m_editor && m_editor->hasMarkedText()))
+        return false;
+    // A sheet: a modal window that the panel or the editor owns.
+    const QWidget* modal = QApplication::activeModalWidget();
+    const QWidget* owner =
+        modal && modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+    return !owner || (owner != m_panel.get() && !(m_editor && owner == m_editor->window()));
+}
+
 std::optional<RenderSnapshot> ShotController::composedSnapshot() {
     if (m_closing) {
         return std::nullopt;

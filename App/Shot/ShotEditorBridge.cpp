@@ -1,5 +1,6 @@
 #include "App/Shot/ShotEditorBridge.h"
 
+#include "App/Editor/Canvas/InlineTextView.h"
 #include "App/Editor/Window/EditorToolBar.h"
 #include "App/Editor/Window/EditorWindow.h"
 #include "App/Kit/Controls/ChromeButton.h"
@@ -45,6 +46,13 @@ void ShotEditorBridge::showSaved() {
 
 const QWidget* ShotEditorBridge::window() const {
     return m_controller->window();
+}
+
+bool ShotEditorBridge::hasMarkedText() const {
+    const QWidget* editorWindow = m_controller->window();
+    const auto* text =
+        editorWindow ? dynamic_cast<const InlineTextView*>(editorWindow->focusWidget()) : nullptr;
+    return text && text->hasMarkedText();
 }
 
 std::shared_ptr<DocumentSession> ShotEditorBridge::session() const {

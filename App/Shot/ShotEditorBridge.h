@@ -28,6 +28,7 @@ public:
     void showCopied() override;
     void showSaved() override;
     const QWidget* window() const override;
+    bool hasMarkedText() const override;
 
     // EditorOwner
     std::shared_ptr<DocumentSession> session() const override;

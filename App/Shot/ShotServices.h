@@ -75,6 +75,8 @@ public:
     virtual void showSaved() = 0;
     // The editor's own window, so that window commands find their shot.
     virtual const QWidget* window() const = 0;
+    // An input method composes in the editor's focused text.
+    virtual bool hasMarkedText() const { return false; }
 };
 
 class ShotEditors {

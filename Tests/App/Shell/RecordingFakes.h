@@ -117,7 +117,9 @@ public:
             callbacks.onPresent();
     }
     bool isDispatching() const override { return dispatching; }
-    bool dismissPending() override { return false; }
+    bool isReady() const override { return ready; }
+    bool dismissPending() override { return std::exchange(ready, false); }
+    bool ready = false;
 };
 
 class FakeComposition final : public ShellImageComposition {

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <map>
 #include <set>
 
 namespace vistrel::testing {
@@ -24,10 +25,24 @@ public:
     std::vector<int> allDisplayStarts;
     int cancels = 0;
 
+    // A start makes the service work, as the real one does once its overlays are up.
+    bool worksOnStart = false;
+
     bool isWorking() const override { return working; }
-    void start(const Request& request) override { starts.push_back(request); }
-    void captureAllDisplays(int delaySeconds) override { allDisplayStarts.push_back(delaySeconds); }
-    void cancel(bool) override { ++cancels; }
+    void start(const Request& request) override {
+        starts.push_back(request);
+        working = worksOnStart;
+    }
+    void captureAllDisplays(int delaySeconds) override {
+        allDisplayStarts.push_back(delaySeconds);
+        working = worksOnStart;
+    }
+    void cancel(bool notify) override {
+        ++cancels;
+        const bool wasWorking = std::exchange(working, false);
+        if (notify && wasWorking && callbacks.onCancel)
+            callbacks.onCancel();
+    }
 };
 
 // Records what the shell asks of the workspace; stores and copies as configured.
@@ -107,6 +122,7 @@ public:
         if (failingTitles.contains(snapshot.document().title))
             throw WorkspaceError("Could not store " + snapshot.document().title);
         storedIDs.push_back(snapshot.document().id);
+        library.insert_or_assign(snapshot.document().id, snapshot);
         co_return;
     }
     Task<void> presentCompletedComposition(RenderSnapshot snapshot) override {
@@ -160,9 +176,71 @@ public:
     }
     void cycleShot(bool backwards) override { cycles.push_back(backwards); }
     bool referencesAreHidden() const override { return referencesHidden; }
-    void hideReferences() override { referencesHidden = true; }
-    void restoreReferences() override { referencesHidden = false; }
+    void hideReferences() override {
+        referencesHidden = true;
+        referenceCalls.append("hide");
+    }
+    void restoreReferences() override {
+        referencesHidden = false;
+        referenceCalls.append("show");
+    }
+    QStringList referenceCalls;
     void recoverPinInteraction() override { ++pinRecoveries; }
+
+    bool canAcceptAutomation(const QUuid& id) const override { return !composing.contains(id); }
+    bool isClosing(const QUuid& id) const override { return closing.contains(id); }
+    std::optional<RenderSnapshot> composedSnapshot(const QUuid& id) override {
+        if (DocumentSession* found = session(id))
+            return found->snapshot();
+        return std::nullopt;
+    }
+    std::optional<ShotDocument> openDocument(const QUuid& id) const override {
+        if (const DocumentSession* found = session(id))
+            return found->document();
+        return std::nullopt;
+    }
+    // Stored documents are the open ones and those the test put in `library`.
+    Task<RenderSnapshot> storedSnapshot(QUuid id) override {
+        if (const auto found = library.find(id); found != library.end())
+            co_return found->second;
+        throw WorkspaceError("No document " + id.toString());
+    }
+    Task<ShotDocument> storedDocument(QUuid id) override {
+        if (unreadable.contains(id))
+            throw WorkspaceError("Unreadable " + id.toString());
+        if (const auto found = library.find(id); found != library.end())
+            co_return found->second.document();
+        if (const DocumentSession* found = session(id))
+            co_return found->document();
+        throw WorkspaceError("No document " + id.toString());
+    }
+    Task<void> waitForCheckpoints() override {
+        ++checkpointWaits;
+        co_return;
+    }
+    std::optional<TaskHandle<CopyOutcome>> copyDocument(const QUuid& id) override {
+        copyRequests.push_back(id);
+        if (copyOutcome)
+            return spawnDetached(MainExecutor::shared(), answerCopy(*copyOutcome));
+        return std::nullopt;
+    }
+    void exportImage(const QUuid& id) override { exports.push_back(id); }
+
+    std::set<QUuid> closing;
+    std::set<QUuid> unreadable;
+    std::map<QUuid, RenderSnapshot> library;
+    int checkpointWaits = 0;
+    std::vector<QUuid> copyRequests;
+    // What copyDocument's task answers; none gives no task (an open shot without an image).
+    std::optional<CopyOutcome> copyOutcome = CopyOutcome{CopyResult::copied, {}};
+    std::vector<QUuid> exports;
+
+    DocumentSession* session(const QUuid& id) const {
+        for (const auto& open : this->open)
+            if (open->document().id == id)
+                return open.get();
+        return nullptr;
+    }
 
     // The key window shows the active shot.
     bool commandShot = false;
@@ -181,6 +259,7 @@ public:
 
 private:
     static Task<bool> answer(bool value) { co_return value; }
+    static Task<CopyOutcome> answerCopy(CopyOutcome outcome) { co_return outcome; }
     static Task<CopyOutcome> copying(FakeShotWorkspace* self, SnapshotProducer producer,
                                      std::shared_ptr<DocumentReference> protection) {
         CopyOutcome outcome{CopyResult::copied, {}};
