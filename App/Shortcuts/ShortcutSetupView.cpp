@@ -221,7 +221,7 @@ QWidget* ShortcutSetupView::makeReplacementCard() {
     m_instruction->setObjectName(m_identifier + ".replacement.instruction");
 
     return PreferencesUI::card(
-        PreferencesUI::column({m_replace, makeRows(), m_instruction, keyboardRow}, 8), 12);
+        {PreferencesUI::column({m_replace, makeRows(), m_instruction, keyboardRow}, 8)}, 12);
 }
 
 QWidget* ShortcutSetupView::makeRows() {
@@ -283,8 +283,8 @@ QWidget* ShortcutSetupView::makeCoexistCard() {
     connect(m_alternative, &QAbstractButton::clicked, this, [this] { chooseAnother(); });
 
     return PreferencesUI::card(
-        PreferencesUI::column(
-            {m_coexist, chooser, explanation(L10n::setupCoexistHint()), m_alternative}, 8),
+        {PreferencesUI::column(
+            {m_coexist, chooser, explanation(L10n::setupCoexistHint()), m_alternative}, 8)},
         12);
 }
 
