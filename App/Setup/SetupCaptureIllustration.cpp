@@ -16,9 +16,11 @@
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Selection/SelectionLayerGeometry.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vistrel {
@@ -38,6 +40,12 @@ QPainterPath roundedInset(QSizeF size, double inset, double radius) {
 
 SetupCaptureIllustration::SetupCaptureIllustration(QWidget* parent, UserDefaults* preferences)
     : PresentationLayerView(PresentationLayer::Clock(), parent)
+    , interfaceInUse([] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return QGuiApplication::applicationState() == Qt::ApplicationActive ||
+               std::any_of(windows.begin(), windows.end(),
+                           [](const QWidget* window) { return window->isVisible(); });
+    })
     , m_preferences(preferences ? *preferences : UserDefaults::standard()) {
     setFixedHeight(int(sceneSize.height()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

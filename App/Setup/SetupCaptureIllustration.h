@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -80,6 +81,10 @@ public:
     Result<FrozenFrame, PlatformError> frozenLayerForSnapshot(double time);
 
     static BadgeSample badgeSample(const OnboardingHeroState& state, BadgeCache& cache);
+
+    // Whether the application is active or shows a window, which refuses frozen frames;
+    // production asks Qt.
+    std::function<bool()> interfaceInUse;
 
     bool isRunning() const { return m_running; }
     PresentationLayer& scene() const { return *m_scene; }

@@ -197,10 +197,7 @@ void SetupCaptureIllustration::stopLoop() {
 
 Result<SetupCaptureIllustration::FrozenFrame, PlatformError>
 SetupCaptureIllustration::frozenLayerForSnapshot(double time) {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const bool showsWindow = std::any_of(windows.begin(), windows.end(),
-                                         [](const QWidget* window) { return window->isVisible(); });
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive || showsWindow)
+    if (interfaceInUse())
         return failure(PlatformError(QStringLiteral("Vistrel.Setup"), 1, QString()));
     stopLoop();
     ensurePolished();

@@ -5,6 +5,7 @@
 
 #include "KitFixture.h"
 
+#include <QCoreApplication>
 #include <QLayout>
 
 #include <memory>
@@ -14,13 +15,15 @@ namespace {
 
 using PreferencesUITest = KitTest;
 
-// Lays the view out at a width, at the height it asks for there.
+// Lays the view out, shown, at a width and at the height it asks for there.
 void layOut(QWidget& view, int width) {
-    view.resize(width,
-                view.hasHeightForWidth() ? view.heightForWidth(width) : view.sizeHint().height());
-    view.layout()->activate();
-    view.resize(width, std::max(view.height(), view.minimumSizeHint().height()));
-    view.layout()->activate();
+    view.show();
+    for (int pass = 0; pass < 2; ++pass) {
+        const int height =
+            view.hasHeightForWidth() ? view.heightForWidth(width) : view.sizeHint().height();
+        view.resize(width, std::max(height, view.minimumSizeHint().height()));
+        QCoreApplication::processEvents();
+    }
 }
 
 QList<ChromeLabel*> labelsOf(QWidget& row) {

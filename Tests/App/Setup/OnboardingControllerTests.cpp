@@ -10,6 +10,7 @@
 #include "SetupFakes.h"
 
 #include <QCheckBox>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -94,7 +95,9 @@ TEST_F(SetupWindow, ABuiltWindowOnlyReadsTheLoginItem) {
     EXPECT_EQ(item->calls(), 0);
     EXPECT_FALSE(setup->window()->isVisible());
     EXPECT_FALSE(setup->isPolling());
-    EXPECT_EQ(setup->window()->size(), QSize(520, 850));
+    // 520 × 850, or as much of it as the screen holds.
+    const QRect screen = setup->window()->screen()->availableGeometry();
+    EXPECT_EQ(setup->window()->size(), QSize(520, 850).boundedTo(screen.size()));
     EXPECT_EQ(setup->window()->windowTitle(), L10n::setupTitle());
     for (const QString name :
          {"setup.permission", "setup.login", "setup.later", "setup.continue", "setup.login.status",

@@ -4,6 +4,7 @@
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 #include <QWindow>
@@ -199,20 +200,26 @@ TEST_F(SetupCaptureIllustrationTest, AnUnknownBeamThemeGivesTheDefaultBeam) {
 
 TEST_F(SetupCaptureIllustrationTest, AWideViewStretchesTheSceneAcrossIt) {
     SetupCaptureIllustration view(nullptr, defaults.get());
+    view.interfaceInUse = [] { return false; };
     view.resize(880, 176);
+    // Laid out now, as a snapshot does.
+    ASSERT_TRUE(view.frozenLayerForSnapshot(3.5));
     const PresentationLayer::Presented scene = view.scene().presented(view.now());
     EXPECT_DOUBLE_EQ(scene.scaleX * scene.frame.width(), 880);
     EXPECT_DOUBLE_EQ(scene.scaleY * scene.frame.height(), 176);
     EXPECT_EQ(scene.frame.center(), QPointF(440, 88));
-    // The shot's centre (212, 90) in the scene lands at twice its x in the view.
+    // The dark action bar, between its dots at (196, 32) in the scene, lands at twice its x;
+    // where it would be unstretched there is desktop.
     const QImage picture = rendered(view, view.root(), 1);
-    const QColor shotMiddle = picture.pixelColor(424, 176 - 90);
-    const QColor sceneMiddle = picture.pixelColor(212, 176 - 90);
-    EXPECT_NE(shotMiddle, sceneMiddle);
+    EXPECT_LT(picture.pixelColor(392, 176 - 32).lightness(), 60);
+    EXPECT_GT(picture.pixelColor(196, 176 - 32).lightness(), 150);
+    picture.save(picturePath("vistrel-setup-illustration-880.png"));
 }
 
 TEST_F(SetupCaptureIllustrationTest, FrozenFramesShowTheirMomentAndAreRefusedWhileAWindowShows) {
     SetupCaptureIllustration view(nullptr, defaults.get());
+    // A hidden run: nothing of the application is in use.
+    view.interfaceInUse = [] { return false; };
     view.resize(440, 176);
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         ChromeEnvironment::shared().setAppearance(appearance);

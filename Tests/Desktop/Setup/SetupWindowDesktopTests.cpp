@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -39,7 +40,12 @@ void xdotool(const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << arguments.join(' ').toStdString();
 }
 
+// Scrolled into view first, as a person would.
 void clickAt(QWidget& control) {
+    if (auto* scroll = control.window()->findChild<QScrollArea*>()) {
+        scroll->ensureWidgetVisible(&control);
+        QCoreApplication::processEvents();
+    }
     const QPoint centre = control.mapToGlobal(control.rect().center());
     xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
     xdotool({"click", "1"});
