@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace vistrel {
 
 using namespace IllustrationGeometry;
@@ -44,15 +46,30 @@ QImage IllustrationDesktopLayer::render(QSize pixels) const {
 
 void IllustrationDesktopLayer::draw(QPainter& painter, const Presented& shown, double) const {
     const QRectF bounds(QPointF(), shown.frame.size());
-    const QSize pixels = painter.deviceTransform().mapRect(bounds).toAlignedRect().size();
+    const QTransform& world = painter.worldTransform();
+    const double pixelRatio = painter.device()->devicePixelRatio();
+    const QRectF placed = world.mapRect(bounds);
+    const QSize pixels = (placed.size() * pixelRatio).toSize();
     if (pixels.isEmpty())
         return;
-    if (m_picture.size() != pixels)
+    // A shot that scales as it lands would ask for a new picture every frame: one that is
+    // nearly the size is stretched instead.
+    const bool nearly = std::abs(m_picture.width() - pixels.width()) <= pixels.width() / 8 &&
+                        std::abs(m_picture.height() - pixels.height()) <= pixels.height() / 8;
+    if (m_picture.isNull() || !nearly) {
         m_picture = render(pixels);
+        m_picture.setDevicePixelRatio(pixelRatio);
+    }
     painter.save();
-    painter.translate(0, bounds.height());
-    painter.scale(1, -1);
-    painter.drawImage(bounds, m_picture);
+    if (!world.isRotating() && m_picture.size() == pixels) {
+        // Pixel for pixel: a plain blit, with no transformed sampling.
+        painter.resetTransform();
+        painter.drawImage(placed.topLeft(), m_picture);
+    } else {
+        painter.translate(0, bounds.height());
+        painter.scale(1, -1);
+        painter.drawImage(bounds, m_picture);
+    }
     painter.restore();
 }
 
