@@ -1,5 +1,7 @@
+#include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Controls/ChromeLabel.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
+#include "App/Kit/LabelFit.h"
 #include "App/Setup/OnboardingController.h"
 #include "App/Shortcuts/ShortcutRecovery.h"
 #include "App/Shortcuts/ShortcutSetupView.h"
@@ -10,6 +12,7 @@
 #include "SetupFakes.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QScreen>
 #include <QWidget>
 
@@ -195,6 +198,25 @@ TEST_F(SetupWindow, TheStartStepIsDoneOnceTheLoginItemIsEnabled) {
     make();
     EXPECT_EQ(mark(2), QStringLiteral("\u2713"));
     EXPECT_EQ(finished, 0);
+}
+
+// Every label of the window whole in both looks, in English and (as AppTests.korean) in Korean;
+// the window is kept in WindowGallery/setup-<look>-<language>.png for a person to look at.
+TEST_F(SetupWindow, LabelsFitInBothLooks) {
+    QDir().mkpath(QStringLiteral("WindowGallery"));
+    permission = false;
+    make();
+    for (const Appearance look : {Appearance::light, Appearance::dark}) {
+        ChromeEnvironment::shared().setAppearance(look);
+        setup->window()->show();
+        EXPECT_EQ(testing::clippedLabels(*setup->window()), QStringList());
+        const QString file =
+            QStringLiteral("WindowGallery/setup-%1-%2.png")
+                .arg(look == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                     L10n::language());
+        EXPECT_TRUE(setup->window()->grab().save(file)) << file.toStdString();
+    }
+    ChromeEnvironment::shared().setAppearance(Appearance::light);
 }
 
 } // namespace
