@@ -50,7 +50,7 @@ QWidget* makeCard() {
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(
         QStringLiteral("color: %1").arg(Chrome::text().resolved().name(QColor::HexArgb)));
-    QWidget* card = PreferencesUI::card(label, 9);
+    QWidget* card = PreferencesUI::card({label}, 9);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(card);

@@ -178,6 +178,10 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
                                  std::function<void(CaptureShortcutCommand)> action) {
         return HotKeys::make(profile, recovery, std::move(action));
     };
+    environment.makeSetup = [](UserDefaults& settings, ShortcutRecovery& recovery,
+                               OnboardingController::Operations operations) {
+        return std::make_unique<OnboardingController>(settings, recovery, std::move(operations));
+    };
     environment.makeImageComposition = &CompositionBridge::make;
     environment.makeLibrary = &LibraryBridge::make;
     environment.makeScrollCapture = [] { return std::make_unique<ScrollCaptureBridge>(); };
@@ -233,6 +237,7 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_makeRecordingStopRegistry(std::move(environment.makeRecordingStopRegistry))
     , m_makeGuides(std::move(environment.makeGuides))
     , m_makeProjects(std::move(environment.makeProjects))
+    , m_makeSetup(std::move(environment.makeSetup))
     , m_choosePackage(std::move(environment.choosePackage))
     , m_probes(std::move(environment.probes))
     , m_probeExit(environment.probeExit ? std::move(environment.probeExit)
@@ -323,10 +328,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     publishAutomation();
     if (!m_pendingOpenFiles.isEmpty()) {
         importFiles(std::exchange(m_pendingOpenFiles, {}));
+    } else if (m_commandLine.has(QStringLiteral("--sample"))) {
+        // The sample shows alone.
+        openSample();
         return;
     }
-    if (m_commandLine.has(QStringLiteral("--sample")))
-        openSample();
+    if (OnboardingController::shouldShow(*m_defaults))
+        showSetup();
 }
 
 bool AppDelegate::refuseSecondInstance() {
@@ -336,9 +344,12 @@ bool AppDelegate::refuseSecondInstance() {
     m_singleInstance = std::make_unique<SingleInstance>(m_instanceSocket);
     connect(m_singleInstance.get(), &SingleInstance::itemsReceived, this, &AppDelegate::openItems);
     // Without a tray, launching again is how the user reaches the menu.
-    m_singleInstance->plainLaunchOpensMenu = [this] { return m_launched && !trayAvailable(); };
+    // Launching again is also how setup that was put off comes back.
+    m_singleInstance->plainLaunchOpensMenu = [this] {
+        return m_launched && (!trayAvailable() || reopenShowsSetup());
+    };
     connect(m_singleInstance.get(), &SingleInstance::menuRequested, this,
-            &AppDelegate::popUpStatusMenu);
+            [this] { applicationShouldHandleReopen(hasVisibleWindows()); });
     const QStringList forwarded = m_commandLine.openItems();
     const auto claimed = m_singleInstance->claim(forwarded);
     if (!claimed) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/Kit/Controls/CaptureReadinessPresentation.h"
+#include "App/Setup/OnboardingController.h"
 #include "App/Shell/AutomationCaptureWaiter.h"
 #include "App/Shell/CommandLine.h"
 #include "App/Shell/FunctionalProbe.h"
@@ -60,15 +62,6 @@ class SingleInstance;
 class UserDefaults;
 class WindowShortcuts;
 
-// One line of capture readiness as the status menu shows it.
-struct CaptureReadinessPresentation {
-    QString text;
-    QColor color;
-    bool permissionMissing = false;
-    // Permission is there and the capture shortcut is not ready.
-    bool shortcutAttention = false;
-};
-
 // The application delegate: owns every long-lived object of the running application (the
 // capture service, the shot workspace, the hot keys, the tray icon and its menu), wires them
 // together at launch, passes every capture command through one gate and quits only after every
@@ -124,6 +117,11 @@ public:
         // commands disabled.
         std::function<std::unique_ptr<ShellGuides>(QString guidesRoot)> makeGuides;
         std::function<std::unique_ptr<ShellProjects>()> makeProjects;
+        // The first-run setup window, made for each showing; none leaves the application
+        // without it.
+        std::function<std::unique_ptr<OnboardingController>(UserDefaults&, ShortcutRecovery&,
+                                                            OnboardingController::Operations)>
+            makeSetup;
         // Open panels: the path chosen (none when cancelled) reaches `chosen` later.
         std::function<void(const QString& title, const QString& folder, const QString& filter,
                            std::function<void(std::optional<QString>)> chosen)>
@@ -153,6 +151,9 @@ public:
     // The launch sequence; runs once the event loop has started.
     void applicationDidFinishLaunching();
     void applicationDidBecomeActive();
+    // The application was started again while it runs: with no window up and setup to offer,
+    // the setup window shows; otherwise the status menu opens.
+    void applicationShouldHandleReopen(bool hasVisibleWindows);
 
     // Capture commands (menus, hot keys, automation).
     void captureRegion();
@@ -252,7 +253,9 @@ public:
     void openSample();
     void showAbout();
     void showSettings();
+    // Shows the setup window, making a new one unless one is up already.
     void showSetup();
+    OnboardingController* setupController() const { return m_setup.get(); }
     // The capture shortcuts' window, made on first request and kept.
     void showShortcutSettings();
     ShortcutSettingsWindow* shortcutSettingsWindow() const { return m_shortcutSettings.get(); }
@@ -317,6 +320,9 @@ private:
     // The quit probe whose flag is given, where a failed quit reports instead of asking.
     ShellQuitProbe* quitProbeOnCommandLine() const;
     bool refuseSecondInstance();
+    bool hasVisibleWindows() const;
+    bool reopenShowsSetup() const;
+    QWidget* makeSetupWindow();
     void markFirstInstallation();
     void wireWorkspace();
     void wireCapture();
@@ -465,6 +471,9 @@ private:
     std::function<std::unique_ptr<RecordingStopRegistry>()> m_makeRecordingStopRegistry;
     std::function<std::unique_ptr<ShellGuides>(QString)> m_makeGuides;
     std::function<std::unique_ptr<ShellProjects>()> m_makeProjects;
+    std::function<std::unique_ptr<OnboardingController>(UserDefaults&, ShortcutRecovery&,
+                                                        OnboardingController::Operations)>
+        m_makeSetup;
     std::function<void(const QString&, const QString&, const QString&,
                        std::function<void(std::optional<QString>)>)>
         m_choosePackage;
@@ -486,6 +495,7 @@ private:
     QPointer<QAction> m_captureMenuItem;
     QPointer<QAction> m_captureShortcutItem;
     QPointer<QAction> m_automationResultItem;
+    std::unique_ptr<OnboardingController> m_setup;
     QPointer<QWidget> m_setupWindow;
     bool m_updateReminderPending = false;
     std::unique_ptr<ShortcutSettingsWindow> m_shortcutSettings;

@@ -2,6 +2,9 @@
 
 #include "App/Shell/AppDelegate.h"
 
+#include "App/Kit/Chrome/Chrome.h"
+#include "App/Kit/Chrome/SystemColors.h"
+#include "App/Kit/Pictures/SymbolImage.h"
 #include "App/Shell/WindowShortcuts.h"
 #include "App/Shortcuts/HotKeys.h"
 #include "App/Shortcuts/RecordingStopShortcut.h"
@@ -9,6 +12,7 @@
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Shortcuts/CaptureSetupState.h"
+#include "VistrelKit/Shortcuts/StatusMenuAttention.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -265,17 +269,21 @@ void AppDelegate::refreshStatusMenu(QMenu& menu) {
     }
     const CaptureReadinessPresentation readiness = menuReadiness();
     QAction* first = menu.actions().value(0);
-    if (readiness.permissionMissing || readiness.shortcutAttention) {
-        auto* attention = new QAction(readiness.text, &menu);
-        attention->setObjectName(QStringLiteral("status.dynamic.attention"));
-        attention->setIcon(QIcon::fromTheme(QStringLiteral("dialog-warning")));
-        connect(attention, &QAction::triggered, this,
-                readiness.permissionMissing ? &AppDelegate::openCapturePermission
-                                            : &AppDelegate::showShortcutSettings);
+    if (const auto attention = StatusMenuAttention::derive(!readiness.needsPermission,
+                                                           readiness.needsShortcutAttention)) {
+        const bool permission = attention->kind == StatusMenuAttention::Kind::permission;
+        auto* item =
+            new QAction(permission ? L10n::captureStatusPermission() : readiness.title, &menu);
+        item->setObjectName(QStringLiteral("status.dynamic.attention"));
+        if (const auto symbol = SymbolImage::named(QStringLiteral("exclamationmark.triangle.fill")))
+            item->setIcon(symbol->icon(SystemColors::orange().resolved()));
+        connect(item, &QAction::triggered, this,
+                permission ? &AppDelegate::openCapturePermission
+                           : &AppDelegate::showShortcutSettings);
         auto* separator = new QAction(&menu);
         separator->setSeparator(true);
         separator->setObjectName(QStringLiteral("status.dynamic.separator"));
-        menu.insertAction(first, attention);
+        menu.insertAction(first, item);
         menu.insertAction(first, separator);
     }
     if (recordingMayBeActive()) {
@@ -309,7 +317,7 @@ void AppDelegate::refreshStatusMenu(QMenu& menu) {
 
 CaptureReadinessPresentation AppDelegate::menuReadiness() {
     if (!m_capturePermission())
-        return {L10n::captureStatusPermission(), QColor(0xF5, 0x9E, 0x0B), true, false};
+        return {L10n::captureStatusPermission(), SystemColors::orange().resolved(), true, false};
     const bool replacement = HotKeys::replacementEnabled(*m_defaults);
     SystemShortcutSnapshot snapshot;
     std::vector<ShortcutBindingStatus> statuses;
@@ -324,18 +332,18 @@ CaptureReadinessPresentation AppDelegate::menuReadiness() {
         requested.insert(binding.chord);
     const auto readiness =
         CaptureShortcutReadiness::derive(replacement, snapshot, statuses, coexist, requested);
-    const QColor orange(0xF5, 0x9E, 0x0B);
+    const QColor orange = SystemColors::orange().resolved();
     switch (readiness.kind) {
     case CaptureShortcutReadiness::Kind::systemOwned:
         return {L10n::captureStatusSystem(readiness.chord->label()), orange, false, true};
     case CaptureShortcutReadiness::Kind::conflict:
         return {L10n::captureStatusConflict(), orange, false, true};
     case CaptureShortcutReadiness::Kind::unknown:
-        return {L10n::captureStatusUnknown(), QColor(0x6B, 0x72, 0x80), false, true};
+        return {L10n::captureStatusUnknown(), Chrome::secondary().resolved(), false, true};
     case CaptureShortcutReadiness::Kind::ready:
         break;
     }
-    return {L10n::captureStatusReady(), QColor(0x22, 0xC5, 0x5E), false, false};
+    return {L10n::captureStatusReady(), SystemColors::green().resolved(), false, false};
 }
 
 void AppDelegate::updateCaptureMenuEquivalents(QMenu* menu) {

@@ -4,16 +4,24 @@
 
 #include "App/Shell/ShellAlert.h"
 
+#include "App/Kit/Chrome/Chrome.h"
+#include "App/Setup/OnboardingController.h"
+
 #include "App/Shell/SampleImage.h"
 #include "App/Shortcuts/HotKeys.h"
 #include "App/Shortcuts/ShortcutSettingsWindow.h"
 #include "App/Shortcuts/ShortcutSetupView.h"
 
+#include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
+#include "VistrelKit/Shortcuts/CaptureSetupState.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace vistrel {
 
@@ -64,11 +72,79 @@ void AppDelegate::showAbout() {
 }
 
 // The shortcuts are the only settings of this build: Settings opens their window, so that the
-// chords can always be changed. The set-up window is not part of this build.
+// chords can always be changed.
 void AppDelegate::showSettings() {
     showShortcutSettings();
 }
 void AppDelegate::showSetup() {
+    if (m_terminating || !m_makeSetup)
+        return;
+    if (!m_setup || !m_setupWindow || !m_setupWindow->isVisible())
+        makeSetupWindow();
+    m_setup->show();
+}
+
+QWidget* AppDelegate::makeSetupWindow() {
+    QPointer<AppDelegate> self(this);
+    OnboardingController::Operations operations;
+    operations.permissionCheck = m_capturePermission;
+    operations.shortcutAvailable = [self] {
+        return self && self->m_hotKeys &&
+               !self->m_hotKeys->coordinator().profile().bindings.empty();
+    };
+    m_setup = m_makeSetup(*m_defaults, *m_shortcutRecovery, std::move(operations));
+    const auto statuses = [self] {
+        return self && self->m_hotKeys ? self->m_hotKeys->statuses()
+                                       : std::vector<ShortcutBindingStatus>{};
+    };
+    m_setup->shortcutStatuses = statuses;
+    ShortcutSetupView& panel = m_setup->shortcutSetup();
+    panel.shortcutStatuses = statuses;
+    panel.systemSnapshot = [self] {
+        return self && self->m_hotKeys ? self->m_hotKeys->lastSnapshot() : SystemShortcutSnapshot{};
+    };
+    m_setup->shortcutChanged = [self] {
+        if (self)
+            self->registerShortcut();
+    };
+    // Putting setup off counts as having done it: it is not offered again by itself.
+    const auto recordSetup = [self] {
+        if (!self)
+            return;
+        (void)self->m_defaults->set(QStringLiteral("captureSetupSchema"),
+                                    qint64(CaptureSetupState::schemaVersion));
+        (void)self->m_defaults->set(QStringLiteral("captureSetupCompleted"), true);
+    };
+    m_setup->finished = recordSetup;
+    m_setup->deferred = recordSetup;
+    m_setupWindow = m_setup->window();
+    QScreen* screen = sampleScreen();
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    Chrome::center(m_setupWindow, screen ? screen : QGuiApplication::primaryScreen());
+    return m_setupWindow;
+}
+
+bool AppDelegate::hasVisibleWindows() const {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->windowType() != Qt::Popup &&
+               window->windowType() != Qt::ToolTip;
+    });
+}
+
+bool AppDelegate::reopenShowsSetup() const {
+    return !m_terminating && m_makeSetup && !hasVisibleWindows() &&
+           OnboardingController::shouldShow(*m_defaults);
+}
+
+void AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
+    if (m_terminating)
+        return;
+    if (!hasVisibleWindows && m_makeSetup && OnboardingController::shouldShow(*m_defaults))
+        showSetup();
+    else
+        popUpStatusMenu();
 }
 void AppDelegate::showRecent() {
     if (m_terminating || !m_workspace)

@@ -4,6 +4,7 @@
 #include "App/Kit/Chrome/ChromeColor.h"
 #include "App/Kit/Chrome/ChromeFont.h"
 #include "App/Kit/Controls/CaptureStatusChip.h"
+#include "App/Kit/Controls/ChromeLabel.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Kit/Controls/PreferencesUI.h"
@@ -14,6 +15,7 @@
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,14 +32,12 @@ namespace {
 
 const QString middleDot = QStringLiteral(" · ");
 
-QLabel* label(const QString& text, const QColor& color, bool wraps) {
-    auto* view = new QLabel(text);
-    QFont font = view->font();
+// In the colour token, so that the label follows a change of appearance.
+QLabel* label(const QString& text, const ChromeColor& color, bool wraps) {
+    auto* view = new ChromeLabel(text, 11, QFont::Normal, color);
+    QFont font = QApplication::font(view);
     font.setPointSizeF(11);
     view->setFont(font);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::WindowText, color);
-    view->setPalette(palette);
     view->setWordWrap(wraps);
     view->setSizePolicy(wraps ? QSizePolicy::Expanding : QSizePolicy::Preferred,
                         QSizePolicy::Fixed);
@@ -45,7 +45,7 @@ QLabel* label(const QString& text, const QColor& color, bool wraps) {
 }
 
 QLabel* explanation(const QString& text) {
-    return label(text, Chrome::secondary().resolved(), true);
+    return label(text, Chrome::secondary(), true);
 }
 
 ChromeTextButton* minimalButton(const QString& title, const QString& name) {
@@ -179,8 +179,8 @@ QWidget* ShortcutSetupView::makeRecoveryHistory() {
     grid->setContentsMargins(0, 4, 0, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(4);
-    const QColor secondary = Chrome::secondary().resolved();
-    const QColor text = Chrome::text().resolved();
+    const ChromeColor secondary = Chrome::secondary();
+    const ChromeColor text = Chrome::text();
     grid->addWidget(label(L10n::shortcutHistoryBefore(), secondary, false), 0, 1);
     grid->addWidget(label(L10n::shortcutHistoryNow(), secondary, false), 0, 2);
     int row = 1;
@@ -221,7 +221,7 @@ QWidget* ShortcutSetupView::makeReplacementCard() {
     m_instruction->setObjectName(m_identifier + ".replacement.instruction");
 
     return PreferencesUI::card(
-        PreferencesUI::column({m_replace, makeRows(), m_instruction, keyboardRow}, 8), 12);
+        {PreferencesUI::column({m_replace, makeRows(), m_instruction, keyboardRow}, 8)}, 12);
 }
 
 QWidget* ShortcutSetupView::makeRows() {
@@ -230,7 +230,7 @@ QWidget* ShortcutSetupView::makeRows() {
     auto* layout = new QVBoxLayout(rows);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const QColor text = Chrome::text().resolved();
+    const ChromeColor text = Chrome::text();
     for (const Mapping& mapping : mappings()) {
         auto* row = new QWidget;
         row->setFixedHeight(30);
@@ -283,8 +283,8 @@ QWidget* ShortcutSetupView::makeCoexistCard() {
     connect(m_alternative, &QAbstractButton::clicked, this, [this] { chooseAnother(); });
 
     return PreferencesUI::card(
-        PreferencesUI::column(
-            {m_coexist, chooser, explanation(L10n::setupCoexistHint()), m_alternative}, 8),
+        {PreferencesUI::column(
+            {m_coexist, chooser, explanation(L10n::setupCoexistHint()), m_alternative}, 8)},
         12);
 }
 

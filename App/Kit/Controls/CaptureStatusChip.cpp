@@ -1,32 +1,44 @@
 #include "App/Kit/Controls/CaptureStatusChip.h"
 
 #include "App/Kit/Chrome/Chrome.h"
-#include "App/Kit/Chrome/ChromeColor.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Chrome/SystemColors.h"
+#include "App/Kit/Motion/PresentationLayer.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 
-#include <QVariantAnimation>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 namespace vistrel {
 
+namespace {
+
+constexpr double pulseFrom = 0.94;
+constexpr double springMass = 1;
+constexpr double springStiffness = 240;
+constexpr double springDamping = 20;
+
+} // namespace
+
+const QString CaptureStatusChip::pulseKey = QStringLiteral("readiness");
+
 CaptureStatusChip::CaptureStatusChip(QWidget* parent)
     : QLabel(parent)
-    , m_pulse(new QVariantAnimation(this)) {
+    , m_layer(std::make_unique<PresentationLayer>(QStringLiteral("chip"))) {
     QFont chipFont = font();
     chipFont.setPointSizeF(10);
     chipFont.setWeight(QFont::Medium);
     setFont(chipFont);
     setAlignment(Qt::AlignCenter);
-    setContentsMargins(8, 2, 8, 2);
-    m_pulse->setDuration(420);
-    m_pulse->setStartValue(1.0);
-    m_pulse->setEndValue(0.0);
-    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        if (m_status)
-            paintWith(color(*m_status), value.toDouble());
-    });
-    update(ReplacementRowStatus::unknown);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_layer.get(), &PresentationLayer::changed, this, qOverload<>(&QWidget::update));
 }
+
+CaptureStatusChip::~CaptureStatusChip() = default;
 
 QString CaptureStatusChip::title(ReplacementRowStatus status) {
     switch (status) {
@@ -42,35 +54,66 @@ QString CaptureStatusChip::title(ReplacementRowStatus status) {
     return L10n::keyStatusUnknown();
 }
 
-QColor CaptureStatusChip::color(ReplacementRowStatus status) {
+const ChromeColor& CaptureStatusChip::color(ReplacementRowStatus status) {
     switch (status) {
     case ReplacementRowStatus::systemOwned:
-        return QColor(0xF5, 0x9E, 0x0B);
-    case ReplacementRowStatus::ready:
-        return QColor(0x16, 0xA3, 0x4A);
     case ReplacementRowStatus::conflict:
-        return QColor(0xDC, 0x26, 0x26);
+        return SystemColors::orange();
+    case ReplacementRowStatus::ready:
+        return SystemColors::green();
     case ReplacementRowStatus::unknown:
         break;
     }
-    return Chrome::secondary().resolved();
+    return Chrome::secondary();
+}
+
+double CaptureStatusChip::pulseDuration() {
+    // Until the spring's envelope has fallen below a thousandth of the 6 % it moves.
+    const double omega = std::sqrt(springStiffness / springMass);
+    const double zeta = springDamping / (2 * std::sqrt(springStiffness * springMass));
+    return std::log(1000.0) / (zeta * omega);
 }
 
 void CaptureStatusChip::update(ReplacementRowStatus status) {
-    const bool changed = m_status && *m_status != status;
-    m_status = status;
     setText(title(status));
-    paintWith(color(status), 0.0);
-    if (changed && Chrome::shouldAnimate(this))
-        m_pulse->start();
+    const bool reduceMotion = ChromeEnvironment::shared().options().reduceMotion;
+    if (m_previous && *m_previous != status && !reduceMotion)
+        m_layer->addAnimation(
+            pulseKey, PresentationAnimation::basic(
+                          LayerKey::transform, pulseFrom, 1, m_layer->now(), pulseDuration(),
+                          LayerTiming::spring(springMass, springStiffness, springDamping)));
+    // Read now, not remembered: a pulse still running when the user asked stops.
+    if (reduceMotion)
+        m_layer->removeAnimation(pulseKey);
+    m_previous = status;
+    updateGeometry();
+    QWidget::update();
 }
 
-// A tinted pill; `emphasis` lifts the fill for the pulse.
-void CaptureStatusChip::paintWith(const QColor& color, double emphasis) {
-    QColor fill = color;
-    fill.setAlphaF(0.14 + 0.26 * emphasis);
-    setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; }")
-                      .arg(color.name(), fill.name(QColor::HexArgb)));
+QSize CaptureStatusChip::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 12,
+                 int(std::ceil(metrics.height())) + 6);
+}
+
+void CaptureStatusChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    const double scale = m_layer->presentedValue(LayerKey::transform);
+    painter.translate(bounds.center());
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+    const QColor ink =
+        m_previous ? color(*m_previous).resolved(this) : Chrome::secondary().resolved(this);
+    QColor tint = ink;
+    tint.setAlphaF(0.1);
+    QPainterPath pill;
+    pill.addRoundedRect(bounds, 5, 5);
+    painter.fillPath(pill, tint);
+    painter.setPen(ink);
+    painter.setFont(font());
+    painter.drawText(bounds, Qt::AlignCenter, text());
 }
 
 } // namespace vistrel

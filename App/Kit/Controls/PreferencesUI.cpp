@@ -1,39 +1,83 @@
 #include "App/Kit/Controls/PreferencesUI.h"
 
 #include "App/Kit/Chrome/Chrome.h"
-#include "App/Kit/Chrome/ChromeColor.h"
+#include "App/Kit/Chrome/ChromeEnvironment.h"
+#include "App/Kit/Controls/ChromeLabel.h"
 
-#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace vistrel::PreferencesUI {
+
+namespace {
+
+// Draws the card: a rounded surface with a hairline outline lying wholly inside the view.
+class InsetCardView : public QWidget {
+public:
+    InsetCardView() {
+        QObject::connect(&ChromeEnvironment::shared(), &ChromeEnvironment::appearanceChanged, this,
+                         [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.fillPath(shape, Chrome::surface().resolved(this));
+        painter.strokePath(shape, QPen(Chrome::stroke().resolved(this), 0.5));
+    }
+};
+
+} // namespace
 
 QWidget* column(const QList<QWidget*>& views, int spacing) {
     auto* stack = new QWidget;
     auto* layout = new QVBoxLayout(stack);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    // Views that ask to expand span the column; the others keep their own width at its start.
     for (QWidget* view : views) {
-        const bool expands = view->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
-        layout->addWidget(view, 0, expands ? Qt::Alignment() : Qt::AlignLeft);
+        // Every item spans the column, whatever its own size.
+        QSizePolicy policy = view->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        view->setSizePolicy(policy);
+        view->setMinimumWidth(0);
+        layout->addWidget(view);
     }
     return stack;
 }
 
-QWidget* card(QWidget* content, int padding) {
-    auto* frame = new QFrame;
-    frame->setObjectName(QStringLiteral("preferencesCard"));
-    QColor fill = Chrome::text().resolved();
-    fill.setAlphaF(0.04);
-    QColor edge = Chrome::stroke().resolved();
-    frame->setStyleSheet(QStringLiteral("#preferencesCard { background: %1; border: 1px solid %2; "
-                                        "border-radius: 10px; }")
-                             .arg(fill.name(QColor::HexArgb), edge.name(QColor::HexArgb)));
-    auto* layout = new QVBoxLayout(frame);
+QWidget* card(const QList<QWidget*>& views, int padding) {
+    auto* card = new InsetCardView;
+    auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(padding, padding, padding, padding);
-    layout->addWidget(content);
-    return frame;
+    layout->setSpacing(0);
+    layout->addWidget(column(views, 0));
+    return card;
+}
+
+QWidget* row(const QString& title, QWidget* control, const std::optional<QString>& subtitle) {
+    QList<QWidget*> texts{new ChromeLabel(title, 13, QFont::Normal, Chrome::text())};
+    if (subtitle)
+        texts.append(new ChromeLabel(*subtitle, 11, QFont::Normal, Chrome::secondary()));
+    QWidget* textBlock = column(texts, 3);
+    textBlock->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto* row = new QWidget;
+    row->setMinimumHeight(rowMinimumHeight);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(textBlock, 1, Qt::AlignVCenter);
+    layout->addWidget(new QWidget, 0);
+    QSizePolicy keepsWidth = control->sizePolicy();
+    keepsWidth.setHorizontalPolicy(QSizePolicy::Fixed);
+    control->setSizePolicy(keepsWidth);
+    layout->addWidget(control, 0, Qt::AlignVCenter);
+    return row;
 }
 
 } // namespace vistrel::PreferencesUI

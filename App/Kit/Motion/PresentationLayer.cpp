@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace vistrel {
@@ -23,7 +24,8 @@ const QElapsedTimer& processClock() {
 
 double defaultValue(const QString& keyPath) {
     const bool whole = keyPath == LayerKey::opacity || keyPath == LayerKey::transform ||
-                       keyPath == LayerKey::strokeEnd;
+                       keyPath == LayerKey::strokeEnd || keyPath == LayerKey::scaleX ||
+                       keyPath == LayerKey::scaleY;
     return whole ? 1 : 0;
 }
 
@@ -36,7 +38,11 @@ QRectF frameOf(double x, double y, double width, double height) {
 std::pair<std::size_t, double> keyframeAt(const PresentationAnimation& animation, std::size_t count,
                                           double time) {
     const std::vector<double>& keyTimes = animation.keyTimes;
-    const double elapsed = std::clamp(time - animation.beginTime, 0.0, animation.duration);
+    double elapsed = std::max(0.0, time - animation.beginTime);
+    // A repeating animation starts each run over; past its last run it rests at the end.
+    if (animation.duration > 0 && elapsed < animation.duration * animation.repeatCount)
+        elapsed = std::fmod(elapsed, animation.duration);
+    elapsed = std::min(elapsed, animation.duration);
     const double progress = animation.timing.progress(elapsed, animation.duration);
     const auto next = std::upper_bound(keyTimes.begin(), keyTimes.end(), progress);
     if (next == keyTimes.begin()) {
@@ -46,6 +52,8 @@ std::pair<std::size_t, double> keyframeAt(const PresentationAnimation& animation
     if (next == keyTimes.end() || index >= count) {
         return {count - 1, 0};
     }
+    if (animation.discrete)
+        return {index - 1, 0};
     const double span = keyTimes[index] - keyTimes[index - 1];
     return {index - 1, span > 0 ? (progress - keyTimes[index - 1]) / span : 1};
 }
@@ -113,6 +121,31 @@ PresentationAnimation PresentationAnimation::sampledPaths(const QString& keyPath
     animation.values.clear();
     animation.paths = std::move(paths);
     return animation;
+}
+
+PresentationAnimation PresentationAnimation::sampledImages(std::vector<QImage> images,
+                                                           double beginTime, double duration) {
+    PresentationAnimation animation =
+        sampled(LayerKey::contents, std::vector<double>(images.size()), beginTime, duration);
+    animation.values.clear();
+    animation.images = std::move(images);
+    animation.discrete = true;
+    return animation;
+}
+
+std::size_t PresentationAnimation::keyframeCount() const {
+    if (animatesPath())
+        return paths.size();
+    if (animatesImage())
+        return images.size();
+    return values.size();
+}
+
+QImage PresentationAnimation::imageAt(double time) const {
+    if (images.empty()) {
+        return {};
+    }
+    return images[keyframeAt(*this, images.size(), time).first];
 }
 
 double PresentationAnimation::valueAt(double time) const {
@@ -222,7 +255,7 @@ double PresentationLayer::presentedValue(const QString& keyPath, double time) co
     for (const auto& [key, running] : m_animations)
         for (const PresentationAnimation& animation : running.animations)
             if (animation.keyPath == keyPath && !animation.animatesPath() &&
-                time >= animation.beginTime && time < animation.endTime())
+                !animation.animatesImage() && animation.isRunningAt(time))
                 presented = animation.valueAt(time);
     return presented;
 }
@@ -241,7 +274,7 @@ QPainterPath PresentationLayer::presentedPath(const QString& keyPath, double tim
     for (const auto& [key, running] : m_animations)
         for (const PresentationAnimation& animation : running.animations)
             if (animation.keyPath == keyPath && animation.animatesPath() &&
-                time >= animation.beginTime && time < animation.endTime())
+                animation.isRunningAt(time))
                 return animation.pathAt(time);
     return path(keyPath);
 }
@@ -263,8 +296,12 @@ PresentationLayer::Presented PresentationLayer::presented(double time) const {
     return {frameOf(presentedValue(LayerKey::positionX, time),
                     presentedValue(LayerKey::positionY, time),
                     presentedValue(LayerKey::width, time), presentedValue(LayerKey::height, time)),
-            presentedValue(LayerKey::opacity, time), presentedValue(LayerKey::transform, time),
-            presentedValue(LayerKey::rotation, time), presentedValue(LayerKey::cornerRadius, time)};
+            presentedValue(LayerKey::opacity, time),
+            presentedValue(LayerKey::transform, time),
+            presentedValue(LayerKey::rotation, time),
+            presentedValue(LayerKey::cornerRadius, time),
+            presentedValue(LayerKey::scaleX, time),
+            presentedValue(LayerKey::scaleY, time)};
 }
 
 void PresentationLayer::setHidden(bool hidden) {
@@ -280,6 +317,14 @@ void PresentationLayer::setBackground(const QColor& color) {
 void PresentationLayer::setContents(const QImage& image) {
     m_contents = image;
     presentationChanged();
+}
+
+QImage PresentationLayer::presentedContents(double time) const {
+    for (const auto& [key, running] : m_animations)
+        for (const PresentationAnimation& animation : running.animations)
+            if (animation.animatesImage() && animation.isRunningAt(time))
+                return animation.imageAt(time);
+    return m_contents;
 }
 
 void PresentationLayer::setMasksToBounds(bool masks) {
@@ -428,7 +473,7 @@ void PresentationLayer::paint(QPainter& painter, double time) const {
     painter.setOpacity(painter.opacity() * std::min(1.0, shown.opacity));
     painter.translate(shown.frame.center());
     painter.rotate(shown.rotation * 180 / std::numbers::pi);
-    painter.scale(shown.scale, shown.scale);
+    painter.scale(shown.scale * shown.scaleX, shown.scale * shown.scaleY);
     painter.translate(-shown.frame.width() / 2, -shown.frame.height() / 2);
     if (const std::optional<QPainterPath> mask = presentedMask(time)) {
         painter.setClipPath(*mask, Qt::IntersectClip);
@@ -446,19 +491,19 @@ void PresentationLayer::paint(QPainter& painter, double time) const {
     painter.restore();
 }
 
-void PresentationLayer::draw(QPainter& painter, const Presented& shown, double) const {
+void PresentationLayer::draw(QPainter& painter, const Presented& shown, double time) const {
     const QRectF bounds(QPointF(), shown.frame.size());
     if (m_background.alpha() > 0) {
         QPainterPath shape;
         shape.addRoundedRect(bounds, shown.cornerRadius, shown.cornerRadius);
         painter.fillPath(shape, m_background);
     }
-    if (!m_contents.isNull()) {
+    if (const QImage contents = presentedContents(time); !contents.isNull()) {
         // Images are y-down: flip them back inside the y-up space.
         painter.save();
         painter.translate(0, bounds.height());
         painter.scale(1, -1);
-        painter.drawImage(bounds, m_contents);
+        painter.drawImage(bounds, contents);
         painter.restore();
     }
     if (m_conicStops) {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,13 +36,20 @@ inline const QString width = QStringLiteral("bounds.width");
 inline const QString height = QStringLiteral("bounds.height");
 inline const QString path = QStringLiteral("path");
 inline const QString shadowPath = QStringLiteral("shadowPath");
+// A stretch along one axis, on top of the uniform "transform".
+inline const QString scaleX = QStringLiteral("transform.scale.x");
+inline const QString scaleY = QStringLiteral("transform.scale.y");
+// Image-valued: an animation of it steps through `images`.
+inline const QString contents = QStringLiteral("contents");
 } // namespace LayerKey
 
 // One animation of a layer's value: keyframes over a duration from an absolute begin time on
 // the layer's clock. It plays over the model value without changing it; outside its run the
 // model value shows, and once it has run it is removed. A path-valued key path ("path",
 // "shadowPath") animates `paths` instead of `values`: each point of the path moves linearly
-// between keyframes built alike.
+// between keyframes built alike; "contents" steps through `images`. A discrete animation holds
+// each keyframe until the next instead of blending. An animation repeated more than once
+// starts over after each run; one repeated for ever is never removed.
 struct PresentationAnimation {
     QString keyPath;
     std::vector<double> keyTimes; // 0 to 1, ascending
@@ -50,6 +58,11 @@ struct PresentationAnimation {
     double duration = 0;
     LayerTiming timing; // applied to the run's progress before the keyframes
     std::vector<QPainterPath> paths;
+    std::vector<QImage> images;
+    bool discrete = false;
+    double repeatCount = 1; // `endless`: for ever
+
+    static constexpr double endless = std::numeric_limits<double>::infinity();
 
     static PresentationAnimation basic(const QString& keyPath, double from, double to,
                                        double beginTime, double duration, LayerTiming timing);
@@ -59,10 +72,18 @@ struct PresentationAnimation {
     static PresentationAnimation sampledPaths(const QString& keyPath,
                                               std::vector<QPainterPath> paths, double beginTime,
                                               double duration);
+    // Images evenly spaced over the duration, each shown until the next.
+    static PresentationAnimation sampledImages(std::vector<QImage> images, double beginTime,
+                                               double duration);
     double valueAt(double time) const;
     QPainterPath pathAt(double time) const;
+    QImage imageAt(double time) const;
     bool animatesPath() const { return !paths.empty(); }
-    double endTime() const { return beginTime + duration; }
+    bool animatesImage() const { return !images.empty(); }
+    // How many keyframes the animation runs through.
+    std::size_t keyframeCount() const;
+    double endTime() const { return beginTime + duration * repeatCount; }
+    bool isRunningAt(double time) const { return time >= beginTime && time < endTime(); }
 };
 
 // A layer as a compositor keeps it, in a tree of named layers that a view draws: model values
@@ -83,6 +104,8 @@ public:
         double scale = 1;
         double rotation = 0;
         double cornerRadius = 0;
+        double scaleX = 1;
+        double scaleY = 1;
     };
 
     explicit PresentationLayer(const QString& name = {}, QObject* parent = nullptr);
@@ -135,6 +158,8 @@ public:
     // Stretched to the bounds.
     const QImage& contents() const { return m_contents; }
     void setContents(const QImage& image);
+    // The contents on screen at `time`: a running animation's image, else the model's.
+    QImage presentedContents(double time) const;
     // Cuts what the layer draws, its sublayers too, to its rounded bounds.
     void setMasksToBounds(bool masks);
     // Only what lies inside the mask layer's "path" (its own space, placed by its frame in this

@@ -86,8 +86,9 @@ protected:
         auto environment = AppDelegate::Environment::production(defaults);
         environment.instanceSocket = std::move(instanceSocket);
         environment.showsTrayIcon = false;
-        // A notice window would cover what the tests capture.
+        // A notice or the setup window would cover what the tests capture.
         environment.notify = {};
+        environment.makeSetup = {};
         environment.runAlert = [this](QMessageBox& alert) {
             alerts.append(alert.text() + QStringLiteral(" | ") + alert.informativeText());
             return 0;
