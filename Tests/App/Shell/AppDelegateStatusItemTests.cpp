@@ -93,11 +93,12 @@ TEST(AppDelegateStatusItem, ALeftClickOpensTheMenu) {
 // Trays on Linux draw the icon as given: a black glyph would vanish on a dark panel.
 TEST(AppDelegateStatusItem, TheIconTakesThePanelsForegroundAndFollowsTheTheme) {
     KeepsAppearance keeps;
-    ChromeEnvironment::shared().setAppearance(Appearance::dark);
     ShellFixture shell({"vistrel"}, [](AppDelegate::Environment& environment) {
         environment.showsTrayIcon = true;
     });
+    // After the launch, which takes the desktop's appearance in the first delegate of a process.
     shell.delegate->applicationDidFinishLaunching();
+    ChromeEnvironment::shared().setAppearance(Appearance::dark);
     QSystemTrayIcon* icon = shell.delegate->statusItem();
     ASSERT_NE(icon, nullptr);
     const QColor light = dotColour(icon->icon());

@@ -54,6 +54,9 @@ protected:
     }
     ~CaptureEndToEndTests() override {
         service->cancel(CaptureService::Notify::no);
+        service.reset();
+        // The overlays go with their deferred deletes, which plain event processing leaves.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
 
