@@ -262,9 +262,15 @@ QWidget* RecentController::makeStatusArea() {
         if (!self)
             return;
         self->updateActions();
-        // The change that ends a running pass refreshes the list.
-        if (!self->m_workspace->isStorageRunning() && self->isOnScreen())
+        // The change that ends a running pass refreshes the list. Every change of an item ends
+        // with such a pass (its hold's release queues one): the failure it reported stays in
+        // the note line unless the refresh has one of its own.
+        if (!self->m_workspace->isStorageRunning() && self->isOnScreen()) {
+            const std::optional<QString> failure = self->m_workFeedback;
             self->reload();
+            self->m_workFeedback = failure;
+            self->updateActions();
+        }
     };
     auto* area = new QWidget;
     auto* layout = new QVBoxLayout(area);

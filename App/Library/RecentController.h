@@ -237,6 +237,7 @@ private:
 
     static Task<void> loaded(QPointer<RecentController> self, QUuid generation, QUuid presentation);
     static Task<void> refreshed(QPointer<RecentController> self, QUuid generation);
+    static Task<std::optional<QString>> indexOpened(QPointer<RecentController> self, QString path);
     static Task<void> searched(QPointer<RecentController> self);
     static Task<void> debounced(QPointer<RecentController> self, Clock& clock);
     static Task<void> delayedReload(QPointer<RecentController> self, Clock& clock);
@@ -306,6 +307,7 @@ private:
     std::vector<RecentItem> m_allDocuments;
     QHash<QUuid, QStringList> m_itemTags;
     std::shared_ptr<LocalSearchIndex> m_searchIndex;
+    std::optional<TaskHandle<std::optional<QString>>> m_indexOpening;
     bool m_recoveringSearch = false;
     // Whether an input method is composing in a field: no search runs on half a character.
     bool m_composing = false;

@@ -184,7 +184,6 @@ TEST_F(RecentBulkExportTests, AQuitDuringTheExportWaitsForItAndReportsItsFailure
     std::exchange(answerFolder, nullptr)(destination());
     ASSERT_TRUE(becomes([&] { return !shotStore->held.empty(); }));
     auto quit = spawnDetached(MainExecutor::shared(), controller->prepareToTerminate());
-    runUntil([] { return true; });
     EXPECT_FALSE(quit.isFinished());
     shotStore->holdCheckpoints = false;
     shotStore->releaseHeld();

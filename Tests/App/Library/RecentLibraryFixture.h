@@ -224,9 +224,13 @@ protected:
     void settle() {
         ASSERT_TRUE(becomes([&] { return !controller->isRefreshing(); }));
     }
-    // Waits until every change has ended and the list has reloaded after them.
+    // Waits until every change has ended, the retention pass it queued too, and the list has
+    // reloaded after them.
     void settleChanges() {
-        ASSERT_TRUE(becomes([&] { return controller->runningChanges() == 0; }));
+        ASSERT_TRUE(becomes([&] {
+            return controller->runningChanges() == 0 && !shots->isStorageRunning();
+        }));
+        runUntilComplete(settled());
         settle();
     }
 
