@@ -81,20 +81,19 @@ Task<void> RecentController::bulkExported(QPointer<RecentController> self,
     std::vector<ClipLease> leases;
     const std::shared_ptr<ClipStore> clips = workspace->clipStore();
     for (const RecentItem& item : run->items) {
-        if (const ShotDocument* shot = item.shot()) {
+        if (const ShotDocument* shot = item.shot())
             chosen.shots.insert(item.id(), *shot);
-            continue;
-        }
-        chosen.clips.insert(item.id(), *item.clip());
-        if (!clips) {
-            chosen.leaseFailures.insert(item.id(), errorDescription(ClipFailure::unreadable));
-            continue;
-        }
-        auto lease = co_await clips->hold(item.id());
-        if (lease)
-            leases.push_back(std::move(*lease));
         else
-            chosen.leaseFailures.insert(item.id(), errorDescription(lease.error()));
+            chosen.clips.insert(item.id(), *item.clip());
+        if (item.clip() && !clips)
+            chosen.leaseFailures.insert(item.id(), errorDescription(ClipFailure::unreadable));
+        if (item.clip() && clips) {
+            auto lease = co_await clips->hold(item.id());
+            if (lease)
+                leases.push_back(std::move(*lease));
+            else
+                chosen.leaseFailures.insert(item.id(), errorDescription(lease.error()));
+        }
     }
     co_await resumeOnMainThread();
     // Edits made in open windows reach the disk before anything is exported.

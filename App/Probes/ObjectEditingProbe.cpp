@@ -52,15 +52,18 @@ Task<void> storeLibraryFixture(DocumentStore& library) {
         const auto stored = co_await library.checkpoint(snapshot);
         if (!stored)
             throw std::runtime_error("the fixture shot was not stored");
-        if (index > 0)
-            continue;
-        const auto saved = co_await library.saveText(
-            {snapshot, TextRecognitionConfiguration(), text, text, {}, std::nullopt});
-        if (!saved)
-            throw std::runtime_error("the fixture text was not stored");
-        const auto tagged = co_await library.setTags(document.id, tags);
-        if (!tagged)
-            throw std::runtime_error("the fixture tag was not stored");
+        if (index == 0) {
+            // Named, not a braced temporary in the co_await: GCC 12 destroys such a temporary
+            // twice.
+            DocumentStore::TextSave save{snapshot, TextRecognitionConfiguration(), text, text, {},
+                                         std::nullopt};
+            const auto saved = co_await library.saveText(std::move(save));
+            if (!saved)
+                throw std::runtime_error("the fixture text was not stored");
+            const auto tagged = co_await library.setTags(document.id, tags);
+            if (!tagged)
+                throw std::runtime_error("the fixture tag was not stored");
+        }
     }
 }
 

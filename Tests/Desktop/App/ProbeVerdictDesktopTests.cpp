@@ -89,4 +89,9 @@ TEST(ProbeVerdictDesktop, TheObjectEditingProbeKeepsProjectFilesDurableUnseen) {
     EXPECT_EQ(verdict["passed"], true);
     EXPECT_EQ(verdict["inactive_invisible"], true);
     EXPECT_FALSE(verdict["checks"].empty());
+    // The library window's own check runs detached, among the probe's.
+    for (const char* check : {"library_detached_refresh_loads_metadata",
+                              "library_saved_body_query_is_connected",
+                              "library_probe_created_no_window"})
+        EXPECT_EQ(verdict["checks"][check], true) << check;
 }
