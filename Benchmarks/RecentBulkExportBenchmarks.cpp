@@ -89,8 +89,8 @@ void plainPngWrites(benchmark::State& state) {
         state.ResumeTiming();
         for (int index = 0; index < exportedShots; ++index) {
             const std::optional<QByteArray> png = PngEncoder::encode(library.images[index]);
-            if (!png || !FileIO::writeAtomically(
-                            destination + QStringLiteral("/%1.png").arg(index), *png))
+            if (!png ||
+                !FileIO::writeAtomically(destination + QStringLiteral("/%1.png").arg(index), *png))
                 state.SkipWithError("the write failed");
         }
     }

@@ -167,8 +167,8 @@ bool ApplicationRecentWorkspace::saveOpenClip(const QUuid& id) {
     return true;
 }
 
-Task<Result<void, ClipMediaError>> ApplicationRecentWorkspace::exportClipMovie(ClipSnapshot snapshot,
-                                                                              QString path) {
+Task<Result<void, ClipMediaError>>
+ApplicationRecentWorkspace::exportClipMovie(ClipSnapshot snapshot, QString path) {
     return ClipMedia::shared().exportClip(std::move(snapshot),
                                           {.format = ClipFormat::mp4, .gifLongEdge = 960},
                                           QUrl::fromLocalFile(path));

@@ -45,8 +45,7 @@ LibraryBulkExports::Export RecentBulkExporter::exporter() const {
 }
 
 Task<Result<void, QString>> RecentBulkExporter::exported(std::shared_ptr<const State> state,
-                                                         LibraryBulkExportItem item,
-                                                         QString path) {
+                                                         LibraryBulkExportItem item, QString path) {
     if (const auto refused = state->items.leaseFailures.constFind(item.id);
         refused != state->items.leaseFailures.cend())
         co_return failure(*refused);

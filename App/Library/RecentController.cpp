@@ -223,17 +223,18 @@ QWidget* RecentController::makeActionRow() {
         button(L10n::guideFromSelection(), "recent.guide", &RecentController::createGuide);
     m_managementButton = new ChromeButton(QStringLiteral("ellipsis"), L10n::uiAdvanced());
     m_managementButton->setObjectName(QStringLiteral("recent.more"));
-    connect(m_managementButton, &QAbstractButton::clicked, this,
-            &RecentController::showManagement);
+    connect(m_managementButton, &QAbstractButton::clicked, this, &RecentController::showManagement);
     m_retryExportButton = button(L10n::libraryRetryExport(), "recent.retryExport",
                                  &RecentController::retryBulkExport);
     m_retryExportButton->hide();
-    m_finderTrash = button(L10n::moveAppTrash(), "recent.finderTrash", &RecentController::moveTrash);
+    m_finderTrash =
+        button(L10n::moveAppTrash(), "recent.finderTrash", &RecentController::moveTrash);
     m_finderTrash->setToolTip(L10n::moveAppTrashHelp());
     m_finderTrash->hide();
 
     m_menuButtons = std::make_unique<QWidget>();
-    m_renameButton = button(L10n::libraryRename(), "recent.rename", &RecentController::renameSelected);
+    m_renameButton =
+        button(L10n::libraryRename(), "recent.rename", &RecentController::renameSelected);
     m_tagsButton = button(L10n::libraryTags(), "recent.tags", &RecentController::editTags);
     m_keepButton = button(L10n::keep(), "recent.keep", &RecentController::toggleKeep);
     m_trashButton = button(L10n::moveToTrash(), "recent.trash", &RecentController::toggleTrash);
@@ -242,9 +243,9 @@ QWidget* RecentController::makeActionRow() {
 
     auto* layout = new QHBoxLayout;
     layout->setSpacing(6);
-    for (QWidget* placed : std::initializer_list<QWidget*>{m_reopenButton, m_copyButton,
-                                                           m_textButton, m_exportButton,
-                                                           m_combineButton, m_guideButton})
+    for (QWidget* placed :
+         std::initializer_list<QWidget*>{m_reopenButton, m_copyButton, m_textButton, m_exportButton,
+                                         m_combineButton, m_guideButton})
         layout->addWidget(placed);
     layout->addStretch(1);
     layout->addWidget(m_managementButton);

@@ -150,7 +150,8 @@ public:
     // The built-in check over a library of two stored shots (one with stored text holding
     // "NATIVE_SAVED_TOKEN" and the tag 업무): ten named checks; throws what a refresh or a
     // search throws.
-    static Task<std::map<QString, bool>> verifyDetachedLibrary(std::shared_ptr<RecentWorkspace> workspace);
+    static Task<std::map<QString, bool>>
+    verifyDetachedLibrary(std::shared_ptr<RecentWorkspace> workspace);
 
     // Installed by the shell: the selected shots, in row order, to a new guide or to the
     // composition window, and the guide library.

@@ -53,8 +53,8 @@ bool RecentController::qualifiesAsImages(const std::vector<RecentItem>& items,
 
 void RecentController::updateActions() {
     const std::vector<RecentItem> items = selectedItems();
-    const std::optional<RecentItem> single = items.size() == 1 ? std::optional(items.front())
-                                                               : std::nullopt;
+    const std::optional<RecentItem> single =
+        items.size() == 1 ? std::optional(items.front()) : std::nullopt;
     const bool accepting = m_acceptingChanges;
     const bool trashSegment = m_filter->selectedSegment() == 2;
     const bool none = items.empty();
@@ -80,9 +80,9 @@ void RecentController::updateActions() {
     m_copyButton->setHidden(trashSegment || singleIsClip);
     m_copyButton->setEnabled(canCopySelection());
 
-    m_exportButton->setText(!single          ? L10n::libraryBulkExport()
-                            : singleIsClip   ? L10n::clipExport()
-                                             : L10n::exportImage());
+    m_exportButton->setText(!single        ? L10n::libraryBulkExport()
+                            : singleIsClip ? L10n::clipExport()
+                                           : L10n::exportImage());
     m_exportButton->setHidden(trashSegment || none);
     m_exportButton->setEnabled(accepting && !trashSegment && !none && m_bulkIDs.empty() &&
                                !anyBusy);

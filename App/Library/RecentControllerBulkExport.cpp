@@ -109,8 +109,8 @@ Task<void> RecentController::bulkExported(QPointer<RecentController> self,
         exportItems.push_back({.id = item.id(),
                                .kind = item.kind(),
                                .title = item.shot() ? item.shot()->title : item.clip()->title});
-    const RecentBulkExporter exporter(workspace->documentStore(), workspace->clipStore(),
-                                      workspace, std::move(chosen));
+    const RecentBulkExporter exporter(workspace->documentStore(), workspace->clipStore(), workspace,
+                                      std::move(chosen));
     std::optional<Result<LibraryBulkExportReport, std::variant<DocumentFailure, FileError>>>
         outcome;
     std::exception_ptr stopped;
@@ -125,9 +125,10 @@ Task<void> RecentController::bulkExported(QPointer<RecentController> self,
         if (outcome && *outcome)
             self->finishBulkExport(*run, **outcome);
         else if (outcome)
-            self->failBulkExport(*run, std::make_exception_ptr(RecentFailure(std::visit(
-                                           [](const auto& reason) { return bulkRunFailureText(reason); },
-                                           outcome->error()))));
+            self->failBulkExport(
+                *run, std::make_exception_ptr(RecentFailure(
+                          std::visit([](const auto& reason) { return bulkRunFailureText(reason); },
+                                     outcome->error()))));
         else
             self->failBulkExport(*run, stopped);
     }
@@ -152,8 +153,7 @@ void RecentController::failBulkExport(const BulkRun& run, const std::exception_p
         m_terminationFailures.append(recentErrorDescription(error));
 }
 
-void RecentController::finishBulkExport(const BulkRun& run,
-                                        const LibraryBulkExportReport& report) {
+void RecentController::finishBulkExport(const BulkRun& run, const LibraryBulkExportReport& report) {
     const std::vector<LibraryBulkExportResult> failed = report.failures();
     QSet<QUuid> failedIDs;
     for (const LibraryBulkExportResult& result : failed)

@@ -42,9 +42,9 @@ void RecentController::change(const QUuid& id, ChangeOperation operation) {
     std::shared_ptr<DocumentReference> hold;
     if (listed == m_allDocuments.end() || !listed->clip())
         hold = m_workspace->hold(id);
-    m_changes.emplace(id, m_tasks.spawn(changed(this, m_workspace, std::move(hold),
-                                                std::move(operation), m_presentationGeneration,
-                                                id)));
+    m_changes.emplace(id,
+                      m_tasks.spawn(changed(this, m_workspace, std::move(hold),
+                                            std::move(operation), m_presentationGeneration, id)));
     updateActions();
 }
 
@@ -91,9 +91,9 @@ void RecentController::editTags() {
                     [this](const RecentItem& item) { return isBusy(item.id()); }))
         return;
     // Several items start empty: the tags entered replace the tags of every one of them.
-    const QString text =
-        items.size() == 1 ? m_itemTags.value(items.front().id()).join(QStringLiteral(", "))
-                          : QString();
+    const QString text = items.size() == 1
+                             ? m_itemTags.value(items.front().id()).join(QStringLiteral(", "))
+                             : QString();
     const QPointer<RecentController> self(this);
     m_askText(m_window.get(), {L10n::libraryTags(), L10n::libraryTagsHelp(), text},
               [self, items](std::optional<QString> entered) {

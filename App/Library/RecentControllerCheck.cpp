@@ -43,8 +43,8 @@ RecentController::verifyDetachedLibrary(std::shared_ptr<RecentWorkspace> workspa
     const qsizetype windowCount = QGuiApplication::allWindows().size();
     auto root = std::make_unique<QWidget>();
     root->resize(820, 440);
-    auto controller = std::make_unique<RecentController>(
-        std::move(workspace), Services{.detachedRoot = root.get()});
+    auto controller = std::make_unique<RecentController>(std::move(workspace),
+                                                         Services{.detachedRoot = root.get()});
     RecentController& recent = *controller;
     const auto awaitSearch = [&recent]() -> Task<void> {
         if (recent.m_searchTask && recent.isSearchPending())

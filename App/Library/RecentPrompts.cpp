@@ -66,7 +66,7 @@ void chooseExportFolder(QWidget* window, std::function<void(std::optional<QStrin
     QObject::connect(panel, &QFileDialog::finished, panel, [done, panel](int result) {
         const QStringList chosen = panel->selectedFiles();
         done(result == QDialog::Accepted && !chosen.isEmpty() ? std::optional(chosen.first())
-                                                               : std::nullopt);
+                                                              : std::nullopt);
     });
     panel->open();
 }

@@ -55,8 +55,8 @@ Task<void> storeLibraryFixture(DocumentStore& library) {
         if (index == 0) {
             // Named, not a braced temporary in the co_await: GCC 12 destroys such a temporary
             // twice.
-            DocumentStore::TextSave save{snapshot, TextRecognitionConfiguration(), text, text, {},
-                                         std::nullopt};
+            DocumentStore::TextSave save{
+                snapshot, TextRecognitionConfiguration(), text, text, {}, std::nullopt};
             const auto saved = co_await library.saveText(std::move(save));
             if (!saved)
                 throw std::runtime_error("the fixture text was not stored");

@@ -54,7 +54,8 @@ Task<void> LibraryBridge::loaded(LibraryBridge* self, std::vector<QUuid> ids, Ha
     for (const auto& hold : holds) {
         co_await hold->waitUntilRegistered();
         checkCancellation();
-        auto snapshot = co_await self->m_workspace->documentStore()->loadSnapshot(hold->documentID());
+        auto snapshot =
+            co_await self->m_workspace->documentStore()->loadSnapshot(hold->documentID());
         checkCancellation();
         if (!snapshot) {
             failure = errorDescription(snapshot.error());

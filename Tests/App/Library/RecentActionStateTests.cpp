@@ -46,9 +46,16 @@ TEST_F(RecentActionStateTests, SelectionsEnableHideAndTitleTheActions) {
 
     // Two idle shots.
     select({first.id, second.id});
-    expectEnabled({.combine = true, .guide = true, .rename = false, .tags = true,
-                   .reopen = false, .copy = false, .exportEnabled = true, .keep = true,
-                   .trash = true, .text = false});
+    expectEnabled({.combine = true,
+                   .guide = true,
+                   .rename = false,
+                   .tags = true,
+                   .reopen = false,
+                   .copy = false,
+                   .exportEnabled = true,
+                   .keep = true,
+                   .trash = true,
+                   .text = false});
     EXPECT_EQ(controller->exportButton()->text(), L10n::libraryBulkExport());
     EXPECT_FALSE(controller->copyButton()->isHidden());
     EXPECT_TRUE(controller->textButton()->isHidden());
@@ -56,24 +63,45 @@ TEST_F(RecentActionStateTests, SelectionsEnableHideAndTitleTheActions) {
 
     // A shot and a clip: no combining, no guide.
     select({first.id, clip.id});
-    expectEnabled({.combine = false, .guide = false, .rename = false, .tags = true,
-                   .reopen = false, .copy = false, .exportEnabled = true, .keep = true,
-                   .trash = true, .text = false});
+    expectEnabled({.combine = false,
+                   .guide = false,
+                   .rename = false,
+                   .tags = true,
+                   .reopen = false,
+                   .copy = false,
+                   .exportEnabled = true,
+                   .keep = true,
+                   .trash = true,
+                   .text = false});
 
     // A single clip.
     select({clip.id});
-    expectEnabled({.combine = false, .guide = false, .rename = true, .tags = true,
-                   .reopen = true, .copy = false, .exportEnabled = true, .keep = true,
-                   .trash = true, .text = false});
+    expectEnabled({.combine = false,
+                   .guide = false,
+                   .rename = true,
+                   .tags = true,
+                   .reopen = true,
+                   .copy = false,
+                   .exportEnabled = true,
+                   .keep = true,
+                   .trash = true,
+                   .text = false});
     EXPECT_EQ(controller->exportButton()->text(), L10n::clipExport());
     EXPECT_TRUE(controller->copyButton()->isHidden());
     EXPECT_TRUE(controller->textButton()->isHidden());
 
     // A single shot: its own export window, its text, a guide but no combining.
     select({first.id});
-    expectEnabled({.combine = false, .guide = true, .rename = true, .tags = true,
-                   .reopen = true, .copy = true, .exportEnabled = true, .keep = true,
-                   .trash = true, .text = true});
+    expectEnabled({.combine = false,
+                   .guide = true,
+                   .rename = true,
+                   .tags = true,
+                   .reopen = true,
+                   .copy = true,
+                   .exportEnabled = true,
+                   .keep = true,
+                   .trash = true,
+                   .text = true});
     EXPECT_EQ(controller->exportButton()->text(), L10n::exportImage());
 
     // Nothing selected: combining and guides step out of the row.
@@ -128,9 +156,16 @@ TEST_F(RecentActionStateTests, WorkUnderWayDisablesWhatItBlocks) {
     ParkedContinuation<> gate;
     controller->change(busy.id, [gate]() -> Task<void> { co_await gate; });
     select({busy.id});
-    expectEnabled({.combine = false, .guide = false, .rename = false, .tags = false,
-                   .reopen = false, .copy = true, .exportEnabled = false, .keep = false,
-                   .trash = false, .text = false});
+    expectEnabled({.combine = false,
+                   .guide = false,
+                   .rename = false,
+                   .tags = false,
+                   .reopen = false,
+                   .copy = true,
+                   .exportEnabled = false,
+                   .keep = false,
+                   .trash = false,
+                   .text = false});
     // A second change of the busy item is dropped, not queued.
     bool secondRan = false;
     controller->change(busy.id, [&secondRan]() -> Task<void> {
@@ -172,9 +207,16 @@ TEST_F(RecentActionStateTests, QuittingDisablesEveryWorkActionButCopy) {
     showLibrary();
     select({shot.id});
     controller->stopAcceptingChanges();
-    expectEnabled({.combine = false, .guide = false, .rename = false, .tags = false,
-                   .reopen = false, .copy = true, .exportEnabled = false, .keep = false,
-                   .trash = false, .text = false});
+    expectEnabled({.combine = false,
+                   .guide = false,
+                   .rename = false,
+                   .tags = false,
+                   .reopen = false,
+                   .copy = true,
+                   .exportEnabled = false,
+                   .keep = false,
+                   .trash = false,
+                   .text = false});
     EXPECT_FALSE(controller->finderTrash()->isEnabled());
     controller->resumeAcceptingChanges();
     settle();

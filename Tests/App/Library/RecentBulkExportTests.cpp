@@ -133,9 +133,9 @@ TEST_F(RecentBulkExportTests, AShotEditedWhileThePanelIsOpenFailsAndTheRetryTake
     settleExport();
     const QDir again = exportFolder();
     EXPECT_EQ(contents(again.filePath(fileName("Edited", edited.id, "png"))), recipePNG(edited.id));
-    EXPECT_EQ(QImage::fromData(contents(again.filePath(fileName("Edited", edited.id, "png"))))
-                  .size(),
-              QSize(32, 24));
+    EXPECT_EQ(
+        QImage::fromData(contents(again.filePath(fileName("Edited", edited.id, "png")))).size(),
+        QSize(32, 24));
     EXPECT_TRUE(controller->failedExports().empty());
 }
 

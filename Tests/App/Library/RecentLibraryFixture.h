@@ -185,8 +185,8 @@ protected:
         ShotDocument document = shotOf({width, height}, title);
         const QByteArray png = encodedPng(width, height);
         EXPECT_TRUE(runUntilComplete(library->checkpoint(RenderSnapshot(
-                                         ImageAsset::fromArchivedPngData(png, 64).value(),
-                                         document, DocumentAssets::empty())))
+                                         ImageAsset::fromArchivedPngData(png, 64).value(), document,
+                                         DocumentAssets::empty())))
                         .hasValue());
         return runUntilComplete(library->metadata(document.id)).value();
     }
@@ -227,9 +227,8 @@ protected:
     // Waits until every change has ended, the retention pass it queued too, and the list has
     // reloaded after them.
     void settleChanges() {
-        ASSERT_TRUE(becomes([&] {
-            return controller->runningChanges() == 0 && !shots->isStorageRunning();
-        }));
+        ASSERT_TRUE(becomes(
+            [&] { return controller->runningChanges() == 0 && !shots->isStorageRunning(); }));
         runUntilComplete(settled());
         settle();
     }
@@ -249,8 +248,7 @@ protected:
     }
     std::optional<RecentItem> listed(const QUuid& id) const {
         const int row = rowOf(id);
-        return row < 0 ? std::nullopt
-                       : std::optional(controller->documents()[std::size_t(row)]);
+        return row < 0 ? std::nullopt : std::optional(controller->documents()[std::size_t(row)]);
     }
     ShotDocument storedShot(const QUuid& id) {
         return runUntilComplete(library->metadata(id)).value();

@@ -21,9 +21,11 @@ protected:
         storeShot(QStringLiteral("Plain"));
         const RenderSnapshot snapshot = runUntilComplete(library->loadSnapshot(tagged.id)).value();
         const QString token = QStringLiteral("NATIVE_SAVED_TOKEN");
-        ASSERT_TRUE(runUntilComplete(library->saveText({snapshot, TextRecognitionConfiguration(),
-                                                        token, token, {}, std::nullopt}))
-                        .hasValue());
+        ASSERT_TRUE(
+            runUntilComplete(
+                library->saveText(
+                    {snapshot, TextRecognitionConfiguration(), token, token, {}, std::nullopt}))
+                .hasValue());
         ASSERT_TRUE(
             runUntilComplete(library->setTags(tagged.id, {QStringLiteral("업무")})).hasValue());
     }

@@ -6,8 +6,8 @@
 #include "App/Kit/Controls/ChromeButton.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Library/RecentController.h"
-#include "App/Library/RecentSegments.h"
 #include "App/Library/RecentList.h"
+#include "App/Library/RecentSegments.h"
 #include "App/Library/RecentThumbnailCell.h"
 #include "App/Library/RecentWindow.h"
 #include "App/Shell/LibraryBridge.h"
@@ -52,9 +52,8 @@ protected:
     // Opens the More menu and picks the enabled item `steps` down from the top.
     void pickFromMoreMenu(RecentController& recent, int steps) {
         click(globalCentre(*recent.managementButton()));
-        ASSERT_TRUE(eventually([&] {
-            return recent.managementMenu() && recent.managementMenu()->isVisible();
-        }));
+        ASSERT_TRUE(eventually(
+            [&] { return recent.managementMenu() && recent.managementMenu()->isVisible(); }));
         for (int step = 0; step < steps; ++step)
             xdotool({"key", "Down"});
         xdotool({"key", "Return"});
@@ -199,9 +198,8 @@ TEST_F(LibraryWindowDesktopTests, ADoubleClickReopensTheShotAndCtrlCCopiesItsIma
     const QPoint row = rowCentre(*recent, 0);
     xdotool({"mousemove", "--sync", QString::number(row.x()), QString::number(row.y())});
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    ASSERT_TRUE(eventually([&] {
-        return workspace().shot(id) && workspace().shot(id)->panel()->isVisible();
-    }));
+    ASSERT_TRUE(eventually(
+        [&] { return workspace().shot(id) && workspace().shot(id)->panel()->isVisible(); }));
     EXPECT_TRUE(eventually([&] { return !recent->window()->isVisible(); }));
 }
 
