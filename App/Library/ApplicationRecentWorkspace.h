@@ -25,7 +25,26 @@ public:
     bool isStorageRunning() const override;
     QString storageFailure() const override;
     void retryStorage() override;
+    void moveTrashToSystemTrash() override;
     QScreen* activeShotScreen() const override;
+
+    std::shared_ptr<DocumentReference> hold(const QUuid& id) override;
+    bool isShotOpen(const QUuid& id) const override;
+    bool isClipOpen(const QUuid& id) const override;
+    DocumentSession* openShotSession(const QUuid& id) const override;
+    ClipSession* openClipSession(const QUuid& id) const override;
+    Task<void> closeShot(QUuid id) override;
+    Task<void> closeClip(QUuid id) override;
+    Task<void> waitForShotCheckpoint(QUuid id) override;
+    std::optional<TaskHandle<ClipboardCopyResult>> copyShot(const QUuid& id,
+                                                            CopyCompletion completion) override;
+    void reportOutputFailure(const QString& message) override;
+    void reopenShot(const QUuid& id, Completion completion) override;
+    void reopenClip(const QUuid& id, Completion completion) override;
+    bool runShotCommand(const QUuid& id, ShotCommand command) override;
+    bool saveOpenClip(const QUuid& id) override;
+    Task<Result<void, ClipMediaError>> exportClipMovie(ClipSnapshot snapshot,
+                                                       QString path) override;
 
 private:
     QPointer<ShotWorkspace> m_shots;

@@ -1,5 +1,5 @@
 // Construction, the window's layout, the change observers, starting refreshes, retiring the
-// presentation, the action state and the failure line.
+// presentation and the failure line.
 
 #include "App/Library/RecentController.h"
 
@@ -67,8 +67,14 @@ RecentController::RecentController(std::shared_ptr<RecentWorkspace> workspace, S
     , m_clipThumbnails(services.clipThumbnails ? std::move(services.clipThumbnails)
                        : m_workspace->clipStore()
                            ? std::make_shared<ClipThumbnails>(m_workspace->clipStore())
-                           : nullptr) {
-    buildWindow();
+                           : nullptr)
+    , m_askText(services.askText ? std::move(services.askText) : RecentTextAsker(&askInSheet))
+    , m_chooseFolder(services.chooseFolder ? std::move(services.chooseFolder)
+                                           : RecentFolderChooser(&chooseExportFolder)) {
+    if (services.detachedRoot)
+        buildContent(services.detachedRoot);
+    else
+        buildWindow();
     observeLibrary();
     updateActions();
 }
@@ -85,7 +91,11 @@ void RecentController::buildWindow() {
     m_window->setWindowTitle(L10n::uiRecentTitle());
     m_window->resize(820, 440);
     m_window->setMinimumSize(790, 360);
+    m_window->copyImage = [this] { copySelectedImage(); };
+    buildContent(m_window.get());
+}
 
+void RecentController::buildContent(QWidget* rootView) {
     m_table = new RecentList;
     m_table->setAccessibleName(L10n::localCaptureList());
     m_table->setSource({
@@ -100,13 +110,14 @@ void RecentController::buildWindow() {
         .removed = [](RecentThumbnailCell& cell, int) { cell.cancelThumbnail(); },
     });
     connect(m_table, &RecentList::selectionChanged, this, &RecentController::updateActions);
+    connect(m_table, &RecentList::activated, this, &RecentController::reopen);
 
     auto* listArea = new QGridLayout;
     listArea->setContentsMargins(0, 0, 0, 0);
     listArea->addWidget(m_table, 0, 0);
     listArea->addWidget(makeEmptyState(), 0, 0, Qt::AlignCenter);
 
-    auto* root = new QVBoxLayout(m_window.get());
+    auto* root = new QVBoxLayout(rootView);
     root->setContentsMargins(0, 12, 0, 10);
     root->setSpacing(0);
     const auto padded = [root](QWidget* widget, int margin, int above) {
@@ -142,12 +153,16 @@ QWidget* RecentController::makeHeaderRow() {
     m_filter = new RecentSegments({L10n::recents(), L10n::keptItems(), L10n::trash()});
     m_filter->setObjectName(QStringLiteral("recent.filter"));
     connect(m_filter, &RecentSegments::chosen, this, &RecentController::reload);
+    auto* guides = new ChromeButton(QStringLiteral("list.number"), L10n::uiRecentGuides());
+    guides->setObjectName(QStringLiteral("recent.guides"));
+    connect(guides, &QAbstractButton::clicked, this, &RecentController::openGuides);
     auto* layout = new QHBoxLayout;
     layout->setSpacing(8);
     layout->addWidget(title);
     layout->addWidget(m_search, 1);
     layout->addStretch(0);
     layout->addWidget(m_filter);
+    layout->addWidget(guides);
     return fixedRow(layout, 28);
 }
 
@@ -186,32 +201,54 @@ QWidget* RecentController::makeFilterRow() {
 }
 
 QWidget* RecentController::makeActionRow() {
-    auto* reopen = new ChromeTextButton(L10n::reopen());
-    reopen->setEmphasized(true);
-    auto* copy = new ChromeTextButton(L10n::copyImage());
-    copy->setObjectName(QStringLiteral("recent.copy"));
-    copy->setToolTip(L10n::copyImageShortcut());
-    auto* text = new ChromeButton(QStringLiteral("text.viewfinder"), L10n::extractText());
-    auto* exportButton = new ChromeTextButton(L10n::clipExport());
-    auto* combine = new ChromeTextButton(L10n::compositionMenu());
-    auto* guide = new ChromeTextButton(L10n::guideFromSelection());
-    auto* more = new ChromeButton(QStringLiteral("ellipsis"), L10n::uiAdvanced());
-    m_retryExportButton = new ChromeTextButton(L10n::libraryRetryExport());
+    const auto button = [this](const QString& title, const char* name, Action action) {
+        auto* made = new ChromeTextButton(title);
+        made->setObjectName(QString::fromLatin1(name));
+        m_buttonActions.emplace(made, action);
+        connect(made, &QAbstractButton::clicked, this, action);
+        return made;
+    };
+    m_reopenButton = button(L10n::reopen(), "recent.reopen", &RecentController::reopen);
+    m_reopenButton->setEmphasized(true);
+    m_copyButton = button(L10n::copyImage(), "recent.copy", &RecentController::copySelectedImage);
+    m_copyButton->setToolTip(L10n::copyImageShortcut());
+    m_textButton = new ChromeButton(QStringLiteral("text.viewfinder"), L10n::extractText());
+    m_textButton->setObjectName(QStringLiteral("recent.text"));
+    connect(m_textButton, &QAbstractButton::clicked, this, &RecentController::showSelectedText);
+    m_exportButton =
+        button(L10n::clipExport(), "recent.export", &RecentController::exportSelectedClip);
+    m_combineButton =
+        button(L10n::compositionMenu(), "recent.combine", &RecentController::combineSelected);
+    m_guideButton =
+        button(L10n::guideFromSelection(), "recent.guide", &RecentController::createGuide);
+    m_managementButton = new ChromeButton(QStringLiteral("ellipsis"), L10n::uiAdvanced());
+    m_managementButton->setObjectName(QStringLiteral("recent.more"));
+    connect(m_managementButton, &QAbstractButton::clicked, this, &RecentController::showManagement);
+    m_retryExportButton = button(L10n::libraryRetryExport(), "recent.retryExport",
+                                 &RecentController::retryBulkExport);
     m_retryExportButton->hide();
-    m_finderTrash = new ChromeTextButton(L10n::moveAppTrash());
-    m_finderTrash->setObjectName(QStringLiteral("recent.finderTrash"));
+    m_finderTrash =
+        button(L10n::moveAppTrash(), "recent.finderTrash", &RecentController::moveTrash);
     m_finderTrash->setToolTip(L10n::moveAppTrashHelp());
     m_finderTrash->hide();
-    m_actionButtons = {
-        reopen, copy, text, exportButton, combine, guide, more, m_retryExportButton, m_finderTrash};
+
+    m_menuButtons = std::make_unique<QWidget>();
+    m_renameButton =
+        button(L10n::libraryRename(), "recent.rename", &RecentController::renameSelected);
+    m_tagsButton = button(L10n::libraryTags(), "recent.tags", &RecentController::editTags);
+    m_keepButton = button(L10n::keep(), "recent.keep", &RecentController::toggleKeep);
+    m_trashButton = button(L10n::moveToTrash(), "recent.trash", &RecentController::toggleTrash);
+    for (ChromeTextButton* held : {m_renameButton, m_tagsButton, m_keepButton, m_trashButton})
+        held->setParent(m_menuButtons.get());
+
     auto* layout = new QHBoxLayout;
     layout->setSpacing(6);
-    for (QWidget* button : {static_cast<QWidget*>(reopen), static_cast<QWidget*>(copy),
-                            static_cast<QWidget*>(text), static_cast<QWidget*>(exportButton),
-                            static_cast<QWidget*>(combine), static_cast<QWidget*>(guide)})
-        layout->addWidget(button);
+    for (QWidget* placed :
+         std::initializer_list<QWidget*>{m_reopenButton, m_copyButton, m_textButton, m_exportButton,
+                                         m_combineButton, m_guideButton})
+        layout->addWidget(placed);
     layout->addStretch(1);
-    layout->addWidget(more);
+    layout->addWidget(m_managementButton);
     layout->addWidget(m_retryExportButton);
     layout->addWidget(m_finderTrash);
     return fixedRow(layout, 32);
@@ -226,9 +263,15 @@ QWidget* RecentController::makeStatusArea() {
         if (!self)
             return;
         self->updateActions();
-        // The change that ends a running pass refreshes the list.
-        if (!self->m_workspace->isStorageRunning() && self->m_window->isVisible())
+        // The change that ends a running pass refreshes the list. Every change of an item ends
+        // with such a pass (its hold's release queues one): the failure it reported stays in
+        // the note line unless the refresh has one of its own.
+        if (!self->m_workspace->isStorageRunning() && self->isOnScreen()) {
+            const std::optional<QString> failure = self->m_workFeedback;
             self->reload();
+            self->m_workFeedback = failure;
+            self->updateActions();
+        }
     };
     auto* area = new QWidget;
     auto* layout = new QVBoxLayout(area);
@@ -266,6 +309,8 @@ void RecentController::placeWindow() {
 }
 
 void RecentController::show() {
+    if (!m_window)
+        return;
     if (!m_window->isVisible())
         placeWindow();
     m_window->showNormal();
@@ -341,24 +386,6 @@ void RecentController::retirePresentation() {
 void RecentController::windowDidDeminiaturize() {
     reload();
     resumeThumbnailRequests();
-}
-
-void RecentController::updateActions() {
-    for (QWidget* button : m_actionButtons)
-        button->setEnabled(false);
-    // A failure outranks the count, and turns the line red until the next refresh begins.
-    const QString text = m_workFeedback.value_or(L10n::recentsNote(qsizetype(m_documents.size())));
-    m_note->setText(text);
-    m_note->setToolTip(text);
-    m_note->setColor(m_workFeedback ? libraryFailureColor() : Chrome::secondary());
-}
-
-std::vector<RecentItem> RecentController::selectedItems() const {
-    std::vector<RecentItem> items;
-    for (const int index : m_table->selectedRows())
-        if (index >= 0 && std::size_t(index) < m_documents.size())
-            items.push_back(m_documents[std::size_t(index)]);
-    return items;
 }
 
 QString RecentController::indexPath() const {

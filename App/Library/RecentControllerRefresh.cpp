@@ -49,6 +49,22 @@ LibrarySearchRecord fallbackRecord(const RecentItem& item) {
 
 } // namespace
 
+// Installs the index it opens even when the refresh that asked for it was overtaken.
+Task<std::optional<QString>> RecentController::indexOpened(QPointer<RecentController> self,
+                                                           QString path) {
+    co_await resumeOn(ThreadPool::blockingIO());
+    auto opened = LocalSearchIndex::recovering(path);
+    co_await resumeOnMainThread();
+    if (!self)
+        throw CancellationError();
+    self->m_indexOpening.reset();
+    if (!opened)
+        co_return recentSearchOpenError(opened.error());
+    if (!self->m_searchIndex && !self->m_recoveringSearch)
+        self->m_searchIndex = std::move(*opened);
+    co_return std::nullopt;
+}
+
 Task<void> RecentController::refresh(QUuid generation) {
     return refreshed(this, generation);
 }
@@ -114,15 +130,16 @@ Task<void> RecentController::refreshed(QPointer<RecentController> self, QUuid ge
         // The rebuild opens the file itself and reloads when it is done.
         if (self->m_recoveringSearch)
             throw CancellationError();
-        const QString path = self->indexPath();
-        co_await resumeOn(ThreadPool::blockingIO());
-        auto opened = LocalSearchIndex::recovering(path);
+        // One opening for every refresh that waits: a second connection opening the file at
+        // the same time would find it locked.
+        if (!self->m_indexOpening)
+            self->m_indexOpening = self->m_tasks.spawn(indexOpened(self, self->indexPath()));
+        const TaskHandle<std::optional<QString>> opening = *self->m_indexOpening;
+        const std::optional<QString> failed = co_await opening.value();
         co_await resumeOnMainThread();
         check();
-        if (!opened)
-            throw RecentFailure(recentSearchOpenError(opened.error()));
-        if (!self->m_searchIndex)
-            self->m_searchIndex = std::move(*opened);
+        if (failed)
+            throw RecentFailure(*failed);
     }
     const std::shared_ptr<LocalSearchIndex> index = self->m_searchIndex;
     const auto snapshot = co_await index->beginSnapshot();
@@ -164,6 +181,8 @@ Task<void> RecentController::refreshed(QPointer<RecentController> self, QUuid ge
     }
     if (stopped) {
         co_await index->abandon(*snapshot);
+        // A newer refresh's snapshot rolls this one back: its stale snapshot is no failure.
+        check();
         std::rethrow_exception(stopped);
     }
 

@@ -17,6 +17,7 @@ public:
     const QString& text() const { return m_text; }
     void setText(const QString& text);
     void setColor(ChromeColor color);
+    const ChromeColor& color() const { return m_color; }
     void setAlignment(Qt::Alignment alignment);
 
     QSize sizeHint() const override;

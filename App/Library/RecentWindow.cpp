@@ -18,12 +18,16 @@ RecentWindow::RecentWindow(QWidget* parent)
 std::optional<bool> RecentWindow::enables(Command command) const {
     if (command == Command::close)
         return true;
+    if (command == Command::copy)
+        return recent && recent->canCopySelection();
     return std::nullopt;
 }
 
 void RecentWindow::perform(Command command) {
     if (command == Command::close)
         close();
+    else if (command == Command::copy && copyImage)
+        copyImage();
 }
 
 void RecentWindow::retire() {

@@ -426,6 +426,7 @@ private:
     std::optional<bool> validateActiveWindowItem(QAction& action);
     void saveKeyWindow(bool choosingDestination);
 
+    void installLibraryCallbacks(ShellLibrary& library);
     // Guides.
     std::shared_ptr<ShellGuides> guideSystem();
     std::optional<std::vector<RenderSnapshot>> settledOpenShots();

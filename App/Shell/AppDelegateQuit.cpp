@@ -103,6 +103,13 @@ Task<void> AppDelegate::runQuit(QPointer<AppDelegate> self) {
     if (!self)
         co_return;
     errors.append(self->m_guideImportFailures);
+    // The library's changes and exports: their failures since the quit began.
+    if (self->m_library) {
+        const QStringList failed = co_await self->m_library->prepareToTerminate();
+        if (!self)
+            co_return;
+        errors.append(failed);
+    }
     // Every accepted guide draft and export is written before quitting.
     if (const auto guides = self->m_guideSystem) {
         const QStringList failed = co_await guides->prepareToTerminate();

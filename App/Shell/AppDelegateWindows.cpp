@@ -149,10 +149,29 @@ void AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
 void AppDelegate::showRecent() {
     if (m_terminating || !m_workspace)
         return;
-    if (!m_library && m_makeLibrary)
+    if (!m_library && m_makeLibrary) {
         m_library = m_makeLibrary(*m_workspace, m_clips.get());
+        if (m_library)
+            installLibraryCallbacks(*m_library);
+    }
     if (m_library)
         m_library->show();
+}
+
+void AppDelegate::installLibraryCallbacks(ShellLibrary& library) {
+    const QPointer<AppDelegate> self(this);
+    library.onCreateGuide = [self](std::vector<RenderSnapshot> snapshots) {
+        if (self && !self->m_terminating)
+            self->createGuideFromSnapshots(std::move(snapshots));
+    };
+    library.onCombineImages = [self](std::vector<RenderSnapshot> snapshots) {
+        if (self && !self->m_terminating && self->m_makeImageComposition && snapshots.size() >= 2)
+            self->compositionController().loadSnapshots(std::move(snapshots), true);
+    };
+    library.onOpenGuides = [self] {
+        if (self)
+            self->showGuideLibrary();
+    };
 }
 
 void AppDelegate::showShortcutSettings() {

@@ -2,6 +2,11 @@
 
 #include "App/Shell/ShellLibrary.h"
 
+#include "VistrelKit/Runtime/MainExecutor.h"
+#include "VistrelKit/Runtime/TaskScope.h"
+
+#include <QUuid>
+
 #include <memory>
 
 namespace vistrel {
@@ -26,10 +31,17 @@ public:
     void libraryChanged() override;
     void retire() override;
     void resume() override;
+    Task<QStringList> prepareToTerminate() override;
 
 private:
+    using Handoff = std::function<void(std::vector<RenderSnapshot>)> ShellLibrary::*;
+
+    // Loads the shots under holds and hands them on; a failure shows in the note line.
+    static Task<void> loaded(LibraryBridge* self, std::vector<QUuid> ids, Handoff handoff);
+
     std::shared_ptr<ApplicationRecentWorkspace> m_workspace;
     std::unique_ptr<RecentController> m_controller;
+    TaskScope m_tasks{MainExecutor::shared()};
 };
 
 } // namespace vistrel

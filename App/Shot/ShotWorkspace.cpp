@@ -413,15 +413,17 @@ TaskHandle<bool> ShotWorkspace::checkpoint(const std::shared_ptr<DocumentSession
         LatestCheckpointWriter<RenderSnapshot>* created = writer.get();
         const QPointer<ShotWorkspace> self(this);
         writer->setOnResult(
-            [self](const LatestCheckpointWriter<RenderSnapshot>::WriteResult& result) {
+            [self, id](const LatestCheckpointWriter<RenderSnapshot>::WriteResult& result) {
                 if (!self) {
                     return;
                 }
                 if (result) {
+                    self->m_checkpointFailures.erase(id);
                     emit self->libraryDidChange();
                 } else {
-                    self->reportError(
-                        {QStringLiteral("Vistrel.Store"), 1, errorMessage(result.error())});
+                    const QString message = errorMessage(result.error());
+                    self->m_checkpointFailures.insert_or_assign(id, message);
+                    self->reportError({QStringLiteral("Vistrel.Store"), 1, message});
                 }
             });
         writer->setOnIdle([self, id, created] {
@@ -444,6 +446,17 @@ Task<void> ShotWorkspace::waitForCheckpoints() {
         Task<bool> idle = m_checkpoints.begin()->second->waitUntilIdle();
         co_await std::move(idle);
         co_await resumeOnMainThread();
+    }
+}
+
+Task<void> ShotWorkspace::waitForCheckpoint(QUuid id) {
+    const std::weak_ptr<bool> alive = m_alive;
+    co_await waitForCheckpoints();
+    if (!isAlive(alive)) {
+        co_return;
+    }
+    if (const auto failed = m_checkpointFailures.find(id); failed != m_checkpointFailures.end()) {
+        throw OutputError(failed->second);
     }
 }
 

@@ -140,6 +140,9 @@ public:
     // Storage.
     TaskHandle<bool> checkpoint(const std::shared_ptr<DocumentSession>& session);
     Task<void> waitForCheckpoints();
+    // Waits like waitForCheckpoints(), then throws the shot's write error (OutputError) while its
+    // last checkpoint failed.
+    Task<void> waitForCheckpoint(QUuid id);
     void enqueueStorage(StorageOperation operation);
     bool isStorageRunning() const { return m_storageTask.has_value(); }
     const QString& storageFailure() const { return m_storageFailure; }
@@ -155,6 +158,7 @@ public:
     void retireReopens();
     // After a quit was cancelled.
     void resumeReopens() { m_acceptingReopens = true; }
+    bool isAcceptingReopens() const { return m_acceptingReopens; }
     Task<void> waitForPendingReopens();
     std::optional<TaskHandle<ClipboardCopyResult>>
     copyDocument(const QUuid& id, ImageClipboard::Completion completion);
@@ -235,6 +239,8 @@ private:
     std::map<QUuid, std::unique_ptr<ShotController>> m_shots;
     std::map<QUuid, std::shared_ptr<DocumentReference>> m_shotReferences;
     std::map<QUuid, std::unique_ptr<LatestCheckpointWriter<RenderSnapshot>>> m_checkpoints;
+    // The shots whose last checkpoint failed, with the store's text.
+    std::map<QUuid, QString> m_checkpointFailures;
     std::optional<QUuid> m_activeID;
     std::optional<QUuid> m_activeBeforeHiding;
     bool m_referencesAreHidden = false;

@@ -91,10 +91,12 @@ void ChromeTextButton::paintEvent(QPaintEvent*) {
         painter.drawEllipse(QRectF(x, bounds.center().y() - dotSize / 2, dotSize, dotSize));
         x += dotAdvance;
     }
-    const QColor titleColor = !isEnabled()
+    // An emphasised button keeps its light title when disabled: the palette's disabled grey
+    // would vanish into the faded fill.
+    const QColor titleColor = m_emphasized ? Chrome::inverseText().resolved(this)
+                              : !isEnabled()
                                   ? palette().color(QPalette::Disabled, QPalette::ButtonText)
-                              : m_emphasized ? Chrome::inverseText().resolved(this)
-                                             : Chrome::text().resolved(this);
+                                  : Chrome::text().resolved(this);
     painter.setPen(titleColor);
     painter.setFont(font());
     painter.drawText(QPointF(x, bounds.center().y() - metrics.height() / 2 + metrics.ascent()),

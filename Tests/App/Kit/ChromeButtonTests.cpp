@@ -11,7 +11,9 @@
 #include <QFontMetricsF>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace vistrel {
 namespace {
@@ -120,6 +122,28 @@ TEST_F(ChromeButtonTests, TextButtonFillsAndWidths) {
     text->setLeadingDotColor(QColor(Qt::red));
     EXPECT_EQ(text->sizeHint().width(), plain + 13);
     EXPECT_EQ(text->sizeHint().height(), 32);
+}
+
+// A disabled emphasised button's title stands apart from its faded fill.
+TEST_F(ChromeButtonTests, ADisabledEmphasisedTitleStaysReadable) {
+    auto* text = new ChromeTextButton("Open", &window);
+    text->setEmphasized(true);
+    text->setEnabled(false);
+    text->resize(text->sizeHint());
+    text->show();
+    QImage image = text->grab().toImage();
+    const QColor fill = image.pixelColor(image.width() / 2, 4);
+    // A style whose disabled grey is the faded fill's own colour, as the desktop's is nearly.
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, fill);
+    text->setPalette(palette);
+    image = text->grab().toImage();
+    // Inside the pill, clear of its rounded corners.
+    int widest = 0;
+    for (int y = 8; y < image.height() - 8; ++y)
+        for (int x = 8; x < image.width() - 8; ++x)
+            widest = std::max(widest, std::abs(qGray(image.pixel(x, y)) - qGray(fill.rgb())));
+    EXPECT_GT(widest, 40);
 }
 
 TEST_F(ChromeButtonTests, DisabledControlsAreSkippedByTab) {

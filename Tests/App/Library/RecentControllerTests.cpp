@@ -3,6 +3,7 @@
 
 #include "App/Kit/Chrome/ChromeEnvironment.h"
 #include "App/Kit/Chrome/ChromePopupLook.h"
+#include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Kit/LabelFit.h"
 #include "App/Library/RecentController.h"
@@ -15,6 +16,7 @@
 #include "VistrelKit/Library/LibraryFixtures.h"
 
 #include "VistrelKit/Clips/ClipStore.h"
+#include "VistrelKit/Document/DocumentReferences.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 #include "VistrelKit/Runtime/ManualClock.h"
@@ -65,6 +67,16 @@ public:
     QString storageFailure() const override { return {}; }
     void retryStorage() override {}
     QScreen* activeShotScreen() const override { return nullptr; }
+    std::shared_ptr<DocumentReference> hold(const QUuid& id) override {
+        if (!references)
+            references = std::make_unique<DocumentReferences>(shots->referenceStore());
+        return references->hold(id);
+    }
+    Task<Result<void, ClipMediaError>> exportClipMovie(ClipSnapshot, QString) override {
+        co_return failure(ClipMediaError(ClipFailure::unreadable));
+    }
+
+    std::unique_ptr<DocumentReferences> references;
 };
 
 class RecentControllerTests : public ::testing::Test {
@@ -188,8 +200,12 @@ TEST_F(RecentControllerTests, ListsNewestFirstWithShotsBeforeClipsOfTheSameDate)
     EXPECT_EQ(controller->note()->text(), L10n::recentsNote(3));
     EXPECT_FALSE(controller->emptyState()->isVisible());
     EXPECT_EQ(controller->table()->rowCount(), 3);
-    for (QWidget* button : controller->actionButtons())
-        EXPECT_FALSE(button->isEnabled());
+    // Nothing is selected: nothing acts on items.
+    for (QWidget* button : std::initializer_list<QWidget*>{
+             controller->renameButton(), controller->tagsButton(), controller->reopenButton(),
+             controller->copyButton(), controller->exportButton(), controller->keepButton(),
+             controller->trashButton(), controller->combineButton(), controller->guideButton()})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
 }
 
 TEST_F(RecentControllerTests, AnEmptyLibraryShowsTheEmptyState) {

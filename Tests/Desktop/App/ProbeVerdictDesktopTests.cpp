@@ -68,8 +68,8 @@ TEST(ProbeVerdictDesktop, HotKeyEventsTravelTheProductionRoadOnce) {
 }
 
 TEST(ProbeVerdictDesktop, TheFeedbackProbeNeedsAPrivateIdentity) {
-    const ProbeRun run = runProgram({"--self-test-feedback-playback"},
-                                    "app.ombrix.mac.probe.feedback");
+    const ProbeRun run =
+        runProgram({"--self-test-feedback-playback"}, "app.ombrix.mac.probe.feedback");
     ASSERT_EQ(run.status, 0) << run.output.toStdString() << run.errors.toStdString();
     const Json verdict = Json::parse(run.output.toStdString());
     EXPECT_EQ(verdict["check_count"], 11);
@@ -89,4 +89,9 @@ TEST(ProbeVerdictDesktop, TheObjectEditingProbeKeepsProjectFilesDurableUnseen) {
     EXPECT_EQ(verdict["passed"], true);
     EXPECT_EQ(verdict["inactive_invisible"], true);
     EXPECT_FALSE(verdict["checks"].empty());
+    // The library window's own check runs detached, among the probe's.
+    for (const char* check :
+         {"library_detached_refresh_loads_metadata", "library_saved_body_query_is_connected",
+          "library_probe_created_no_window"})
+        EXPECT_EQ(verdict["checks"][check], true) << check;
 }
