@@ -32,16 +32,6 @@ QString descriptionOf(const std::exception_ptr& error) {
     }
 }
 
-bool isCancellation(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 bool GuideController::ThumbnailRequest::operator==(const ThumbnailRequest& other) const {
@@ -115,7 +105,7 @@ void GuideController::previewArrived(const Request& request,
         return;
     if (result)
         m_preview->setImage(*result);
-    else if (!isCancellation(result.error()))
+    else if (!isCancellationError(result.error()))
         showError(descriptionOf(result.error()));
 }
 
