@@ -4,7 +4,6 @@
 
 namespace vistrel {
 
-// What a shot without a style of its own is drawn with.
 inline OutputStyle identityOutputStyle() {
     return {.transform = {.rotation = OutputTransform::Rotation::zero,
                           .flipHorizontal = false,

@@ -14,7 +14,8 @@ namespace vistrel {
 
 namespace {
 
-// The picker lives in a popup of its own under the swatch, gone once applied or cancelled.
+// Qt has no colour well, so the picker opens in a popup under the swatch and deletes itself on
+// close.
 void showPicker(CurrentInkButton& swatchButton, UserDefaults& defaults,
                 std::function<void(const InkColor&)> chosen) {
     auto* popup = new QWidget(&swatchButton, Qt::Popup);
@@ -63,7 +64,7 @@ QWidget* inspectorColorControl(MarkupInspector& inspector, const QString& title,
     field->setAccessibleName(title + QStringLiteral(" HEX"));
     layout->addWidget(field, 1);
 
-    // What the field falls back to when its text is refused.
+    // Shared by the field's action and the picker: both move the accepted text.
     struct State {
         QString accepted;
         std::function<void(const InkColor&)> apply;

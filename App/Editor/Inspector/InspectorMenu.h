@@ -15,14 +15,11 @@ namespace vistrel {
 
 namespace InspectorMenu {
 
-// Rows whose title names a visual choice get pictures for their items, the alignment row its
-// symbols.
+// Keyed by title, since a row knows nothing else of what it offers.
 void decorate(KeyboardPopUpButton& popUp, const QString& title);
 
 } // namespace InspectorMenu
 
-// A pop-up row over `values`, titled by `names`; a `value` it does not hold selects the first
-// item. Every choice goes to `apply`.
 template <class T>
 KeyboardPopUpButton* inspectorMenu(MarkupInspector& inspector, const QString& title,
                                    std::vector<T> values, const QStringList& names, const T& value,
