@@ -5,10 +5,9 @@
 namespace vistrel {
 
 ClipError::ClipError(QString domain, QString description, int code)
-    : m_domain(std::move(domain))
-    , m_code(code)
-    , m_description(std::move(description))
-    , m_bytes(m_description.toUtf8()) {
+    : DescribedError(std::move(description))
+    , m_domain(std::move(domain))
+    , m_code(code) {
 }
 
 ClipError::ClipError(ClipWorkError cause)

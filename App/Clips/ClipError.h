@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Clips/ClipStore.h"
 #include "VistrelKit/Values/ClipFailure.h"
+#include "VistrelKit/Values/DescribedError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +15,7 @@ namespace vistrel {
 // An error of the clip side as the user sees it: a domain ("Vistrel.Clip",
 // "Vistrel.ClipCheckpoint", "Vistrel.ClipTrim"), a code and the text. A failure of the store or
 // of the media keeps its cause, so that callers can tell a full export queue from the rest.
-class ClipError : public std::exception {
+class ClipError : public DescribedError {
 public:
     inline static const QString clipDomain = QStringLiteral("Vistrel.Clip");
     inline static const QString checkpointDomain = QStringLiteral("Vistrel.ClipCheckpoint");
@@ -27,18 +28,14 @@ public:
 
     const QString& domain() const { return m_domain; }
     int code() const { return m_code; }
-    const QString& description() const { return m_description; }
     const std::optional<ClipWorkError>& cause() const { return m_cause; }
     // The clip failure the cause holds, when it is one.
     std::optional<ClipFailure> failure() const;
-    const char* what() const noexcept override { return m_bytes.constData(); }
 
 private:
     QString m_domain;
     int m_code = 1;
-    QString m_description;
     std::optional<ClipWorkError> m_cause;
-    QByteArray m_bytes;
 };
 
 // The text shown for any error the clip side passes on.

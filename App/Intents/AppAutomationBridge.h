@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VistrelKit/Automation/AutomationResponse.h"
+#include "VistrelKit/Values/DescribedError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,20 +14,12 @@ class AutomationCommandRouter;
 
 // An unsuccessful automation response as the intents report it: domain "Vistrel.Automation",
 // code 1, the response's message as its description.
-class AutomationIntentError : public std::exception {
+class AutomationIntentError : public DescribedError {
 public:
     static constexpr const char* domain = "Vistrel.Automation";
     static constexpr int code = 1;
 
-    explicit AutomationIntentError(QString description)
-        : m_description(std::move(description))
-        , m_bytes(m_description.toUtf8()) {}
-    const QString& description() const { return m_description; }
-    const char* what() const noexcept override { return m_bytes.constData(); }
-
-private:
-    QString m_description;
-    QByteArray m_bytes;
+    using DescribedError::DescribedError;
 };
 
 // How the intents reach the application's one automation router: none until launch has

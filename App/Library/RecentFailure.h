@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Library/LibraryFailures.h"
 #include "VistrelKit/Library/LocalSearchIndex.h"
+#include "VistrelKit/Values/DescribedError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,22 +14,17 @@ namespace vistrel {
 
 // A failure of the library window's work with the text its note line shows; the search
 // index's own failure rides along, so that a damaged index can be rebuilt.
-class RecentFailure : public std::exception {
+class RecentFailure : public DescribedError {
 public:
     explicit RecentFailure(QString description,
                            std::optional<LocalSearchFailure> searchFailure = std::nullopt)
-        : m_description(std::move(description))
-        , m_searchFailure(std::move(searchFailure))
-        , m_bytes(m_description.toUtf8()) {}
+        : DescribedError(std::move(description))
+        , m_searchFailure(std::move(searchFailure)) {}
 
-    const QString& description() const { return m_description; }
     const std::optional<LocalSearchFailure>& searchFailure() const { return m_searchFailure; }
-    const char* what() const noexcept override { return m_bytes.constData(); }
 
 private:
-    QString m_description;
     std::optional<LocalSearchFailure> m_searchFailure;
-    QByteArray m_bytes;
 };
 
 // The text shown for any error the library's work passes on.

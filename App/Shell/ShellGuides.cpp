@@ -23,9 +23,8 @@ QString kindText(GuideError::Kind kind, QString description) {
 } // namespace
 
 GuideError::GuideError(Kind kind, QString description)
-    : m_kind(kind)
-    , m_description(kindText(kind, std::move(description)))
-    , m_bytes(m_description.toUtf8()) {
+    : DescribedError(kindText(kind, std::move(description)))
+    , m_kind(kind) {
 }
 
 } // namespace vistrel

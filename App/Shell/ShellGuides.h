@@ -2,6 +2,7 @@
 
 #include "VistrelKit/Document/RenderSnapshot.h"
 #include "VistrelKit/Runtime/Task.h"
+#include "VistrelKit/Values/DescribedError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,20 +18,16 @@ class QWidget;
 namespace vistrel {
 
 // A refused guide operation.
-class GuideError : public std::exception {
+class GuideError : public DescribedError {
 public:
     enum class Kind { invalid, capacity, unsupportedVersion, other };
 
     explicit GuideError(Kind kind, QString description = {});
     Kind kind() const { return m_kind; }
-    // The text the user reads: the kind's own, or the file system's for `other`.
-    const QString& description() const { return m_description; }
-    const char* what() const noexcept override { return m_bytes.constData(); }
+    // description(): the kind's own text, or the file system's for `other`.
 
 private:
     Kind m_kind;
-    QString m_description;
-    QByteArray m_bytes;
 };
 
 // One guide being edited: its document and resources. Main thread only.

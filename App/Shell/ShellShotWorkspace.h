@@ -6,6 +6,7 @@
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Runtime/Task.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
+#include "VistrelKit/Values/DescribedError.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -30,17 +31,9 @@ namespace vistrel {
 class ClipStore;
 
 // A failure of the workspace's store or output, with the text shown to the user.
-class WorkspaceError : public std::exception {
+class WorkspaceError : public DescribedError {
 public:
-    explicit WorkspaceError(QString description)
-        : m_description(std::move(description))
-        , m_bytes(m_description.toUtf8()) {}
-    const QString& description() const { return m_description; }
-    const char* what() const noexcept override { return m_bytes.constData(); }
-
-private:
-    QString m_description;
-    QByteArray m_bytes;
+    using DescribedError::DescribedError;
 };
 
 // What the shell needs of the shot workspace: the owner of the open shots, their store, holds
