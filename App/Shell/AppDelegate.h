@@ -30,6 +30,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
@@ -421,6 +422,9 @@ private:
     std::unique_ptr<QMenu> makeStatusMenu();
     QAction* addCommand(QMenu& menu, const QString& title, void (AppDelegate::*command)(),
                         const char* name, const QKeySequence& keys = {});
+    QAction* addCaptureCommand(QMenu& menu, const QString& title, void (AppDelegate::*command)(),
+                               const char* name, const QKeySequence& keys = {});
+    void noteMenuClosing();
     void fillOpenShotsMenu(QMenu& menu);
     // None for the items that are not commands on the key window.
     std::optional<bool> validateActiveWindowItem(QAction& action);
@@ -491,6 +495,8 @@ private:
     std::optional<QString> m_shortcutFailureMessage;
     QSystemTrayIcon* m_statusItem = nullptr;
     std::unique_ptr<QMenu> m_statusMenu;
+    // What the menus closing in this turn of the event loop covered, in native pixels.
+    std::optional<QRect> m_closingMenuArea;
     std::unique_ptr<QMenu> m_mainMenu;
     std::unique_ptr<WindowShortcuts> m_windowShortcuts;
     QPointer<QAction> m_captureMenuItem;

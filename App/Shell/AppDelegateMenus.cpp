@@ -9,6 +9,8 @@
 #include "App/Shortcuts/HotKeys.h"
 #include "App/Shortcuts/RecordingStopShortcut.h"
 
+#include "Platform/Desktop/ScreenRepaintWatch.h"
+
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Shortcuts/CaptureSetupState.h"
@@ -18,6 +20,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -69,6 +73,14 @@ void assignBinding(QAction& action, const ShortcutBinding* binding) {
     action.setShortcut(binding ? binding->chord.keySequence() : QKeySequence());
 }
 
+// The popup's rectangle in the display's pixels: Qt scales a screen about its top-left corner.
+QRect nativeGeometry(const QWidget& popup) {
+    const QPoint origin = popup.screen()->geometry().topLeft();
+    const qreal scale = popup.devicePixelRatioF();
+    const QRect logical = popup.geometry();
+    return {origin + (logical.topLeft() - origin) * scale, logical.size() * scale};
+}
+
 } // namespace
 
 QAction* AppDelegate::addCommand(QMenu& menu, const QString& title, void (AppDelegate::*command)(),
@@ -79,6 +91,34 @@ QAction* AppDelegate::addCommand(QMenu& menu, const QString& title, void (AppDel
     if (command)
         connect(action, &QAction::triggered, this, command);
     return action;
+}
+
+// A capture chosen in a menu starts once the screen the menu covered is drawn again, so that
+// no grab shows the menu; chosen any other way (automation, a test) it starts at once.
+QAction* AppDelegate::addCaptureCommand(QMenu& menu, const QString& title,
+                                        void (AppDelegate::*command)(), const char* name,
+                                        const QKeySequence& keys) {
+    QAction* action = addCommand(menu, title, nullptr, name, keys);
+    connect(&menu, &QMenu::aboutToHide, this, &AppDelegate::noteMenuClosing, Qt::UniqueConnection);
+    connect(action, &QAction::triggered, this, [this, command] {
+        if (!m_closingMenuArea) {
+            (this->*command)();
+            return;
+        }
+        auto* watch = new ScreenRepaintWatch(*m_closingMenuArea, this);
+        connect(watch, &ScreenRepaintWatch::settled, this, [this, watch, command] {
+            watch->deleteLater();
+            (this->*command)();
+        });
+    });
+    return action;
+}
+
+// A menu hides before it runs the chosen item, in the same turn of the event loop.
+void AppDelegate::noteMenuClosing() {
+    const QRect area = nativeGeometry(*qobject_cast<QMenu*>(sender()));
+    m_closingMenuArea = m_closingMenuArea ? m_closingMenuArea->united(area) : area;
+    QTimer::singleShot(0, this, [this] { m_closingMenuArea.reset(); });
 }
 
 std::unique_ptr<QMenu> AppDelegate::makeMainMenu() {
@@ -103,12 +143,13 @@ std::unique_ptr<QMenu> AppDelegate::makeMainMenu() {
     addCommand(*file, L10n::projectSave(), &AppDelegate::saveProject, "saveProject");
     const HotKeys::Alternative& alternative =
         HotKeys::shortcuts()[std::size_t(HotKeys::selectedIndex(*m_defaults))];
-    m_captureShortcutItem = addCommand(*file, L10n::captureRegion(), &AppDelegate::captureRegion,
-                                       "captureRegion", alternative.chord.keySequence());
+    m_captureShortcutItem =
+        addCaptureCommand(*file, L10n::captureRegion(), &AppDelegate::captureRegion,
+                          "captureRegion", alternative.chord.keySequence());
     addCommand(*file, L10n::capturePaletteTitle(), &AppDelegate::showCapturePalette,
                "showCapturePalette");
-    addCommand(*file, L10n::scrollCapture(), &AppDelegate::captureScroll, "captureScroll");
-    addCommand(*file, L10n::clipTitle(), &AppDelegate::captureClip, "captureClip");
+    addCaptureCommand(*file, L10n::scrollCapture(), &AppDelegate::captureScroll, "captureScroll");
+    addCaptureCommand(*file, L10n::clipTitle(), &AppDelegate::captureClip, "captureClip");
     addCommand(*file, L10n::clipStop(), &AppDelegate::stopClip, "stopClip");
     addCommand(*file, L10n::recentsMenu(), &AppDelegate::showRecent, "showRecent",
                QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -207,14 +248,16 @@ void AppDelegate::fillOpenShotsMenu(QMenu& menu) {
 std::unique_ptr<QMenu> AppDelegate::makeStatusMenu() {
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(statusMenuID);
-    m_captureMenuItem =
-        addCommand(*menu, L10n::captureRegion(), &AppDelegate::captureRegion, "captureRegion");
-    addCommand(*menu, L10n::captureWindow(), &AppDelegate::captureWindow, "captureWindow");
-    addCommand(*menu, L10n::captureDisplay(), &AppDelegate::captureDisplay, "captureDisplay");
+    m_captureMenuItem = addCaptureCommand(*menu, L10n::captureRegion(), &AppDelegate::captureRegion,
+                                          "captureRegion");
+    addCaptureCommand(*menu, L10n::captureWindow(), &AppDelegate::captureWindow, "captureWindow");
+    addCaptureCommand(*menu, L10n::captureDisplay(), &AppDelegate::captureDisplay,
+                      "captureDisplay");
     menu->addSeparator();
-    addCommand(*menu, L10n::scrollCapture(), &AppDelegate::captureScroll, "captureScroll");
-    addCommand(*menu, L10n::menuScreenRecording(), &AppDelegate::captureClip, "captureClip");
-    addCommand(*menu, L10n::capturePrevious(), &AppDelegate::capturePrevious, "capturePrevious");
+    addCaptureCommand(*menu, L10n::scrollCapture(), &AppDelegate::captureScroll, "captureScroll");
+    addCaptureCommand(*menu, L10n::menuScreenRecording(), &AppDelegate::captureClip, "captureClip");
+    addCaptureCommand(*menu, L10n::capturePrevious(), &AppDelegate::capturePrevious,
+                      "capturePrevious");
     addCommand(*menu, L10n::menuCaptureTools(), &AppDelegate::showCapturePalette,
                "showCapturePalette");
     menu->addSeparator();
