@@ -57,15 +57,9 @@ void ImageFileDropView::paintDropHighlight(QPainter& painter) const {
     painter.restore();
 }
 
+// Entering is the drag's first move.
 void ImageFileDropView::dragEnterEvent(QDragEnterEvent* event) {
-    const bool acceptable = accepts(event->mimeData());
-    highlightDrop(acceptable);
-    if (acceptable) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    dragMoveEvent(event);
 }
 
 void ImageFileDropView::dragMoveEvent(QDragMoveEvent* event) {

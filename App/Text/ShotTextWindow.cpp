@@ -1,5 +1,6 @@
 #include "App/Text/ShotTextWindow.h"
 
+#include "App/Kit/Panels/UserInput.h"
 #include "App/Text/TextController.h"
 
 #include <QApplication>
@@ -7,28 +8,6 @@
 #include <QKeyEvent>
 
 namespace vistrel {
-
-namespace {
-
-bool isInputEvent(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::InputMethod:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 ShotTextWindow::ShotTextWindow() {
     qApp->installEventFilter(this);
@@ -43,14 +22,14 @@ bool ShotTextWindow::shotIsClosing() const {
 }
 
 bool ShotTextWindow::event(QEvent* event) {
-    if (isInputEvent(event->type()) && shotIsClosing())
+    if (isUserInput(event->type()) && shotIsClosing())
         return true;
     return QWidget::event(event);
 }
 
 bool ShotTextWindow::eventFilter(QObject* watched, QEvent* event) {
     // The events of the window's controls, which reach them before the window.
-    if (!isInputEvent(event->type()) || !shotIsClosing())
+    if (!isUserInput(event->type()) || !shotIsClosing())
         return false;
     const auto* widget = qobject_cast<const QWidget*>(watched);
     return widget && widget->window() == this;

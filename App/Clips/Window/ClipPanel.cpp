@@ -1,36 +1,13 @@
 #include "App/Clips/Window/ClipPanel.h"
 
+#include "App/Kit/Panels/UserInput.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace vistrel {
-
-namespace {
-
-bool isInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::InputMethod:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 ClipPanel::ClipPanel(Handlers handlers)
     : QWidget(nullptr,
@@ -58,7 +35,7 @@ void ClipPanel::setClosing(bool closing) {
 }
 
 bool ClipPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (m_closing && isInput(event->type()) && watched->isWidgetType() &&
+    if (m_closing && isUserInput(event->type()) && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         return true;
     }

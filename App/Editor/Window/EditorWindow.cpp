@@ -4,6 +4,7 @@
 #include "App/Editor/Window/EditorContextBar.h"
 #include "App/Editor/Window/EditorController.h"
 #include "App/Kit/Controls/StrokeWidthSlider.h"
+#include "App/Kit/Panels/UserInput.h"
 #include "VistrelKit/Diagnostics/Performance.h"
 
 #include <QApplication>
@@ -17,23 +18,6 @@ namespace {
 
 constexpr Qt::KeyboardModifiers commandModifiers =
     Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-
-bool isInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Tab is typed into a multi-line text view, such as the canvas's inline text.
 bool keepsTab(QWidget* focus) {
@@ -57,7 +41,7 @@ bool EditorWindow::belongsHere(QObject* watched) const {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (!isInput(event->type()) || !belongsHere(watched))
+    if (!isUserInput(event->type()) || !belongsHere(watched))
         return false;
     if (m_editor && m_editor->owner().isClosing())
         return true;
