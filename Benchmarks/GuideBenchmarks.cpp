@@ -65,12 +65,14 @@ QString guidePath(const QString& name) {
 }
 
 void writeGuideDraft(benchmark::State& state) {
+    // The shots are made before the clock starts.
+    const GuideSnapshot& guide = draftGuide();
     const QString package = guidePath(QStringLiteral("Draft.captureguide"));
     for (auto _ : state) {
         state.PauseTiming();
         QDir(package).removeRecursively();
         state.ResumeTiming();
-        const auto written = GuidePackage::write(draftGuide(), QUrl::fromLocalFile(package));
+        const auto written = GuidePackage::write(guide, QUrl::fromLocalFile(package));
         if (!written) {
             state.SkipWithError(errorDescription(written.error()).toStdString().c_str());
             break;
@@ -96,10 +98,11 @@ void copyGuideDraftWithCp(benchmark::State& state) {
 BENCHMARK(copyGuideDraftWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void exportGuidePdf(benchmark::State& state) {
+    const GuideSnapshot& guide = exportGuide();
     const QString pdf = guidePath(QStringLiteral("Guide.pdf"));
     for (auto _ : state) {
         const auto written =
-            GuideExports::write(exportGuide(), GuideExports::Format::pdf, QUrl::fromLocalFile(pdf));
+            GuideExports::write(guide, GuideExports::Format::pdf, QUrl::fromLocalFile(pdf));
         if (!written) {
             state.SkipWithError(errorDescription(written.error()).toStdString().c_str());
             break;

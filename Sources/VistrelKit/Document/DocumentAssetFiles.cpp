@@ -1,5 +1,6 @@
 #include "VistrelKit/Document/DocumentAssetFiles.h"
 
+#include "VistrelKit/Foundation/FileIO.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 
 #include <QUuid>
@@ -66,9 +67,10 @@ DocumentAssetFiles::DocumentAssetFiles(QString folder)
     : m_folder(std::move(folder)) {
 }
 
-DocumentAssetFiles::DocumentAssetFiles(FolderHandle folder)
+DocumentAssetFiles::DocumentAssetFiles(FolderHandle folder, Flushing flushing)
     : m_folder(folder.path())
-    , m_handle(std::move(folder)) {
+    , m_handle(std::move(folder))
+    , m_flushing(flushing) {
 }
 
 Result<FolderHandle, AssetFileError> DocumentAssetFiles::owner(bool create) const {
@@ -133,9 +135,12 @@ Result<void, AssetFileError> DocumentAssetFiles::store(const DocumentAsset& asse
     // The staged name goes on every path, also after a write that failed midway (a full disk);
     // after a move it no longer exists.
     const auto placed = [&]() -> Result<void, AssetFileError> {
-        // Flushed: without it a power loss could leave the final name over blocks that never
-        // reached the disk.
-        if (auto written = directory.writeNew(stage, asset.pngData()); !written)
+        // Flushed, here or by the caller before it publishes the folder: without it a power
+        // loss could leave the final name over blocks that never reached the disk.
+        const auto written = m_flushing == Flushing::eachPicture
+                                 ? directory.writeNew(stage, asset.pngData())
+                                 : FileIO::writeNew(directory.pathOf(stage), asset.pngData());
+        if (!written)
             return failure(written.error());
         VISTREL_TRY(const QByteArray readBack,
                     readAssetFile(directory, stage, reference.byteCount()));
@@ -146,7 +151,8 @@ Result<void, AssetFileError> DocumentAssetFiles::store(const DocumentAsset& asse
                                     : directory.moveWithoutReplacing(stage, directory, target);
         if (!moved)
             return failure(moved.error());
-        directory.flush();
+        if (m_flushing == Flushing::eachPicture)
+            directory.flush();
         return {};
     };
     try {

@@ -23,16 +23,20 @@ using AssetFileError = std::variant<DocumentFailure, ImageFailure, FileError>;
 
 // The embedded pictures of one folder, one file each in its "assets" sub-folder, named by the
 // digest of the content ("assets/<digest>.png"). A file is given its final name only after
-// its bytes were written under a staged name, flushed and read back identical; every read
-// refuses links, non-regular files and files of the wrong length, and nothing is opened through
-// a link in the folder's or the sub-folder's place. Operations block on file
-// I/O and throw CancellationError between files and chunks; callers serialise them per folder.
+// its bytes were written under a staged name, flushed (here or by the caller) and read back
+// identical; every read refuses links, non-regular files and files of the wrong length, and nothing
+// is opened through a link in the folder's or the sub-folder's place. Operations block on file I/O
+// and throw CancellationError between files and chunks; callers serialise them per folder.
 class DocumentAssetFiles {
 public:
+    // Whether each picture is flushed to disk as it is stored, or left to a caller that flushes
+    // the whole staged folder before publishing it.
+    enum class Flushing { eachPicture, byCaller };
+
     // The folder at the path, created (with its parents) when a picture is prepared.
     explicit DocumentAssetFiles(QString folder);
     // A folder already held.
-    explicit DocumentAssetFiles(FolderHandle folder);
+    explicit DocumentAssetFiles(FolderHandle folder, Flushing flushing = Flushing::eachPicture);
 
     const QString& folder() const { return m_folder; }
 
@@ -59,6 +63,7 @@ private:
 
     QString m_folder;
     std::optional<FolderHandle> m_handle;
+    Flushing m_flushing = Flushing::eachPicture;
 };
 
 } // namespace vistrel

@@ -272,7 +272,7 @@ Result<void, ImageFileError> ImageAsset::archiveOriginal(const FolderHandle& fol
 
 Result<void, ImageFileError> ImageAsset::copySourcePNG(const QString& path) const {
     VISTREL_TRY(const QByteArray bytes, sourcePng());
-    if (auto written = FileIO::writeAtomically(path, bytes); !written)
+    if (auto written = FileIO::writeNew(path, bytes); !written)
         return failure(written.error());
     checkCancellation();
     return {};

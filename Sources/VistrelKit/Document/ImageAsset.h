@@ -90,7 +90,8 @@ public:
     // Writes the source PNG atomically as `name` in the folder and from then on holds the bytes
     // read back from the file instead of the decoded image. A failure leaves the asset unchanged.
     Result<void, ImageFileError> archiveOriginal(const FolderHandle& folder, const QString& name);
-    // Writes the source PNG atomically without changing the asset.
+    // Writes the source PNG as a new file, unflushed, without changing the asset: for a folder
+    // that is staged and flushed whole before it is published.
     Result<void, ImageFileError> copySourcePNG(const QString& path) const;
 
     // The lower-case hexadecimal SHA-256 of the source PNG, computed once and then fixed.

@@ -7,9 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,9 +24,16 @@ namespace vistrel {
 
 namespace {
 
-// Flushes the folder open at `folder` and, first, every file and folder inside it; links and
-// other kinds are not followed.
-Result<void, FileError> flushTree(int folder, const QString& path) {
+// A file or folder to flush, by its path inside the staging folder.
+struct FlushedItem {
+    QString path;
+    bool isFolder = false;
+};
+
+// Every file and folder inside the folder open at `folder`, and the folder itself;
+// links and other kinds are not followed.
+Result<void, FileError> collectTree(int folder, const QString& path,
+                                    std::vector<FlushedItem>& items) {
     const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0)
         return failure(FileError::current(FileFailure::writeFailed, path));
@@ -37,22 +49,56 @@ Result<void, FileError> flushTree(int folder, const QString& path) {
         struct stat status {};
         if (::fstatat(folder, encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return failure(FileError::current(FileFailure::writeFailed, entryPath));
-        if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
-            continue;
-        const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK |
-                          (S_ISDIR(status.st_mode) ? O_DIRECTORY : O_NOCTTY);
-        const Descriptor entry(::openat(folder, encoded.constData(), flags));
-        if (!entry.isOpen())
-            return failure(FileError::current(FileFailure::writeFailed, entryPath));
-        if (S_ISDIR(status.st_mode)) {
-            if (auto flushed = flushTree(entry.get(), entryPath); !flushed)
-                return flushed;
-        } else if (::fsync(entry.get()) != 0) {
-            return failure(FileError::current(FileFailure::writeFailed, entryPath));
+        if (S_ISREG(status.st_mode)) {
+            items.push_back({entryPath, false});
+        } else if (S_ISDIR(status.st_mode)) {
+            const Descriptor child(::openat(folder, encoded.constData(),
+                                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_DIRECTORY));
+            if (!child.isOpen())
+                return failure(FileError::current(FileFailure::writeFailed, entryPath));
+            if (auto collected = collectTree(child.get(), entryPath, items); !collected)
+                return collected;
         }
     }
-    if (::fsync(folder) != 0)
-        return failure(FileError::current(FileFailure::writeFailed, path));
+    items.push_back({path, true});
+    return {};
+}
+
+Result<void, FileError> flushItem(const FlushedItem& item) {
+    const int flags =
+        O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (item.isFolder ? O_DIRECTORY : O_NOCTTY);
+    const Descriptor entry(::open(QFile::encodeName(item.path).constData(), flags));
+    if (!entry.isOpen() || ::fsync(entry.get()) != 0)
+        return failure(FileError::current(FileFailure::writeFailed, item.path));
+    return {};
+}
+
+// A few flushes at a time: the file system commits flushes that wait together in one go,
+// where one after another each waits for the disk on its own.
+constexpr int flushingThreads = 4;
+
+// Flushes every item, the first failure reported; all are done when it returns.
+Result<void, FileError> flushItems(const std::vector<FlushedItem>& items) {
+    std::atomic<std::size_t> next = 0;
+    std::mutex lock;
+    std::optional<FileError> failed;
+    const auto work = [&] {
+        for (std::size_t index = next++; index < items.size(); index = next++) {
+            if (auto flushed = flushItem(items[index]); !flushed) {
+                const std::lock_guard guard(lock);
+                if (!failed)
+                    failed = flushed.error();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (int thread = 1; thread < flushingThreads; ++thread)
+            threads.emplace_back(work);
+        work();
+    }
+    if (failed)
+        return failure(*failed);
     return {};
 }
 
@@ -106,7 +152,10 @@ Result<void, FileError> StagedFolder::flush() const {
                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!built.isOpen())
         return failure(FileError::current(FileFailure::writeFailed, m_builtPath));
-    if (auto flushed = flushTree(built.get(), m_builtPath); !flushed)
+    std::vector<FlushedItem> items;
+    if (auto collected = collectTree(built.get(), m_builtPath, items); !collected)
+        return collected;
+    if (auto flushed = flushItems(items); !flushed)
         return flushed;
     // The built folder's own name lives in the staging folder.
     FileIO::flushFolder(m_parent.pathOf(m_stagingName));

@@ -202,12 +202,14 @@ Result<std::optional<QString>, GuidePackageError> GuidePackage::write(const Guid
             return refusedGuide;
         const QUrl stepPackage =
             QUrl::fromLocalFile(staged->path() + QLatin1Char('/') + resourceFolderName(id));
-        if (auto written = ProjectPackage::write(*image, std::nullopt, stepPackage); !written)
+        // The guide's own flush below writes every step package to disk.
+        if (auto written =
+                ProjectPackage::write(*image, std::nullopt, stepPackage, {.flushes = false});
+            !written)
             return failure(guidePackageError(written.error()));
     }
     VISTREL_TRY(const QByteArray manifest, encodedManifest(checked->document()));
-    if (auto written =
-            FileIO::writeAtomically(staged->path() + QLatin1Char('/') + manifestName, manifest);
+    if (auto written = FileIO::writeNew(staged->path() + QLatin1Char('/') + manifestName, manifest);
         !written)
         return failure(GuidePackageError(written.error()));
     const auto built = ProjectDirectory::open(staged->path());

@@ -61,11 +61,14 @@ public:
         std::optional<QUrl> backup;
     };
 
-    // Hooks into a write, for tests: what runs once the package is staged whole (before the
-    // last cancellation check), and the renames that publish it.
+    // How a write runs. For tests, hooks into it: what runs once the package is staged whole
+    // (before the last cancellation check), and the renames that publish it.
     struct WriteSteps {
         std::function<void(const QString& stagedPackage)> staged;
         StagedFolder::Renames renames = StagedFolder::Renames::system();
+        // Off for a package built inside a folder that is itself staged and flushed whole
+        // before it is published: the package's files then reach the disk once, not twice.
+        bool flushes = true;
     };
 
     // Writes the shot, and its stored text when given, as a package at `destination`, a file

@@ -116,7 +116,10 @@ ProjectPackage::write(const RenderSnapshot& snapshot, const std::optional<Stored
     const std::vector<DocumentAssetReference> references = document.edits.assetReferences();
     VISTREL_TRY(const DocumentAssets selected, snapshot.assets().selecting(references));
     VISTREL_TRY(const FolderHandle package, FolderHandle::open(staged.path()));
-    if (auto prepared = DocumentAssetFiles(package).prepare(references, selected); !prepared)
+    // Every file of the package reaches the disk in the staged folder's one flush.
+    if (auto prepared = DocumentAssetFiles(package, DocumentAssetFiles::Flushing::byCaller)
+                            .prepare(references, selected);
+        !prepared)
         return failure(
             std::visit([](auto error) { return ProjectPackageError(error); }, prepared.error()));
     if (!package.contains(QStringLiteral("assets")))
@@ -131,13 +134,15 @@ ProjectPackage::write(const RenderSnapshot& snapshot, const std::optional<Stored
     if (encoded.size() > maximumManifestBytes ||
         encoded.size() + sourceBytes + selected.byteCount() > maximumPackageBytes)
         return refusedPackageWrite;
-    if (auto written = package.writeNew(QStringLiteral("manifest.json"), encoded); !written)
+    if (auto written = FileIO::writeNew(package.pathOf(QStringLiteral("manifest.json")), encoded);
+        !written)
         return failure(written.error());
     if (steps.staged)
         steps.staged(staged.path());
     checkCancellation();
-    if (auto flushed = staged.flush(); !flushed)
-        return failure(flushed.error());
+    if (steps.flushes)
+        if (auto flushed = staged.flush(); !flushed)
+            return failure(flushed.error());
 
     // Decided by what lies there now: an item that appeared while the package was staged is
     // replaced only when it, too, is a package.
