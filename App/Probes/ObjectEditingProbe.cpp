@@ -11,6 +11,7 @@
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Library/DocumentStore.h"
 #include "VistrelKit/Recognition/TextRecognitionConfiguration.h"
+#include "VistrelKit/Shot/PinPreferences.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -90,8 +91,9 @@ Task<Json> ObjectEditingProbe::run() {
     if (!asset)
         throw std::runtime_error("no source image");
     QDir().mkpath(folder.filePath(QStringLiteral("Projects")));
-    std::map<QString, bool> checks = co_await ProjectFileOperations::verifyPrivatePersistence(
-        *workspace, *asset, folder.filePath(QStringLiteral("Projects")));
+    std::map<QString, bool> checks = PinPreferences::verifyPrivateStore();
+    checks.merge(co_await ProjectFileOperations::verifyPrivatePersistence(
+        *workspace, *asset, folder.filePath(QStringLiteral("Projects"))));
     QDir().mkpath(folder.filePath(QStringLiteral("GuideFiles")));
     checks.merge(co_await GuideFileOperations::verifyPrivatePersistence(
         *asset, folder.filePath(QStringLiteral("GuideFiles"))));

@@ -6,8 +6,8 @@
 namespace vistrel {
 
 // The hidden object-editing probe ("--self-test-object-editing"): drives the real objects over
-// a private library, pasteboard and folder and reports their named checks: those of project
-// and guide file work and of the library window.
+// a private library, pasteboard and folder and reports their named checks: those of the pin
+// store, of project and guide file work and of the library window.
 class ObjectEditingProbe {
 public:
     // {"passed", "checks"}; a failing step throws, which the dispatch turns into a verdict.

@@ -11,7 +11,6 @@
 #include "App/Recording/ClipSystemFiles.h"
 #include "App/Recording/X11ClipRecordingBackend.h"
 #include "App/Shot/ShotScreens.h"
-#include "App/Sound/ProductFeedback.h"
 
 #include "Platform/ScreenCapture/X11ScreenCapture.h"
 #include "Platform/Session/SystemSessionEvents.h"
@@ -476,8 +475,6 @@ void ClipRecorder::updateStatus() {
     m_parts.media->setRecording((m_phase != Phase::idle && m_phase != Phase::blocked) ||
                                 captureMayBeActive() || earlierHoldsFile);
     captureMayHaveEnded();
-    ProductFeedback::setSuppressed(m_phase == Phase::starting || m_phase == Phase::recording ||
-                                   captureMayBeActive());
     if (onStateChange)
         onStateChange();
 }

@@ -4,6 +4,7 @@
 #include "App/Shell/AppDelegate.h"
 
 #include "App/Shortcuts/RecordingStopShortcut.h"
+#include "App/Sound/ProductFeedback.h"
 #include "Platform/HotKeys/XcbRecordingStopRegistry.h"
 
 #include "VistrelKit/Foundation/UserDefaults.h"
@@ -98,6 +99,11 @@ void AppDelegate::buildRecording() {
         if (self)
             self->recordingStateChanged();
     };
+    // The recorded system audio would hear the cues, also while a stopping capture drains.
+    ProductFeedback::silenceWhile([self] {
+        return self && self->m_clips &&
+               (self->recordingMayBeActive() || self->m_clips->recorder().captureMayBeActive());
+    });
     m_capture->callbacks.onClipTarget = [self](const ClipCaptureTarget& target) {
         if (self)
             self->recordingTargetChosen(target);

@@ -45,6 +45,10 @@ Task<ShotDocument> LibraryShotStore::metadata(QUuid id) {
     co_return valueOrThrow(co_await m_store->metadata(id));
 }
 
+Task<QSet<QUuid>> LibraryShotStore::storedIDs() {
+    co_return valueOrThrow(co_await m_store->storedIDs());
+}
+
 Task<void> LibraryShotStore::recoverOnce() {
     // The first pass of a launch; what it cannot clear waits for the next launch.
     if (m_recovered)

@@ -31,6 +31,7 @@ public:
     DocumentReferenceStore referenceStore() override;
     Task<void> acceptProject(ImportedProject project) override;
     Task<ShotDocument> metadata(QUuid id) override;
+    Task<QSet<QUuid>> storedIDs() override;
     Task<DocumentStore::StoreResult<std::optional<StoredText>>> storedText(QUuid id) override;
     Task<DocumentStore::StoreResult<StoredText>> saveText(DocumentStore::TextSave save) override;
     // "Styles" beside the library's root.

@@ -545,7 +545,7 @@ void ShotController::applyPinState(const ReferencePinState& state, bool persist)
         m_panel->setIgnoresMouse(state.clickThrough);
     }
     if (ShotWorkspace* workspace = m_workspace; persist && workspace) {
-        (void)workspace->pinPreferences().save(state, id());
+        workspace->savePinState(state, id());
     }
 }
 

@@ -40,6 +40,8 @@ public:
     // Project packages: an imported shot stored whole as a new document, and a stored document.
     virtual Task<void> acceptProject(ImportedProject project) = 0;
     virtual Task<ShotDocument> metadata(QUuid id) = 0;
+    // The documents the library still holds, in its trash too.
+    virtual Task<QSet<QUuid>> storedIDs() = 0;
     // The recognised and edited text kept with a shot: none when it has none; a refused or
     // unreadable file is a failure.
     virtual Task<DocumentStore::StoreResult<std::optional<StoredText>>> storedText(QUuid id) = 0;

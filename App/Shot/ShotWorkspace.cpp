@@ -394,7 +394,7 @@ void ShotWorkspace::recoverPinInteraction() {
         const ReferencePinState recovered = shot->pinState().restoringInteraction();
         if (shot->isClosing()) {
             if (recovered.validated()) {
-                (void)pinPreferences().save(recovered, id);
+                savePinState(recovered, id);
             }
             continue;
         }
@@ -518,16 +518,21 @@ Task<StorageReport> ShotWorkspace::storagePass(std::weak_ptr<bool> alive,
     if (!isAlive(alive)) {
         throw CancellationError();
     }
-    QSet<QUuid> protectedIDs;
-    for (const auto& [id, shot] : m_shots) {
-        protectedIDs.insert(id);
-    }
+    const QSet<QUuid> protectedIDs = openShotIDs();
     std::shared_ptr<ShotStore> store = m_services.store;
     if (operation == StorageOperation::automatic) {
         co_return co_await store->maintain(protectedIDs, retentionDays(defaults()),
                                            storageLimitBytes);
     }
     co_return co_await store->moveTrashToFinder(protectedIDs);
+}
+
+QSet<QUuid> ShotWorkspace::openShotIDs() const {
+    QSet<QUuid> ids;
+    for (const auto& [id, shot] : m_shots) {
+        ids.insert(id);
+    }
+    return ids;
 }
 
 Task<bool> ShotWorkspace::checkpointAllOpenShots() {

@@ -13,6 +13,7 @@
 #include "App/Projects/ProjectFileOperations.h"
 #include "App/Projects/ProjectPackagePanel.h"
 #include "App/Projects/ProjectWorkspace.h"
+#include "App/Shot/ShotPinKeeper.h"
 #include "App/Shot/ShotServices.h"
 #include "VistrelKit/Document/DocumentReferences.h"
 #include "VistrelKit/Document/DocumentSession.h"
@@ -171,6 +172,10 @@ public:
     ImageClipboard& clipboard() { return m_clipboard; }
     PNGFileExports& fileExports() { return m_fileExports; }
     PinPreferences& pinPreferences() const { return *m_services.pinPreferences; }
+    // Remembers a shot's pin options across launches, making room when the store is full.
+    void savePinState(const ReferencePinState& state, const QUuid& id) {
+        m_pinKeeper.save(state, id);
+    }
     ShotEditors& editors() const { return *m_services.editors; }
     // Null when shots have no text window.
     ShotTexts* texts() const { return m_services.texts.get(); }
@@ -227,6 +232,7 @@ private:
     void installChangeCallback(const std::shared_ptr<DocumentSession>& session,
                                ShotController* controller);
     void observeApplication();
+    QSet<QUuid> openShotIDs() const;
 
     ShotWorkspaceServices m_services;
     ImageClipboard m_clipboard;
@@ -237,6 +243,8 @@ private:
     ProjectFileOperations m_projectFiles;
 
     std::map<QUuid, std::unique_ptr<ShotController>> m_shots;
+    ShotPinKeeper m_pinKeeper{m_services.pinPreferences, m_services.store,
+                              [this] { return openShotIDs(); }};
     std::map<QUuid, std::shared_ptr<DocumentReference>> m_shotReferences;
     std::map<QUuid, std::unique_ptr<LatestCheckpointWriter<RenderSnapshot>>> m_checkpoints;
     // The shots whose last checkpoint failed, with the store's text.

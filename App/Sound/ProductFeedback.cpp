@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 
-#include <map>
+#include <array>
 #include <optional>
 
 namespace vistrel {
@@ -35,11 +35,15 @@ FeedbackPlaybackRequest request(Event event, double now) {
 
 struct State {
     std::optional<ProductFeedback::Host> host;
-    // When each event was last let through.
-    std::map<Event, double> lastRequests;
+    // When each event was last let through, by the event's number: an event costs no
+    // allocation.
+    std::array<std::optional<double>, std::size_t(Event::selectedTool) + 1> lastRequests;
+    // What the command line and the environment allow, read at the first event: both stay as
+    // the process started, and reading them costs more than the rest of an event.
+    std::optional<bool> startPermits;
     std::unique_ptr<FeedbackPlaybackQueue> playback;
     int submittedRequestCount = 0;
-    bool suppressed = false;
+    std::function<bool()> recordingMayBeActive;
 };
 
 void releasePlayback();
@@ -61,9 +65,13 @@ const ProductFeedback::Host& host() {
 }
 
 bool processPermitsPlayback() {
-    return ProductFeedback::permitsPlayback(ActivationPolicy::shared().current(),
-                                            QCoreApplication::arguments(),
-                                            QProcessEnvironment::systemEnvironment());
+    State& current = state();
+    if (!current.startPermits)
+        current.startPermits = ProductFeedback::permitsPlayback(
+            ActivationPolicy::Kind::regular, QCoreApplication::arguments(),
+            QProcessEnvironment::systemEnvironment());
+    return *current.startPermits &&
+           ActivationPolicy::shared().current() != ActivationPolicy::Kind::prohibited;
 }
 
 // The queue's thread ends before the application object it started under.
@@ -115,21 +123,22 @@ void ProductFeedback::prepare() {
     current.playback->preload();
 }
 
-void ProductFeedback::setSuppressed(bool suppressed) {
+void ProductFeedback::silenceWhile(std::function<bool()> recordingMayBeActive) {
     assertOnMainThread();
-    state().suppressed = suppressed;
+    state().recordingMayBeActive = std::move(recordingMayBeActive);
 }
 
 void ProductFeedback::raise(Event event) {
     assertOnMainThread();
     State& current = state();
-    if (current.suppressed || !isSoundEnabled() || !processPermitsPlayback())
+    if ((current.recordingMayBeActive && current.recordingMayBeActive()) || !isSoundEnabled() ||
+        !processPermitsPlayback())
         return;
     const double now = host().now();
-    const auto last = current.lastRequests.find(event);
-    if (last != current.lastRequests.end() && now - last->second < throttleInterval)
+    std::optional<double>& last = current.lastRequests[std::size_t(event)];
+    if (last && now - *last < throttleInterval)
         return;
-    current.lastRequests[event] = now;
+    last = now;
     prepare();
     ++current.submittedRequestCount;
     if (current.playback)

@@ -64,8 +64,9 @@ public:
     // Creates the playback queue and has it load the sounds, when sound is on and permitted
     // and there is no queue yet.
     static void prepare();
-    // While set, no cue plays: a recording hears what the desktop plays, our cues too.
-    static void setSuppressed(bool suppressed);
+    // No cue plays while `recordingMayBeActive` holds, asked at every event: a recording hears
+    // what the desktop plays, our cues too. Until `install` starts over.
+    static void silenceWhile(std::function<bool()> recordingMayBeActive);
     // Plays the event's cue when sound is on; never fails. (`emit` is a keyword of Qt's.)
     static void raise(Event event);
 

@@ -232,6 +232,18 @@ Task<DocumentStore::StoreResult<std::vector<ShotDocument>>> DocumentStore::list(
     co_return listNow(trash);
 }
 
+Task<DocumentStore::StoreResult<QSet<QUuid>>> DocumentStore::storedIDs() {
+    co_await resumeOn(m_executor);
+    auto names = LibraryFiles::entries(root());
+    if (!names)
+        co_return failure(names.error());
+    QSet<QUuid> ids;
+    for (const QString& name : *names)
+        if (const std::optional<QUuid> id = decodeUuid(name.toStdString()))
+            ids.insert(*id);
+    co_return ids;
+}
+
 Task<DocumentStore::StoreResult<std::vector<ShotDocument>>>
 DocumentStore::listForPresentation(Trash trash) {
     return presentationList(trash, []() -> Task<void> { co_await yieldNow(); });

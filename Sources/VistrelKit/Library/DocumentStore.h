@@ -138,6 +138,9 @@ public:
     Task<StoreResult<std::vector<ShotDocument>>> listForPresentation(Trash trash);
     Task<StoreResult<std::vector<ShotDocument>>> presentationList(Trash trash,
                                                                   BetweenBatches betweenBatches);
+    // The ids of every folder named by a shot, readable or not, trashed or not: what the
+    // library still holds.
+    Task<StoreResult<QSet<QUuid>>> storedIDs();
 
     // The library thumbnail: the shot's output, its larger side at most 480 pixels, rendered on
     // the thread pool while the store goes on. thumbnail(ShotDocument) is the generator of

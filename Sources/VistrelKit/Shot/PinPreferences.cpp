@@ -3,6 +3,10 @@
 #include "VistrelKit/Foundation/Json.h"
 #include "VistrelKit/Foundation/UserDefaults.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace vistrel {
 
 namespace {
@@ -90,17 +94,67 @@ bool PinPreferences::save(const ReferencePinState& state, const QUuid& id) {
     if (found != m_states.constEnd() && *found == state) {
         return true;
     }
-    if (found == m_states.constEnd() && m_states.size() >= maximumStates) {
+    if (found == m_states.constEnd() && isFull()) {
         return false;
     }
     States next = m_states;
     next.insert(id, state);
-    const std::optional<QByteArray> bytes = encodedArchive(next);
+    return write(std::move(next));
+}
+
+bool PinPreferences::keepOnly(const QSet<QUuid>& kept) {
+    if (!m_writable) {
+        return false;
+    }
+    States next = m_states;
+    next.removeIf([&](const auto& entry) { return !kept.contains(entry.key()); });
+    return next.size() == m_states.size() || write(std::move(next));
+}
+
+bool PinPreferences::write(States states) {
+    const std::optional<QByteArray> bytes = encodedArchive(states);
     if (!bytes || !m_defaults->set(key(), UserDefaultsValue(*bytes))) {
         return false;
     }
-    m_states = std::move(next);
+    m_states = std::move(states);
     return true;
+}
+
+std::map<QString, bool> PinPreferences::verifyPrivateStore() {
+    // Private settings that touch no file: nothing is left to remove afterwards.
+    const std::shared_ptr<UserDefaults> suite = UserDefaults::inMemory();
+    const QUuid shot = QUuid::createUuid();
+    const ReferencePinState pinned{0.35, true, true};
+
+    PinPreferences first(suite);
+    const bool saved = first.save(pinned, shot);
+    const PinPreferences second(suite);
+
+    const QByteArray future = R"({"version":999,"states":{}})";
+    const bool futureStored = bool(suite->set(key(), UserDefaultsValue(future)));
+    PinPreferences third(suite);
+    const bool futureOverwritten = third.save({1.0, false, false}, shot);
+
+    const double invalidOpacities[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                                       0.1499, 1.0001};
+    const bool invalidRejected =
+        std::none_of(std::begin(invalidOpacities), std::end(invalidOpacities), [](double opacity) {
+            return bool(ReferencePinState{opacity, false, false}.validated());
+        });
+    const ReferencePinState recovered = pinned.restoringInteraction();
+    const std::optional<ReferencePinState> unknown = second.state(QUuid::createUuid());
+
+    return {
+        {QStringLiteral("pin_invalid_state_rejected"), invalidRejected},
+        {QStringLiteral("pin_future_preferences_preserved"),
+         futureStored && !futureOverwritten && suite->data(key()) == future},
+        {QStringLiteral("pin_private_preferences_roundtrip"),
+         saved && second.state(shot) == pinned},
+        {QStringLiteral("pin_recovery_restores_input"),
+         !recovered.clickThrough && !recovered.locksFrame},
+        {QStringLiteral("pin_preferences_default_is_opaque_interactive"),
+         !unknown || *unknown == ReferencePinState{}},
+    };
 }
 
 } // namespace vistrel

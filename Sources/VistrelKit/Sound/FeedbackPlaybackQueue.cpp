@@ -4,6 +4,9 @@
 #include "VistrelKit/Runtime/Clock.h"
 #include "VistrelKit/Runtime/ParkedContinuation.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace vistrel {
 
 double FeedbackPlaybackQueue::uptime() {
@@ -13,21 +16,71 @@ double FeedbackPlaybackQueue::uptime() {
 FeedbackPlaybackQueue::FeedbackPlaybackQueue(BackendFactory factory, Clock now)
     : m_factory(std::move(factory))
     , m_now(now ? std::move(now) : Clock(&uptime))
-    , m_context(std::make_unique<QObject>()) {
+    , m_context(std::make_unique<QObject>())
+    , m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     m_thread.setObjectName(QStringLiteral("com.brennick.vistrel.feedback"));
+    if (m_wake >= 0) {
+        m_wakeNotifier = new QSocketNotifier(m_wake, QSocketNotifier::Read, m_context.get());
+        // Watched from the queue's thread once there.
+        m_wakeNotifier->setEnabled(false);
+        QObject::connect(m_wakeNotifier, &QSocketNotifier::activated, m_context.get(),
+                         [this] { runWork(); });
+    }
     m_context->moveToThread(&m_thread);
+    if (m_wakeNotifier)
+        QMetaObject::invokeMethod(
+            m_wakeNotifier, [notifier = m_wakeNotifier] { notifier->setEnabled(true); },
+            Qt::QueuedConnection);
     m_thread.start(QThread::LowPriority);
 }
 
 FeedbackPlaybackQueue::~FeedbackPlaybackQueue() {
     QMetaObject::invokeMethod(
-        m_context.get(), [this] { m_backend.reset(); }, Qt::BlockingQueuedConnection);
+        m_context.get(),
+        [this] {
+            runWork();
+            m_backend.reset();
+            delete m_wakeNotifier;
+        },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
+    if (m_wake >= 0)
+        close(m_wake);
 }
 
 void FeedbackPlaybackQueue::submit(std::function<void()> block) {
-    QMetaObject::invokeMethod(m_context.get(), std::move(block), Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_blocks.push_back(std::move(block));
+    }
+    wake();
+}
+
+void FeedbackPlaybackQueue::wake() {
+    if (m_wake < 0 || eventfd_write(m_wake, 1) != 0)
+        QMetaObject::invokeMethod(
+            m_context.get(), [this] { runWork(); }, Qt::QueuedConnection);
+}
+
+void FeedbackPlaybackQueue::runWork() {
+    eventfd_t wakes = 0;
+    if (m_wake >= 0)
+        (void)eventfd_read(m_wake, &wakes);
+    std::vector<std::function<void()>> blocks;
+    std::optional<std::size_t> drainAfter;
+    {
+        const std::lock_guard lock(m_mutex);
+        blocks.swap(m_blocks);
+        drainAfter = std::exchange(m_drainAfter, std::nullopt);
+    }
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        if (drainAfter == index)
+            drain();
+        blocks[index]();
+    }
+    if (drainAfter == blocks.size())
+        drain();
 }
 
 void FeedbackPlaybackQueue::preload() {
@@ -61,8 +114,9 @@ void FeedbackPlaybackQueue::enqueue(const FeedbackPlaybackRequest& request) {
         m_pending = Pending{request, m_generation};
         if (std::exchange(m_scheduled, true))
             return;
+        m_drainAfter = m_blocks.size();
     }
-    submit([this] { drain(); });
+    wake();
 }
 
 void FeedbackPlaybackQueue::drain() {

@@ -4,6 +4,7 @@
 #include "VistrelKit/Sound/FeedbackAudioBackend.h"
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace vistrel {
 
@@ -20,7 +22,7 @@ namespace vistrel {
 // thread of the queue's own talks to the backend, and drops, rather than plays late, a request
 // older than 0.15 s, one from before the last enable or disable, and one of no higher priority
 // than the last cue while that cue still sounds or began under 0.09 s ago. Every request that
-// is not played is counted. Thread-safe.
+// is not played is counted. Thread-safe; a request allocates nothing on the caller's thread.
 class FeedbackPlaybackQueue {
 public:
     using BackendFactory = std::function<std::unique_ptr<FeedbackAudioBackend>()>;
@@ -67,7 +69,11 @@ private:
         std::uint64_t generation = 0;
     };
 
+    // Runs the block on the queue's thread after everything asked for before it.
     void submit(std::function<void()> block);
+    void wake();
+    // On the queue's thread: the blocks and the drain, in the order they were asked for.
+    void runWork();
     void drain();
     void deliver(const Pending& pending);
     bool isCurrent(std::uint64_t generation) const;
@@ -78,10 +84,17 @@ private:
     const BackendFactory m_factory;
     const Clock m_now;
     QThread m_thread;
-    // Lives on the queue's thread: the blocks submitted run through its event queue.
+    // Lives on the queue's thread, with the notifier of `m_wake`.
     std::unique_ptr<QObject> m_context;
+    // An eventfd: writing it wakes the queue's thread without allocating, as posting an event
+    // would. Negative when none could be made: wakes are posted then.
+    const int m_wake;
+    QSocketNotifier* m_wakeNotifier = nullptr;
 
     mutable std::mutex m_mutex;
+    std::vector<std::function<void()>> m_blocks;
+    // How many of `m_blocks` come before the drain asked for, when one is.
+    std::optional<std::size_t> m_drainAfter;
     std::optional<Pending> m_pending;
     bool m_scheduled = false;
     bool m_enabled = true;

@@ -87,6 +87,7 @@ public:
         return m_library->acceptProject(std::move(project));
     }
     Task<ShotDocument> metadata(QUuid id) override { return m_library->metadata(id); }
+    Task<QSet<QUuid>> storedIDs() override { return m_library->storedIDs(); }
     Task<DocumentStore::StoreResult<std::optional<StoredText>>> storedText(QUuid id) override {
         return m_library->storedText(id);
     }

@@ -2,6 +2,7 @@
 #include "ShellFakes.h"
 
 #include "App/Shortcuts/RecordingStopShortcut.h"
+#include "App/Sound/FeedbackRecording.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/EventLoop.h"
@@ -27,6 +28,8 @@ ImageAsset::Pointer asset() {
 
 // A launched delegate with every recording-side subsystem present.
 struct Recording : ::testing::Test {
+    // Before the delegate, which wires the cues to the recorder when it launches.
+    FeedbackRecording feedback;
     FakeClipWorkspace* clips = nullptr;
     FakeScrollCapture* scroll = nullptr;
     FakePalette* palette = nullptr;
@@ -160,6 +163,30 @@ TEST_F(Recording, AnUnsettledRecordingSessionRaisesThePanelInsteadOfSelecting) {
     EXPECT_TRUE(lastStart().forClip);
     EXPECT_EQ(shell.delegate->captureReturnID(), active);
     EXPECT_FALSE(shell.workspace->active);
+}
+
+// The recorded system audio would hear them.
+TEST_F(Recording, NoCueSoundsWhileARecordingsCaptureMayRun) {
+    const struct {
+        Phase phase;
+        bool mayCapture;
+        bool sounds;
+    } cases[] = {
+        {Phase::idle, false, true},      {Phase::armed, false, true},
+        {Phase::starting, false, false}, {Phase::recording, false, false},
+        {Phase::finishing, true, false}, {Phase::finishing, false, true},
+        {Phase::blocked, true, false},   {Phase::blocked, false, true},
+        {Phase::idle, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.phase) << " " << c.mayCapture);
+        recorder().current = c.phase;
+        recorder().mayCapture = c.mayCapture;
+        const int before = ProductFeedback::submittedRequestCount();
+        feedback.advance(1);
+        ProductFeedback::raise(ProductFeedback::Event::copied);
+        EXPECT_EQ(ProductFeedback::submittedRequestCount() - before, c.sounds ? 1 : 0);
+    }
 }
 
 TEST_F(Recording, StopClipAlwaysReachesTheRecorder) {

@@ -74,6 +74,18 @@ public:
         const RenderSnapshot snapshot = co_await loadSnapshot(id);
         co_return snapshot.document();
     }
+    // The shots written, and those a test says the library holds besides.
+    Task<QSet<QUuid>> storedIDs() override {
+        ++storedIDReads;
+        if (failStoredIDs) {
+            throw OutputError(QStringLiteral("The library cannot be read."));
+        }
+        QSet<QUuid> ids = alsoStored;
+        for (const auto& [id, snapshot] : snapshots) {
+            ids.insert(id);
+        }
+        co_return ids;
+    }
     std::optional<QString> presetFolder() const override { return presets; }
     // Keeps no edited text: the text window's tests run over the real library.
     Task<DocumentStore::StoreResult<StoredText>> saveText(DocumentStore::TextSave) override {
@@ -108,6 +120,9 @@ public:
     int textReads = 0;
     std::map<QUuid, StoredText> texts;
     bool failWrites = false;
+    QSet<QUuid> alsoStored;
+    bool failStoredIDs = false;
+    int storedIDReads = 0;
     int checkpointCalls = 0;
     std::optional<QString> presets;
     int maintenancePasses = 0;
@@ -179,8 +194,14 @@ class ShotFixture {
 public:
     static constexpr Rect screenFrame{0, 0, 1920, 1080};
 
-    // Without editors a shot's Edit does nothing.
-    explicit ShotFixture(std::shared_ptr<ShotEditors> editors = nullptr) {
+    // Without editors a shot's Edit does nothing. `settings` replaces the fresh in-memory ones,
+    // as a relaunch finds them.
+    explicit ShotFixture(std::shared_ptr<ShotEditors> editors = nullptr,
+                         std::shared_ptr<UserDefaults> settings = nullptr) {
+        if (settings) {
+            defaults = std::move(settings);
+            pins = std::make_shared<PinPreferences>(defaults);
+        }
         ShotWorkspaceServices services;
         services.editors = std::move(editors);
         services.store = store;

@@ -89,9 +89,11 @@ TEST(ProbeVerdictDesktop, TheObjectEditingProbeKeepsProjectFilesDurableUnseen) {
     EXPECT_EQ(verdict["passed"], true);
     EXPECT_EQ(verdict["inactive_invisible"], true);
     EXPECT_FALSE(verdict["checks"].empty());
-    // The library window's own check runs detached, among the probe's.
+    // The library window's and the pin store's own checks run detached, among the probe's.
     for (const char* check :
          {"library_detached_refresh_loads_metadata", "library_saved_body_query_is_connected",
-          "library_probe_created_no_window"})
+          "library_probe_created_no_window", "pin_private_preferences_roundtrip",
+          "pin_future_preferences_preserved", "pin_invalid_state_rejected",
+          "pin_recovery_restores_input", "pin_preferences_default_is_opaque_interactive"})
         EXPECT_EQ(verdict["checks"][check], true) << check;
 }

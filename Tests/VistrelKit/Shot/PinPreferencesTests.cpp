@@ -57,6 +57,27 @@ TEST(PinPreferences, AValueItCannotTrustIsLeftAsItIsAndNeverWritten) {
     EXPECT_FALSE(PinPreferences(text).isWritable());
 }
 
+TEST(PinPreferences, AValueOfExactlyTheLimitIsReadAndOneByteMoreIsNot) {
+    const QByteArray archive =
+        "{\"version\":1,\"states\":{\"6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8\":{\"opacity\":0.6,"
+        "\"locksFrame\":true,\"clickThrough\":false}}}";
+    // Blanks after the object are still JSON.
+    const QByteArray atLimit =
+        archive + QByteArray(PinPreferences::maximumBytes - archive.size(), ' ');
+    ASSERT_EQ(atLimit.size(), 1'048'576);
+    for (const QByteArray& bytes : {atLimit, atLimit + ' '}) {
+        const bool fits = bytes.size() <= PinPreferences::maximumBytes;
+        SCOPED_TRACE(bytes.size());
+        const std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+        ASSERT_TRUE(defaults->set(PinPreferences::key(), bytes));
+        const PinPreferences pins(defaults);
+        EXPECT_EQ(pins.isWritable(), fits);
+        EXPECT_EQ(pins.state(shot),
+                  fits ? std::optional(ReferencePinState{0.6, true, false}) : std::nullopt);
+        EXPECT_EQ(storedBytes(*defaults), bytes);
+    }
+}
+
 TEST(PinPreferences, RefusesOpacitiesOutsideTheRange) {
     const std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     PinPreferences pins(defaults);
@@ -90,6 +111,44 @@ TEST(PinPreferences, AFullStoreTakesChangesButNoNewShots) {
     EXPECT_FALSE(pins.save({0.6, false, false}, QUuid::createUuid()));
     EXPECT_TRUE(pins.save({0.85, true, false}, shot));
     EXPECT_EQ(PinPreferences(defaults).state(shot), (ReferencePinState{0.85, true, false}));
+}
+
+TEST(PinPreferences, KeepingSomeDocumentsForgetsTheOthersInTheStoredValue) {
+    const std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    PinPreferences pins(defaults);
+    const QUuid gone = QUuid::createUuid();
+    ASSERT_TRUE(pins.save({0.6, true, false}, shot));
+    ASSERT_TRUE(pins.save({0.35, false, true}, gone));
+    int writes = 0;
+    QObject::connect(defaults.get(), &UserDefaults::valueChanged, defaults.get(),
+                     [&](const QString&) { ++writes; });
+    EXPECT_TRUE(pins.keepOnly({shot, gone}));
+    EXPECT_EQ(writes, 0);
+
+    EXPECT_TRUE(pins.keepOnly({shot}));
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(pins.state(gone).has_value());
+    const PinPreferences next(defaults);
+    EXPECT_EQ(next.state(shot), (ReferencePinState{0.6, true, false}));
+    EXPECT_FALSE(next.state(gone).has_value());
+
+    // A value it cannot trust is never rewritten, not even to forget.
+    const QByteArray future = "{\"version\":999,\"states\":{}}";
+    ASSERT_TRUE(defaults->set(PinPreferences::key(), future));
+    PinPreferences refused(defaults);
+    EXPECT_FALSE(refused.keepOnly({}));
+    EXPECT_EQ(storedBytes(*defaults), future);
+}
+
+TEST(PinPreferences, TheSelfCheckPassesEachOfItsChecks) {
+    const std::map<QString, bool> checks = PinPreferences::verifyPrivateStore();
+    for (const char* name : {"pin_invalid_state_rejected", "pin_future_preferences_preserved",
+                             "pin_private_preferences_roundtrip", "pin_recovery_restores_input",
+                             "pin_preferences_default_is_opaque_interactive"}) {
+        ASSERT_TRUE(checks.contains(name)) << name;
+        EXPECT_TRUE(checks.at(name)) << name;
+    }
+    EXPECT_EQ(checks.size(), 5u);
 }
 
 TEST(PinPreferences, AnUnchangedStateWritesNothing) {

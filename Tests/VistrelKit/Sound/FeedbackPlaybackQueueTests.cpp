@@ -189,6 +189,26 @@ TEST_F(FeedbackPlaybackQueueTests, ReenablingForgetsTheWaitingRequestAndPlaysFre
     EXPECT_EQ(queue.state().generation, 2u);
 }
 
+// A cue wakes the queue's thread apart from the work handed to it: it must still come after the
+// stop of a switch made before it, and before a flush asked for after it.
+TEST_F(FeedbackPlaybackQueueTests, CuesAndOtherWorkRunInTheOrderAskedFor) {
+    queue.preload();
+    settle();
+    for (int round = 0; round < 50; ++round) {
+        queue.setEnabled(false);
+        queue.setEnabled(true);
+        advance(1);
+        queue.enqueue(request(0));
+        settle();
+        ASSERT_EQ(queue.state().played, round + 1);
+    }
+    const std::vector<Call::Kind> kinds = callKinds();
+    ASSERT_EQ(kinds.size(), 1u + 50 * 3);
+    for (std::size_t index = 1; index < kinds.size(); index += 3)
+        EXPECT_EQ(std::vector(kinds.begin() + index, kinds.begin() + index + 3),
+                  (std::vector{Call::Kind::stop, Call::Kind::prepare, Call::Kind::play}));
+}
+
 TEST_F(FeedbackPlaybackQueueTests, AMoreImportantCueCutsOffTheSoundingOne) {
     queue.enqueue(request(0, 0.1f));
     settle();
