@@ -57,7 +57,8 @@ protected:
         painter.setFont(font());
         painter.drawText(QRect(0, 6 + symbolSize + 2, width(), fontMetrics().height()),
                          Qt::AlignHCenter | Qt::AlignTop, text());
-        if (hasFocus()) {
+        // Only a focus the keyboard moved here is drawn, not the window's first focus.
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
             painter.setPen(QPen(Chrome::linearIndigo().resolved(this), 1.5));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 7, 7);
         }

@@ -621,6 +621,8 @@ TEST(ShotWorkspaceCommands, TheEditorWindowCommandsItsShot) {
     EXPECT_EQ(fixture.workspace->commandShot(nullptr), nullptr);
     edited->close();
     other->close();
+    // Gone, not just asked to go: a later test may need nothing on screen.
+    runUntil([&] { return fixture.workspace->shotCount() == 0; });
 }
 
 } // namespace
