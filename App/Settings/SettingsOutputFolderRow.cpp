@@ -7,6 +7,7 @@
 
 #include "VistrelKit/Localisation/L10n.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 
@@ -20,8 +21,9 @@ SettingsOutputFolderRow::SettingsOutputFolderRow(std::shared_ptr<OutputFolderPre
     , m_choose(new ChromeTextButton(L10n::outputFolderChoose()))
     , m_reset(new ChromeTextButton(L10n::outputFolderReset())) {
     m_status->setObjectName(QStringLiteral("settings.outputFolder.status"));
-    // A long path is cut in its middle, never wrapped: the text is set elided in refresh().
+    // A long path is cut in its middle, never wrapped, at whatever width the label gets.
     m_status->setWordWrap(false);
+    m_status->installEventFilter(this);
     m_choose->setObjectName(QStringLiteral("settings.outputFolder.choose"));
     m_reset->setObjectName(QStringLiteral("settings.outputFolder.reset"));
     m_reset->setMinimal(true);
@@ -70,18 +72,26 @@ void SettingsOutputFolderRow::refresh() {
         state = L10n::outputFolderNotSelected();
         break;
     }
-    QString text = state;
+    m_statusText = state;
     if (m_failure)
-        text += u'\n' + failureText(*m_failure);
-    // One line each, a long folder path cut in its middle.
-    QStringList lines;
-    const int width = std::max(m_status->width(), 200);
-    for (const QString& line : text.split(u'\n'))
-        lines.append(m_status->fontMetrics().elidedText(line, Qt::ElideMiddle, width));
-    m_status->setText(lines.join(u'\n'));
-    m_status->setAccessibleDescription(text);
-    m_status->setToolTip(text);
+        m_statusText += u'\n' + failureText(*m_failure);
+    elideStatus();
+    m_status->setAccessibleDescription(m_statusText);
+    m_status->setToolTip(m_statusText);
     m_reset->setEnabled(m_folders->hasSelection() && !m_picker);
+}
+
+void SettingsOutputFolderRow::elideStatus() {
+    QStringList lines;
+    for (const QString& line : m_statusText.split(u'\n'))
+        lines.append(m_status->fontMetrics().elidedText(line, Qt::ElideMiddle, m_status->width()));
+    m_status->setText(lines.join(u'\n'));
+}
+
+bool SettingsOutputFolderRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_status && event->type() == QEvent::Resize)
+        elideStatus();
+    return QObject::eventFilter(watched, event);
 }
 
 void SettingsOutputFolderRow::choose(QWidget* window) {

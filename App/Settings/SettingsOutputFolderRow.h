@@ -44,14 +44,20 @@ public:
     void choose(QWidget* window);
     void clear();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void chosen(const std::optional<QUrl>& folder);
+    // Shows each line of the status in the label's width, a long path cut in its middle.
+    void elideStatus();
 
     std::shared_ptr<OutputFolderPreferences> m_folders;
     ChromeLabel* m_status;
     ChromeTextButton* m_choose;
     ChromeTextButton* m_reset;
     QWidget* m_row;
+    QString m_statusText;
     std::optional<Failure> m_failure;
     QPointer<QFileDialog> m_picker;
 };

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -400,6 +401,11 @@ TEST(SettingsController, ThePollRunsWhileTheWindowIsOpen) {
     controller.show();
     EXPECT_TRUE(controller.isPolling());
     EXPECT_EQ(controller.selectedTab(), SettingsTab::capture);
+    // On the shortcuts tab each tick checks the shortcuts again.
+    controller.selectTab(SettingsTab::shortcuts, false);
+    QCoreApplication::processEvents(); // the activation's own check first
+    const int shown = rechecks;
+    runUntil([&] { return rechecks > shown; });
     controller.window()->close();
 }
 
