@@ -26,7 +26,8 @@ ApplicationRecentWorkspace::ApplicationRecentWorkspace(ShotWorkspace& shots,
     , m_library(std::move(library))
     , m_clips(clips) {
     connect(&shots, &ShotWorkspace::libraryDidChange, this, &RecentWorkspace::libraryDidChange);
-    connect(&shots, &ShotWorkspace::storageDidChange, this, &RecentWorkspace::storageDidChange);
+    connect(&shots, &StorageStatusSource::storageDidChange, this,
+            &StorageStatusSource::storageDidChange);
 }
 
 Task<void> ApplicationRecentWorkspace::waitForCheckpoints() {
@@ -47,8 +48,8 @@ bool ApplicationRecentWorkspace::isStorageRunning() const {
     return m_shots && m_shots->isStorageRunning();
 }
 
-QString ApplicationRecentWorkspace::storageFailure() const {
-    return m_shots ? m_shots->storageFailure() : QString();
+StorageState ApplicationRecentWorkspace::storageState() const {
+    return m_shots ? m_shots->storageState() : StorageState();
 }
 
 void ApplicationRecentWorkspace::retryStorage() {

@@ -23,7 +23,7 @@ public:
     std::shared_ptr<ClipStore> clipStore() const override;
     Task<void> waitForClipCheckpoints() override;
     bool isStorageRunning() const override;
-    QString storageFailure() const override;
+    StorageState storageState() const override;
     void retryStorage() override;
     void moveTrashToSystemTrash() override;
     QScreen* activeShotScreen() const override;

@@ -9,7 +9,6 @@
 #include "App/Kit/Controls/ChromeButton.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
-#include "App/Library/LibraryStorageLine.h"
 #include "App/Library/RecentElidedLabel.h"
 #include "App/Library/RecentFailure.h"
 #include "App/Library/RecentList.h"
@@ -17,6 +16,7 @@
 #include "App/Library/RecentThumbnailCell.h"
 #include "App/Library/RecentWindow.h"
 #include "App/Library/RecentWorkspace.h"
+#include "App/Settings/StorageStatusView.h"
 
 #include "VistrelKit/Clips/ClipThumbnails.h"
 #include "VistrelKit/Document/DocumentThumbnails.h"
@@ -257,7 +257,7 @@ QWidget* RecentController::makeActionRow() {
 QWidget* RecentController::makeStatusArea() {
     m_note = new RecentElidedLabel(ChromeFont::interface(11), Chrome::secondary());
     m_note->setObjectName(QStringLiteral("recent.status"));
-    m_storageLine = new LibraryStorageLine(*m_workspace);
+    m_storageLine = new StorageStatusView(*m_workspace);
     QPointer<RecentController> self(this);
     m_storageLine->onChange = [self] {
         if (!self)

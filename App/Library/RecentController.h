@@ -52,7 +52,7 @@ class ClipThumbnails;
 class DocumentReference;
 class DocumentThumbnails;
 class KeyboardPopUpButton;
-class LibraryStorageLine;
+class StorageStatusView;
 class RecentElidedLabel;
 class RecentList;
 class RecentSegments;
@@ -284,7 +284,7 @@ private:
     RecentList* m_table = nullptr;
     QWidget* m_emptyState = nullptr;
     RecentElidedLabel* m_note = nullptr;
-    LibraryStorageLine* m_storageLine = nullptr;
+    StorageStatusView* m_storageLine = nullptr;
     ChromeTextButton* m_finderTrash = nullptr;
     ChromeTextButton* m_retryExportButton = nullptr;
     ChromeTextButton* m_renameButton = nullptr;

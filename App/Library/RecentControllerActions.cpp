@@ -6,7 +6,7 @@
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Controls/ChromeButton.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
-#include "App/Library/LibraryStorageLine.h"
+#include "App/Library/LibraryFailureColor.h"
 #include "App/Library/RecentElidedLabel.h"
 #include "App/Library/RecentList.h"
 #include "App/Library/RecentSegments.h"

@@ -3,12 +3,12 @@
 #include "VistrelKit/Clips/ClipMediaError.h"
 #include "VistrelKit/Clips/ClipSnapshot.h"
 #include "VistrelKit/ImageOutput/OutputResults.h"
+#include "VistrelKit/Library/StorageStatusSource.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 #include "VistrelKit/Runtime/Result.h"
 #include "VistrelKit/Runtime/Task.h"
 #include "VistrelKit/Runtime/TaskHandle.h"
 
-#include <QObject>
 #include <QString>
 #include <QUuid>
 
@@ -33,7 +33,7 @@ class DocumentStore;
 //
 // The window commands answer "nothing open" and refuse by default, so that a workspace without
 // windows needs only the stores.
-class RecentWorkspace : public QObject {
+class RecentWorkspace : public StorageStatusSource {
     Q_OBJECT
 
 public:
@@ -53,11 +53,6 @@ public:
     // Throws the clip side's error when a clip's last write failed.
     virtual Task<void> waitForClipCheckpoints() = 0;
 
-    virtual bool isStorageRunning() const = 0;
-    // The last storage pass's failure; empty when it succeeded.
-    virtual QString storageFailure() const = 0;
-    // Queues the automatic retention pass.
-    virtual void retryStorage() = 0;
     // Queues the move of the library's trash to the desktop's trash.
     virtual void moveTrashToSystemTrash() {}
 
@@ -137,7 +132,6 @@ public:
 signals:
     // Stored shots or clips changed.
     void libraryDidChange();
-    void storageDidChange();
 };
 
 } // namespace vistrel

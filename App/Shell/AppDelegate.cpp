@@ -14,6 +14,7 @@
 #include "App/Palette/ClipboardCaptureConfirmation.h"
 #include "App/Recording/ClipRecorder.h"
 #include "App/Recording/ClipSessionRegistry.h"
+#include "App/Settings/AppAppearance.h"
 #include "App/Shell/ActivationPolicy.h"
 #include "App/Shell/CapturePaletteBridge.h"
 #include "App/Shell/CaptureServiceBridge.h"
@@ -31,7 +32,6 @@
 #include "App/Shortcuts/HotKeys.h"
 #include "App/Shortcuts/RecordingStopShortcut.h"
 #include "App/Shortcuts/ShortcutRecovery.h"
-#include "App/Shortcuts/ShortcutSettingsWindow.h"
 #include "App/Shot/EditorShotEditors.h"
 #include "App/Shot/LibraryShotStore.h"
 #include "App/Shot/RendererShotRendering.h"
@@ -182,6 +182,16 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
                                OnboardingController::Operations operations) {
         return std::make_unique<OnboardingController>(settings, recovery, std::move(operations));
     };
+    environment.makeSettings =
+        [madeWorkspace](
+            UserDefaults& settings, ShortcutRecovery& recovery,
+            SettingsController::Options options) -> std::unique_ptr<SettingsController> {
+        const auto workspace = madeWorkspace->lock();
+        if (!workspace)
+            return nullptr;
+        return std::make_unique<SettingsController>(workspace->workspace(), settings, recovery,
+                                                    std::move(options));
+    };
     environment.makeImageComposition = &CompositionBridge::make;
     environment.makeLibrary = &LibraryBridge::make;
     environment.makeScrollCapture = [] { return std::make_unique<ScrollCaptureBridge>(); };
@@ -238,6 +248,7 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_makeGuides(std::move(environment.makeGuides))
     , m_makeProjects(std::move(environment.makeProjects))
     , m_makeSetup(std::move(environment.makeSetup))
+    , m_makeSettings(std::move(environment.makeSettings))
     , m_choosePackage(std::move(environment.choosePackage))
     , m_probes(std::move(environment.probes))
     , m_probeExit(environment.probeExit ? std::move(environment.probeExit)
@@ -306,6 +317,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         emit launchEnded();
         return;
     }
+    AppAppearance::apply(AppAppearance::selected(*m_defaults), ChromeEnvironment::shared());
     if (dispatchProbe(ProbeDispatch::Group::afterWorkspace))
         return;
 

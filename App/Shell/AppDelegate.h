@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/Kit/Controls/CaptureReadinessPresentation.h"
+#include "App/Settings/SettingsController.h"
 #include "App/Setup/OnboardingController.h"
 #include "App/Shell/AutomationCaptureWaiter.h"
 #include "App/Shell/CommandLine.h"
@@ -58,7 +59,6 @@ class HotKeys;
 class RecordingStopRegistry;
 class RecordingStopShortcut;
 class ShortcutRecovery;
-class ShortcutSettingsWindow;
 class SingleInstance;
 class UserDefaults;
 class WindowShortcuts;
@@ -123,6 +123,11 @@ public:
         std::function<std::unique_ptr<OnboardingController>(UserDefaults&, ShortcutRecovery&,
                                                             OnboardingController::Operations)>
             makeSetup;
+        // The settings window, made on the first request and kept; none leaves Settings
+        // disabled.
+        std::function<std::unique_ptr<SettingsController>(UserDefaults&, ShortcutRecovery&,
+                                                          SettingsController::Options)>
+            makeSettings;
         // Open panels: the path chosen (none when cancelled) reaches `chosen` later.
         std::function<void(const QString& title, const QString& folder, const QString& filter,
                            std::function<void(std::optional<QString>)> chosen)>
@@ -257,9 +262,9 @@ public:
     // Shows the setup window, making a new one unless one is up already.
     void showSetup();
     OnboardingController* setupController() const { return m_setup.get(); }
-    // The capture shortcuts' window, made on first request and kept.
+    // The settings window at its shortcuts tab.
     void showShortcutSettings();
-    ShortcutSettingsWindow* shortcutSettingsWindow() const { return m_shortcutSettings.get(); }
+    SettingsController* settingsController() const { return m_settings.get(); }
     void showRecent();
     void openCapturePermission();
     QScreen* sampleScreen() const;
@@ -324,6 +329,7 @@ private:
     bool hasVisibleWindows() const;
     bool reopenShowsSetup() const;
     QWidget* makeSetupWindow();
+    void makeSettingsWindow();
     void markFirstInstallation();
     void wireWorkspace();
     void wireCapture();
@@ -479,6 +485,9 @@ private:
     std::function<std::unique_ptr<OnboardingController>(UserDefaults&, ShortcutRecovery&,
                                                         OnboardingController::Operations)>
         m_makeSetup;
+    std::function<std::unique_ptr<SettingsController>(UserDefaults&, ShortcutRecovery&,
+                                                      SettingsController::Options)>
+        m_makeSettings;
     std::function<void(const QString&, const QString&, const QString&,
                        std::function<void(std::optional<QString>)>)>
         m_choosePackage;
@@ -505,7 +514,7 @@ private:
     std::unique_ptr<OnboardingController> m_setup;
     QPointer<QWidget> m_setupWindow;
     bool m_updateReminderPending = false;
-    std::unique_ptr<ShortcutSettingsWindow> m_shortcutSettings;
+    std::unique_ptr<SettingsController> m_settings;
 
     std::shared_ptr<ShellGuides> m_guideSystem;
     std::unique_ptr<ShellProjects> m_projects;

@@ -2,7 +2,6 @@
 
 #include "App/Shell/AppDelegate.h"
 
-#include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/SystemColors.h"
 #include "App/Kit/Pictures/SymbolImage.h"
 #include "App/Shell/WindowShortcuts.h"
@@ -360,7 +359,7 @@ void AppDelegate::refreshStatusMenu(QMenu& menu) {
 
 CaptureReadinessPresentation AppDelegate::menuReadiness() {
     if (!m_capturePermission())
-        return {L10n::captureStatusPermission(), SystemColors::orange().resolved(), true, false};
+        return CaptureReadinessPresentation::permissionMissing();
     const bool replacement = HotKeys::replacementEnabled(*m_defaults);
     SystemShortcutSnapshot snapshot;
     std::vector<ShortcutBindingStatus> statuses;
@@ -373,20 +372,8 @@ CaptureReadinessPresentation AppDelegate::menuReadiness() {
     std::set<ShortcutChord> requested;
     for (const ShortcutBinding& binding : HotKeys::selectedProfile(*m_defaults).bindings)
         requested.insert(binding.chord);
-    const auto readiness =
-        CaptureShortcutReadiness::derive(replacement, snapshot, statuses, coexist, requested);
-    const QColor orange = SystemColors::orange().resolved();
-    switch (readiness.kind) {
-    case CaptureShortcutReadiness::Kind::systemOwned:
-        return {L10n::captureStatusSystem(readiness.chord->label()), orange, false, true};
-    case CaptureShortcutReadiness::Kind::conflict:
-        return {L10n::captureStatusConflict(), orange, false, true};
-    case CaptureShortcutReadiness::Kind::unknown:
-        return {L10n::captureStatusUnknown(), Chrome::secondary().resolved(), false, true};
-    case CaptureShortcutReadiness::Kind::ready:
-        break;
-    }
-    return {L10n::captureStatusReady(), SystemColors::green().resolved(), false, false};
+    return CaptureReadinessPresentation::of(
+        CaptureShortcutReadiness::derive(replacement, snapshot, statuses, coexist, requested));
 }
 
 void AppDelegate::updateCaptureMenuEquivalents(QMenu* menu) {
@@ -440,6 +427,8 @@ bool AppDelegate::validateMenuItem(QAction& action) {
     const std::size_t openShots = m_workspace ? m_workspace->orderedShots().size() : 0;
     if (name == u"createGuide")
         return m_makeGuides && !m_terminating && openShots >= 1 && openShots <= 64;
+    if (name == u"showSettings")
+        return m_makeSettings && !m_terminating && m_workspace;
     if (name == u"showRecent")
         return m_makeLibrary && !m_terminating && m_workspace;
     if (name == u"showGuideLibrary" || name == u"openGuide")

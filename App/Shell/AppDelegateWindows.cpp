@@ -9,7 +9,6 @@
 
 #include "App/Shell/SampleImage.h"
 #include "App/Shortcuts/HotKeys.h"
-#include "App/Shortcuts/ShortcutSettingsWindow.h"
 #include "App/Shortcuts/ShortcutSetupView.h"
 
 #include "VistrelKit/Foundation/UserDefaults.h"
@@ -71,10 +70,57 @@ void AppDelegate::showAbout() {
                                                    QCoreApplication::applicationVersion()));
 }
 
-// The shortcuts are the only settings of this build: Settings opens their window, so that the
-// chords can always be changed.
 void AppDelegate::showSettings() {
-    showShortcutSettings();
+    if (m_terminating || !m_makeSettings)
+        return;
+    if (!m_settings)
+        makeSettingsWindow();
+    if (m_settings)
+        m_settings->show();
+}
+
+void AppDelegate::makeSettingsWindow() {
+    SettingsController::Options options;
+    options.permissionCheck = m_capturePermission;
+    m_settings = m_makeSettings(*m_defaults, *m_shortcutRecovery, std::move(options));
+    if (!m_settings)
+        return;
+    QPointer<AppDelegate> self(this);
+    const auto statuses = [self] {
+        return self && self->m_hotKeys ? self->m_hotKeys->statuses()
+                                       : std::vector<ShortcutBindingStatus>{};
+    };
+    const auto snapshot = [self] {
+        return self && self->m_hotKeys ? self->m_hotKeys->lastSnapshot() : SystemShortcutSnapshot{};
+    };
+    m_settings->shortcutStatuses = statuses;
+    m_settings->shortcutSystemSnapshot = snapshot;
+    m_settings->shortcutSetup().shortcutStatuses = statuses;
+    m_settings->shortcutSetup().systemSnapshot = snapshot;
+    m_settings->changed = [self] {
+        if (!self)
+            return;
+        self->registerShortcut();
+        if (self->m_setup && self->m_setupWindow && self->m_setupWindow->isVisible())
+            self->m_setup->refresh();
+        self->m_workspace->enqueueAutomaticStorage();
+    };
+    m_settings->recheckShortcuts = [self] {
+        if (self)
+            self->registerShortcut();
+    };
+    m_settings->openRecent = [self] {
+        if (self)
+            self->showRecent();
+    };
+    m_settings->showSetup = [self] {
+        if (self)
+            self->showSetup();
+    };
+    QScreen* screen = sampleScreen();
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    Chrome::center(m_settings->window(), screen ? screen : QGuiApplication::primaryScreen());
 }
 void AppDelegate::showSetup() {
     if (m_terminating || !m_makeSetup)
@@ -175,25 +221,9 @@ void AppDelegate::installLibraryCallbacks(ShellLibrary& library) {
 }
 
 void AppDelegate::showShortcutSettings() {
-    if (!m_shortcutSettings) {
-        m_shortcutSettings =
-            std::make_unique<ShortcutSettingsWindow>(*m_shortcutRecovery, *m_defaults);
-        ShortcutSetupView& panel = m_shortcutSettings->panel();
-        QPointer<AppDelegate> self(this);
-        panel.shortcutStatuses = [self] {
-            return self && self->m_hotKeys ? self->m_hotKeys->statuses()
-                                           : std::vector<ShortcutBindingStatus>{};
-        };
-        panel.systemSnapshot = [self] {
-            return self && self->m_hotKeys ? self->m_hotKeys->lastSnapshot()
-                                           : SystemShortcutSnapshot{};
-        };
-        panel.changed = [self] {
-            if (self)
-                self->registerShortcut();
-        };
-    }
-    m_shortcutSettings->present();
+    showSettings();
+    if (m_settings)
+        m_settings->selectTab(SettingsController::Tab::shortcuts, true);
 }
 
 void AppDelegate::openCapturePermission() {

@@ -6,6 +6,7 @@
 #include "App/Shot/ShotScreens.h"
 #include "Platform/Pasteboard/GeneralPasteboard.h"
 #include "VistrelKit/ImageOutput/OutputError.h"
+#include "VistrelKit/Library/RetentionChoice.h"
 #include "VistrelKit/Runtime/Cancellation.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 
@@ -68,22 +69,10 @@ Task<bool> succeeded() {
     co_return true;
 }
 
-// "retentionChoice": 1 keeps 30 days, 2 keeps everything, anything else 7 days.
-std::optional<int> retentionDays(const UserDefaults& defaults) {
-    switch (defaults.integer(QStringLiteral("retentionChoice")).value_or(0)) {
-    case 1:
-        return 30;
-    case 2:
-        return std::nullopt;
-    default:
-        return 7;
-    }
-}
-
 } // namespace
 
 ShotWorkspace::ShotWorkspace(ShotWorkspaceServices services, QObject* parent)
-    : QObject(parent)
+    : StorageStatusSource(parent)
     , m_services(withDefaults(std::move(services)))
     , m_clipboard(m_services.pasteboard, m_services.clipboardProducer)
     , m_fileExports(m_services.fileWriter)
@@ -494,15 +483,14 @@ Task<void> ShotWorkspace::runStorage(std::weak_ptr<bool> alive) {
             if (!isAlive(alive)) {
                 co_return;
             }
-            m_storageFailure.clear();
-            m_storageReport = report;
+            m_storageState = StorageState::ready(report);
         } catch (const CancellationError&) {
             co_return;
         } catch (...) {
             if (!isAlive(alive)) {
                 co_return;
             }
-            m_storageFailure = errorMessage(std::current_exception());
+            m_storageState = StorageState::failed(errorMessage(std::current_exception()));
         }
     }
 }
@@ -521,7 +509,8 @@ Task<StorageReport> ShotWorkspace::storagePass(std::weak_ptr<bool> alive,
     const QSet<QUuid> protectedIDs = openShotIDs();
     std::shared_ptr<ShotStore> store = m_services.store;
     if (operation == StorageOperation::automatic) {
-        co_return co_await store->maintain(protectedIDs, retentionDays(defaults()),
+        co_return co_await store->maintain(protectedIDs,
+                                           Retention::ageLimitDays(Retention::stored(defaults())),
                                            storageLimitBytes);
     }
     co_return co_await store->moveTrashToFinder(protectedIDs);

@@ -23,6 +23,7 @@
 #include "VistrelKit/ImageOutput/OutputFolderPreferences.h"
 #include "VistrelKit/ImageOutput/PNGFileExports.h"
 #include "VistrelKit/ImageOutput/ShotDragFiles.h"
+#include "VistrelKit/Library/StorageStatusSource.h"
 #include "VistrelKit/Runtime/MainExecutor.h"
 #include "VistrelKit/Runtime/TaskScope.h"
 #include "VistrelKit/Shot/FilePromiseWrites.h"
@@ -79,7 +80,7 @@ struct ShotWorkspaceServices {
     QString dragRoot;                                   // the per-user drag folder by default
 };
 
-class ShotWorkspace : public QObject, public ProjectWorkspace {
+class ShotWorkspace : public StorageStatusSource, public ProjectWorkspace {
     Q_OBJECT
 
 public:
@@ -145,10 +146,10 @@ public:
     // last checkpoint failed.
     Task<void> waitForCheckpoint(QUuid id);
     void enqueueStorage(StorageOperation operation);
-    bool isStorageRunning() const { return m_storageTask.has_value(); }
-    const QString& storageFailure() const { return m_storageFailure; }
-    // What the last storage pass that succeeded reported, for the settings' storage line.
-    const std::optional<StorageReport>& storageReport() const { return m_storageReport; }
+    bool isStorageRunning() const override { return m_storageTask.has_value(); }
+    // Unknown until the first pass ends, then what the last one reported or why it failed.
+    StorageState storageState() const override { return m_storageState; }
+    void retryStorage() override { enqueueStorage(StorageOperation::automatic); }
     // The quit-time flush: false when a shot refuses to quit now; throws a store error.
     Task<bool> checkpointAllOpenShots();
     Task<void> remove(QUuid id);
@@ -214,7 +215,6 @@ public:
 
 signals:
     void libraryDidChange();
-    void storageDidChange();
 
 private:
     struct ReopenCompletion {
@@ -255,8 +255,7 @@ private:
 
     std::vector<StorageOperation> m_storageQueue;
     std::optional<TaskHandle<void>> m_storageTask;
-    QString m_storageFailure;
-    std::optional<StorageReport> m_storageReport;
+    StorageState m_storageState;
 
     bool m_acceptingReopens = true;
     std::map<QUuid, TaskHandle<void>> m_pendingReopens;

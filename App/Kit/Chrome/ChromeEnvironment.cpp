@@ -100,7 +100,9 @@ void ChromeEnvironment::followDesktop() {
     m_followsDesktop = true;
     auto* desktop = new DesktopAppearance(this);
     const auto apply = [this](const DesktopAppearanceReading& reading) {
-        setAppearance(reading.dark ? Appearance::dark : Appearance::light);
+        m_desktopAppearance = reading.dark ? Appearance::dark : Appearance::light;
+        if (!m_forced)
+            setAppearance(m_desktopAppearance);
         AccessibilityDisplayOptions options = m_options;
         options.increaseContrast = reading.highContrast;
         options.reduceMotion = reading.reduceMotion;
@@ -108,6 +110,11 @@ void ChromeEnvironment::followDesktop() {
     };
     apply(desktop->reading());
     connect(desktop, &DesktopAppearance::changed, this, apply);
+}
+
+void ChromeEnvironment::forceAppearance(std::optional<Appearance> appearance) {
+    m_forced = appearance;
+    setAppearance(appearance.value_or(m_desktopAppearance));
 }
 
 } // namespace vistrel

@@ -63,6 +63,10 @@ public:
     // From now on takes the appearance and the accessibility options from the desktop; once per
     // process, later calls change nothing.
     void followDesktop();
+    // The user's choice over the desktop's: one appearance kept whatever the desktop says, or
+    // none to take the desktop's again.
+    void forceAppearance(std::optional<Appearance> appearance);
+    std::optional<Appearance> forcedAppearance() const { return m_forced; }
 
 signals:
     void appearanceChanged();
@@ -73,6 +77,9 @@ private:
     ChromeEnvironment() = default;
 
     Appearance m_appearance = Appearance::light;
+    // What the desktop said last; light until it is followed.
+    Appearance m_desktopAppearance = Appearance::light;
+    std::optional<Appearance> m_forced;
     AccessibilityDisplayOptions m_options;
     bool m_interfaceProhibited = false;
     bool m_followsDesktop = false;

@@ -300,6 +300,14 @@ const Symbol symbols[] = {
          polyline(s, {{9.5, 11}, {9.5, 7.5}});
          polyline(s, {{8, 2.5}, {11, 2.5}});
      }},
+    {"command",
+     [](QPainter&, QPainterPath& s, QPainterPath&) {
+         // A square with a loop out of each corner.
+         s.addRect(QRectF(7.5, 7.5, 5, 5));
+         for (const QPointF& loop :
+              {QPointF(5.5, 5.5), QPointF(14.5, 5.5), QPointF(5.5, 14.5), QPointF(14.5, 14.5)})
+             s.addEllipse(loop, 2, 2);
+     }},
     {"gearshape",
      [](QPainter&, QPainterPath& s, QPainterPath&) {
          s.addEllipse(QPointF(10, 10), 2.6, 2.6);

@@ -25,6 +25,8 @@ struct StorageReport {
     bool overLimit() const { return bytes > limit; }
     // Removing everything removable would still leave the library over its limit.
     bool protectedItemsExceedLimit() const { return protectedBytes > limit; }
+    // What the storage line shows the user as needing a look, with a retry.
+    bool needsAttention() const { return overLimit() || failedMoves >= 1; }
 
     bool operator==(const StorageReport&) const = default;
 };

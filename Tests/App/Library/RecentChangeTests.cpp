@@ -3,7 +3,7 @@
 
 #include "App/Library/RecentLibraryFixture.h"
 
-#include "App/Library/LibraryStorageLine.h"
+#include "App/Library/LibraryFailureColor.h"
 #include "App/Library/RecentElidedLabel.h"
 #include "App/Library/RecentSegments.h"
 

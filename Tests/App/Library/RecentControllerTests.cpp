@@ -64,7 +64,7 @@ public:
     std::shared_ptr<ClipStore> clipStore() const override { return clips; }
     Task<void> waitForClipCheckpoints() override { co_return; }
     bool isStorageRunning() const override { return false; }
-    QString storageFailure() const override { return {}; }
+    StorageState storageState() const override { return {}; }
     void retryStorage() override {}
     QScreen* activeShotScreen() const override { return nullptr; }
     std::shared_ptr<DocumentReference> hold(const QUuid& id) override {

@@ -13,7 +13,7 @@
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Kit/LabelFit.h"
 #include "App/Library/ApplicationRecentWorkspace.h"
-#include "App/Library/LibraryStorageLine.h"
+#include "App/Library/LibraryFailureColor.h"
 #include "App/Library/RecentController.h"
 #include "App/Library/RecentElidedLabel.h"
 #include "App/Library/RecentItem.h"

@@ -1,8 +1,10 @@
 #include "ShellFakes.h"
 
+#include "../Settings/SettingsTestSupport.h"
+
 #include "App/Kit/Chrome/Chrome.h"
 #include "App/Kit/Chrome/ChromeEnvironment.h"
-#include "App/Shortcuts/ShortcutSettingsWindow.h"
+#include "App/Settings/SettingsController.h"
 
 #include "VistrelKit/Localisation/L10n.h"
 #include "VistrelKit/Runtime/EventLoop.h"
@@ -61,8 +63,21 @@ TEST(AppDelegateStatusItem, WithoutATrayTheFirstLaunchSaysOnceHowToReachTheMenu)
     }
 }
 
-TEST(AppDelegateStatusItem, SettingsOpensTheShortcutSettings) {
-    ShellFixture shell;
+// Settings opens the one settings window at the tab last shown; the shortcut command opens it
+// at the shortcuts. Without a settings window the item stays disabled.
+TEST(AppDelegateStatusItem, SettingsOpensTheSettingsWindowAndTheShortcutsTab) {
+    ShotFixture shots;
+    const auto login = std::make_shared<FakeLoginItem>();
+    int made = 0;
+    ShellFixture shell({"vistrel"}, [&](AppDelegate::Environment& environment) {
+        environment.makeSettings = [&](UserDefaults& settings, ShortcutRecovery& recovery,
+                                       SettingsController::Options options) {
+            ++made;
+            return std::make_unique<SettingsController>(
+                *shots.workspace, settings, recovery,
+                settingsOptions(login, shots.pasteboard, std::move(options)));
+        };
+    });
     shell.delegate->applicationDidFinishLaunching();
     QMenu& menu = *shell.delegate->statusMenu();
     emit menu.aboutToShow();
@@ -70,9 +85,24 @@ TEST(AppDelegateStatusItem, SettingsOpensTheShortcutSettings) {
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->isEnabled());
     settings->trigger();
-    ASSERT_NE(shell.delegate->shortcutSettingsWindow(), nullptr);
-    EXPECT_TRUE(shell.delegate->shortcutSettingsWindow()->isVisible());
-    shell.delegate->shortcutSettingsWindow()->hide();
+    SettingsController* window = shell.delegate->settingsController();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->window()->isVisible());
+    EXPECT_EQ(window->selectedTab(), SettingsTab::general);
+
+    shell.delegate->showShortcutSettings();
+    EXPECT_EQ(shell.delegate->settingsController(), window);
+    EXPECT_EQ(window->selectedTab(), SettingsTab::shortcuts);
+    window->window()->close();
+    settings->trigger();
+    EXPECT_EQ(window->selectedTab(), SettingsTab::shortcuts);
+    EXPECT_EQ(made, 1);
+    window->window()->hide();
+
+    ShellFixture bare;
+    bare.delegate->applicationDidFinishLaunching();
+    emit bare.delegate->statusMenu()->aboutToShow();
+    EXPECT_FALSE(action(*bare.delegate->statusMenu(), "showSettings")->isEnabled());
 }
 
 TEST(AppDelegateStatusItem, ALeftClickOpensTheMenu) {

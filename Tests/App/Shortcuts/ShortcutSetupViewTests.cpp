@@ -2,7 +2,6 @@
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
 #include "App/Shortcuts/ShortcutRecovery.h"
-#include "App/Shortcuts/ShortcutSettingsWindow.h"
 #include "App/Shortcuts/ShortcutSetupLayout.h"
 #include "App/Shortcuts/ShortcutSetupView.h"
 
@@ -289,12 +288,14 @@ TEST_F(SetupPanel, ThePopUpChoosesTheAlternativeChord) {
 // Wrapped text is many lines tall at its narrowest, and the scroll area took that for the
 // height the panel needs: a scroll bar showed over empty space. It shows only when the panel
 // does not fit at the width it has.
-TEST_F(SetupPanel, TheSettingsWindowScrollsOnlyWhenThePanelDoesNotFit) {
+TEST_F(SetupPanel, ThePanelScrollsOnlyWhenItDoesNotFit) {
     guideOpens = false;
-    ShortcutSettingsWindow window(recovery, *defaults);
-    window.panel().systemSnapshot = [this] { return desktop; };
-    window.present();
-    window.panel().revertToCoexistence();
+    QWidget window;
+    auto* panel = make("settings").release();
+    ShortcutSetupLayout::install(panel, &window);
+    panel->refresh();
+    window.show();
+    panel->revertToCoexistence();
     auto* scroll = window.findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     window.resize(560, 600);

@@ -42,9 +42,13 @@ public:
         }
         co_return found->second;
     }
-    Task<StorageReport> maintain(QSet<QUuid> protectedIDs, std::optional<int>, qint64) override {
+    Task<StorageReport> maintain(QSet<QUuid> protectedIDs, std::optional<int> days,
+                                 qint64) override {
         lastProtected = protectedIDs;
+        lastDays = days;
         ++maintenancePasses;
+        if (failMaintenance)
+            throw OutputError(*failMaintenance);
         co_return StorageReport{};
     }
     Task<StorageReport> moveTrashToFinder(QSet<QUuid>) override { co_return StorageReport{}; }
@@ -127,6 +131,10 @@ public:
     std::optional<QString> presets;
     int maintenancePasses = 0;
     QSet<QUuid> lastProtected;
+    // The age limit of the last automatic pass.
+    std::optional<int> lastDays;
+    // The text an automatic pass fails with; none succeeds.
+    std::optional<QString> failMaintenance;
     std::map<QUuid, std::uint64_t> written;
     std::map<QUuid, RenderSnapshot> snapshots;
     std::deque<ParkedContinuation<>> heldWrites;

@@ -583,6 +583,43 @@ TEST(ShotWorkspaceComposition, AnythingButACompositionIsRefusedAndNothingStored)
     EXPECT_EQ(fixture.workspace->shotCount(), 0);
 }
 
+// The pass keeps shots for as long as the settings window says: what it shows as "Never" (any
+// choice above 30 days, a later version's too) has no age limit.
+TEST(ShotWorkspaceStorage, ThePassTakesItsAgeLimitFromTheRetentionChoice) {
+    const struct {
+        std::optional<qint64> stored;
+        std::optional<int> days;
+    } cases[] = {{std::nullopt, 7}, {0, 7}, {1, 30}, {2, std::nullopt}, {5, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or(-100));
+        ShotFixture fixture;
+        if (c.stored)
+            (void)fixture.defaults->set(QStringLiteral("retentionChoice"), *c.stored);
+        fixture.workspace->retryStorage();
+        runUntil([&] { return !fixture.workspace->isStorageRunning(); });
+        ASSERT_EQ(fixture.store->maintenancePasses, 1);
+        EXPECT_EQ(fixture.store->lastDays, c.days);
+        EXPECT_EQ(fixture.workspace->storageState().kind(), StorageState::Kind::ready);
+    }
+}
+
+TEST(ShotWorkspaceStorage, AFailedPassIsTheStateUntilOneSucceeds) {
+    ShotFixture fixture;
+    EXPECT_EQ(fixture.workspace->storageState(), StorageState());
+    QSignalSpy changes(fixture.workspace.get(), &StorageStatusSource::storageDidChange);
+    fixture.store->failMaintenance = QStringLiteral("The disk is gone.");
+    fixture.workspace->retryStorage();
+    runUntil([&] { return !fixture.workspace->isStorageRunning(); });
+    EXPECT_EQ(fixture.workspace->storageState(), StorageState::failed("The disk is gone."));
+    // When the pass starts and when it has ended.
+    EXPECT_EQ(changes.size(), 2);
+
+    fixture.store->failMaintenance.reset();
+    fixture.workspace->retryStorage();
+    runUntil([&] { return !fixture.workspace->isStorageRunning(); });
+    EXPECT_EQ(fixture.workspace->storageState(), StorageState::ready(StorageReport{}));
+}
+
 TEST(ShotWorkspacePins, PinStatesLiveInTheUsersSettings) {
     const std::shared_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     const ReferencePinState pinned{0.35, true, false};
@@ -621,6 +658,8 @@ TEST(ShotWorkspaceCommands, TheEditorWindowCommandsItsShot) {
     EXPECT_EQ(fixture.workspace->commandShot(nullptr), nullptr);
     edited->close();
     other->close();
+    // Gone, not just asked to go: a later test may need nothing on screen.
+    runUntil([&] { return fixture.workspace->shotCount() == 0; });
 }
 
 } // namespace

@@ -1,14 +1,15 @@
 #include "App/Kit/Controls/CaptureStatusChip.h"
 #include "App/Kit/Controls/ChromeTextButton.h"
 #include "App/Kit/Controls/KeyboardPopUpButton.h"
+#include "App/Settings/SettingsController.h"
 #include "App/Shell/AppDelegate.h"
 #include "App/Shortcuts/HotKeys.h"
-#include "App/Shortcuts/ShortcutSettingsWindow.h"
 #include "App/Shortcuts/ShortcutSetupView.h"
 
 #include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Runtime/EventLoop.h"
 
+#include "../../App/Settings/SettingsTestSupport.h"
 #include "../../App/Shell/ShellFakes.h"
 #include "Support/EventWait.h"
 
@@ -39,20 +40,30 @@ QString picturePath(const QString& name) {
 // The user picks the other alternative chord in the window; the application grabs it at once
 // and a real press of it starts a capture, while the old one no longer does.
 TEST(ShortcutSettingsDesktop, ChoosingAnotherChordRegistersItAtOnce) {
-    ShellFixture shell({"vistrel"}, [](AppDelegate::Environment& environment) {
+    ShotFixture shots;
+    const auto login = std::make_shared<FakeLoginItem>();
+    ShellFixture shell({"vistrel"}, [&](AppDelegate::Environment& environment) {
         environment.makeHotKeys = [](const ShortcutProfile& profile, ShortcutRecovery& recovery,
                                      std::function<void(CaptureShortcutCommand)> action) {
             return HotKeys::make(profile, recovery, std::move(action));
+        };
+        environment.makeSettings = [&](UserDefaults& settings, ShortcutRecovery& recovery,
+                                       SettingsController::Options options) {
+            return std::make_unique<SettingsController>(
+                *shots.workspace, settings, recovery,
+                settingsOptions(login, shots.pasteboard, std::move(options)));
         };
     });
     (void)shell.defaults->set("captureReplacementMode", false);
     shell.delegate->applicationDidFinishLaunching();
     shell.delegate->showShortcutSettings();
-    ShortcutSettingsWindow* window = shell.delegate->shortcutSettingsWindow();
-    ASSERT_NE(window, nullptr);
+    SettingsController* settings = shell.delegate->settingsController();
+    ASSERT_NE(settings, nullptr);
+    QWidget* window = settings->window();
     ASSERT_TRUE(
         waitFor([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
-    ShortcutSetupView& panel = window->panel();
+    EXPECT_EQ(settings->selectedTab(), SettingsTab::shortcuts);
+    ShortcutSetupView& panel = settings->shortcutSetup();
     EXPECT_TRUE(panel.coexistRadio()->isChecked());
     EXPECT_EQ(panel.coexistStatus()->status(), ReplacementRowStatus::ready);
     window->grab().save(picturePath("vistrel-shortcut-settings.png"));

@@ -1,6 +1,8 @@
 #include "VistrelKit/Library/LibraryFixtures.h"
 
+#include "VistrelKit/Foundation/UserDefaults.h"
 #include "VistrelKit/Library/LibraryFiles.h"
+#include "VistrelKit/Library/RetentionChoice.h"
 
 namespace vistrel {
 namespace {
@@ -55,6 +57,17 @@ TEST_F(DocumentStoreRetentionTests, AgePassTrashesOnlyShotsModifiedBeforeTheCuto
         EXPECT_EQ(read(untouched), untouched);
 
     EXPECT_EQ(maintain(std::nullopt, StorageReport::defaultLimit).movedToTrash, 0);
+}
+
+// A choice stored by a later version (5) shows as "Never" and so keeps every shot.
+TEST_F(DocumentStoreRetentionTests, AChoiceAboveTwoExpiresNothing) {
+    const ShotDocument old = stored(now.addDays(-400), now.addDays(-400));
+    const std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    ASSERT_TRUE(defaults->set(Retention::key, qint64(5)));
+    const StorageReport report = maintain(Retention::ageLimitDays(Retention::stored(*defaults)),
+                                          StorageReport::defaultLimit);
+    EXPECT_EQ(report.movedToTrash, 0);
+    EXPECT_EQ(read(old), old);
 }
 
 TEST_F(DocumentStoreRetentionTests, SizePassMovesTrashedShotsOldestCreatedFirstUntilWithinLimit) {
