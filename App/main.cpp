@@ -52,9 +52,8 @@ QString settingsFilePath(const CommandLine& commandLine) {
 
 AppDelegate::Environment productEnvironment(const CommandLine& commandLine,
                                             std::shared_ptr<UserDefaults> defaults) {
-    AppDelegate::Environment environment =
-        AppDelegate::Environment::production(std::move(defaults));
-    environment.probes = productProbes(commandLine);
+    AppDelegate::Environment environment = AppDelegate::Environment::production(defaults);
+    environment.probes = productProbes(commandLine, std::move(defaults));
     return environment;
 }
 

@@ -3,6 +3,8 @@
 #include "App/Guides/GuideFileOperations.h"
 #include "App/Library/ApplicationRecentWorkspace.h"
 #include "App/Library/RecentController.h"
+#include "App/Shell/AppDelegate.h"
+#include "App/Shell/ShotWorkspaceBridge.h"
 #include "App/Shot/LibraryShotStore.h"
 #include "App/Shot/RendererShotRendering.h"
 #include "App/Shot/ShotWorkspace.h"
@@ -21,6 +23,15 @@
 namespace vistrel {
 
 namespace {
+
+// Records each returned check; the first false one ends the run with its name.
+void recordChecks(std::map<QString, bool>& checks, const std::map<QString, bool>& returned) {
+    for (const auto& [name, held] : returned) {
+        checks[name] = held;
+        if (!held)
+            throw std::runtime_error(name.toStdString());
+    }
+}
 
 std::unique_ptr<ShotWorkspace> privateWorkspace(const QString& root) {
     auto library = DocumentStore::make(root);
@@ -83,28 +94,31 @@ Task<Json> ObjectEditingProbe::run() {
     const QTemporaryDir folder;
     if (!folder.isValid())
         throw std::runtime_error("no private folder");
-    const std::unique_ptr<ShotWorkspace> workspace =
-        privateWorkspace(folder.filePath(QStringLiteral("Library/Documents")));
-    QImage source(640, 400, QImage::Format_ARGB32);
-    source.fill(QColor(40, 120, 200));
+    const QString storeRoot = folder.filePath(QStringLiteral("Library/Documents"));
+    const auto bridge =
+        std::make_shared<ShotWorkspaceBridge>(privateWorkspace(storeRoot), storeRoot);
+    // The synthetic display of the automation check shows this image: 400 × 300 pixels.
+    QImage source(400, 300, QImage::Format_ARGB32);
+    source.fill(QColor::fromRgbF(0.2f, 0.4f, 0.8f));
     const auto asset = ImageAsset::prepareCapture(source);
     if (!asset)
         throw std::runtime_error("no source image");
+    std::map<QString, bool> checks;
     QDir().mkpath(folder.filePath(QStringLiteral("Projects")));
-    std::map<QString, bool> checks = PinPreferences::verifyPrivateStore();
-    checks.merge(co_await ProjectFileOperations::verifyPrivatePersistence(
-        *workspace, *asset, folder.filePath(QStringLiteral("Projects"))));
+    recordChecks(checks, PinPreferences::verifyPrivateStore());
+    recordChecks(checks,
+                 co_await ProjectFileOperations::verifyPrivatePersistence(
+                     bridge->workspace(), *asset, folder.filePath(QStringLiteral("Projects"))));
     QDir().mkpath(folder.filePath(QStringLiteral("GuideFiles")));
-    checks.merge(co_await GuideFileOperations::verifyPrivatePersistence(
-        *asset, folder.filePath(QStringLiteral("GuideFiles"))));
-    checks.merge(co_await verifyLibrary(folder.filePath(QStringLiteral("LibraryCheck/Documents"))));
+    recordChecks(checks, co_await GuideFileOperations::verifyPrivatePersistence(
+                             *asset, folder.filePath(QStringLiteral("GuideFiles"))));
+    recordChecks(checks,
+                 co_await verifyLibrary(folder.filePath(QStringLiteral("LibraryCheck/Documents"))));
+    recordChecks(checks, co_await AppDelegate::verifySyntheticAutomationCapture(bridge, source));
     Json map = Json::object();
-    bool passed = true;
-    for (const auto& [name, value] : checks) {
+    for (const auto& [name, value] : checks)
         map[name.toStdString()] = value;
-        passed = passed && value;
-    }
-    co_return Json{{"passed", passed}, {"checks", map}};
+    co_return Json{{"passed", true}, {"checks", map}};
 }
 
 } // namespace vistrel

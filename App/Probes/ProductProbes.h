@@ -2,11 +2,16 @@
 
 #include "App/Shell/ProbeDispatch.h"
 
+#include <memory>
+
 namespace vistrel {
 
 class CommandLine;
+class UserDefaults;
 
-// The self-test probes this build carries, by flag, for a launch with `commandLine`.
-ProbeDispatch::Entries productProbes(const CommandLine& commandLine);
+// The self-test probes this build carries, by flag, for a launch with `commandLine` over the
+// application's `defaults`.
+ProbeDispatch::Entries productProbes(const CommandLine& commandLine,
+                                     std::shared_ptr<UserDefaults> defaults);
 
 } // namespace vistrel

@@ -7,9 +7,9 @@
 
 namespace vistrel {
 
-// The private folder of one quit probe run and its marker files: compact JSON with sorted keys
-// and escaped slashes, written aside and moved into place unless written plainly. Every write
-// throws OutputError with the reason it failed. Any thread.
+// The private folder of one probe run (a quit probe's, the text probe's) and its marker files:
+// compact JSON with sorted keys and escaped slashes, written aside and moved into place unless
+// written plainly. Every write throws OutputError with the reason it failed. Any thread.
 class QuitProbeFolder {
 public:
     // Makes "<temporary folder>/<prefix><UUID>", private to the user (0700); throws

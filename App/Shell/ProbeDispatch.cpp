@@ -18,6 +18,9 @@ const QString recoveryScope = QStringLiteral(
     "AppDelegate early Quit gate with private stores/pasteboard. No OS registration/settings "
     "writes, actual chord observation, guide opening, visible UI/rendering, screen, capture or "
     "audio.");
+const QString platformScope = QStringLiteral(
+    "Injected login/stop registries, onboarding state transitions and hidden production "
+    "controller callbacks; no OS registration, preferences mutation or view rendering.");
 const QString regionScope = QStringLiteral(
     "Generated source geometry and local native event handlers, private in-memory store. No UI "
     "rendering, OS input, screen capture or real preferences writes.");
@@ -40,10 +43,10 @@ const std::vector<ProbeDispatch::Row>& ProbeDispatch::table() {
         {"--self-test-capture-region", Group::launch, Reporting::checkSet, regionScope},
         {"--self-test-delayed-capture", Group::launch, Reporting::result, {}},
         {"--self-test-clip-countdown", Group::launch, Reporting::resultOrFailure, {}},
-        {"--self-test-recording-stop", Group::launch, Reporting::ownReport, {}},
+        {"--self-test-recording-stop", Group::launch, Reporting::checkSet, platformScope},
         {"--self-test-clip-functional", Group::launch, Reporting::result, {}},
         {"--self-test-editor-tools", Group::launch, Reporting::result, {}},
-        {"--self-test-text-functional", Group::launch, Reporting::ownReport, {}},
+        {"--self-test-text-functional", Group::launch, Reporting::resultOrFailure, {}},
         {"--design-review", Group::launch, Reporting::ownReport, {}},
         {"--self-test-localization", Group::launch, Reporting::ownReport, {}},
         {"--self-test-quit-promise", Group::launch, Reporting::ownReport, {}},

@@ -2,8 +2,11 @@
 
 #include "Platform/HotKeys/RecordingStopRegistry.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -31,6 +34,9 @@ public:
     std::uint64_t receivedCount() const { return m_receivedCount; }
     std::optional<std::int32_t> lastError() const { return m_lastError; }
     bool cleanupPending() const { return m_cleanupPending; }
+
+    // The shortcut's own checks over a fake back end, by name; registers nothing.
+    static std::map<QString, bool> runFunctionalChecks();
 
 private:
     void pressed(std::uint32_t pressSignature, std::uint32_t id);

@@ -4,20 +4,16 @@
 
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
-
-struct AVFormatContext;
 
 namespace vistrel {
 
-// One PulseAudio source read through FFmpeg's pulse input as 48 kHz stereo, on a reader thread
-// of its own. The input stamps its packets with the wall clock less the latency; they are
-// moved onto CLOCK_MONOTONIC, the clock the screen frames are stamped with, by the offset
-// between the two clocks measured when the source opens.
+// One PulseAudio source read as 48 kHz stereo, on a reader thread of its own, stamped on
+// CLOCK_MONOTONIC, the clock the screen frames are stamped with. The reader is FFmpeg's pulse
+// input in a module of its own (vistrel-pulse-input.so), loaded by the first open: FFmpeg's
+// device libraries and the dozens they need stay out of every start that records nothing.
 class PulseAudioSource {
 public:
     // What the default sink plays, and the default input.
@@ -34,26 +30,25 @@ public:
         double time = 0;
     };
 
-    // The reason, in FFmpeg's words, when the source cannot be opened.
+    // The reason, in FFmpeg's words (or the loader's, without the module), when the source
+    // cannot be opened.
     static Result<std::unique_ptr<PulseAudioSource>, QString> open(const QString& name);
-    ~PulseAudioSource();
-    PulseAudioSource(const PulseAudioSource&) = delete;
-    PulseAudioSource& operator=(const PulseAudioSource&) = delete;
+    virtual ~PulseAudioSource() = default;
 
     // Delivers every buffer read to `deliver`, on the reader thread, until stop().
-    void start(std::function<void(Buffer)> deliver);
+    virtual void start(std::function<void(Buffer)> deliver) = 0;
     // Ends the reader thread; returns once it has ended.
-    void stop();
+    virtual void stop() = 0;
 
-private:
-    PulseAudioSource(AVFormatContext* context, double monotonicOffset);
-    void read();
+    // What the module exports to open one; on failure it returns null and sets `failure`. The
+    // caller owns what it returns.
+    using Opener = PulseAudioSource* (*)(const QString& name, QString* failure);
+    static constexpr const char* openerName = "vistrelOpenPulseAudioSource";
 
-    AVFormatContext* m_context;
-    const double m_monotonicOffset;
-    std::function<void(Buffer)> m_deliver;
-    std::atomic<bool> m_stopping = false;
-    std::thread m_reader;
+protected:
+    PulseAudioSource() = default;
+    PulseAudioSource(const PulseAudioSource&) = delete;
+    PulseAudioSource& operator=(const PulseAudioSource&) = delete;
 };
 
 } // namespace vistrel

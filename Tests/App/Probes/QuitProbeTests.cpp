@@ -11,9 +11,12 @@
 
 #include <QTemporaryDir>
 
+#include "PrivateTemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 using namespace vistrel;
+using namespace vistrel::testing;
 
 namespace {
 
@@ -25,14 +28,6 @@ struct CaughtEnding {
         return {[this](const QByteArray& bytes) { printed.append(bytes); },
                 [this](int status) { exits.push_back(status); }};
     }
-};
-
-// TMPDIR points into a folder of the test's own while it lives.
-struct PrivateTemporaryFolder {
-    QTemporaryDir folder;
-    QByteArray previous = qgetenv("TMPDIR");
-    PrivateTemporaryFolder() { qputenv("TMPDIR", folder.path().toUtf8()); }
-    ~PrivateTemporaryFolder() { qputenv("TMPDIR", previous); }
 };
 
 Task<void> blockedThenCounted(QuitClipboardGate& gate, int& passed) {

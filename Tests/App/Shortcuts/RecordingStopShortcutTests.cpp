@@ -94,3 +94,10 @@ TEST_F(StopShortcut, ACollisionReportsItsStatusAndNeverRoutes) {
     press(RecordingStopShortcut::signature, registry->calls->lastID);
     EXPECT_EQ(stops, 0);
 }
+
+TEST(RecordingStopShortcutChecks, ItsOwnChecksAllHold) {
+    const std::map<QString, bool> checks = RecordingStopShortcut::runFunctionalChecks();
+    EXPECT_EQ(checks.size(), 16u);
+    for (const auto& [name, held] : checks)
+        EXPECT_TRUE(held) << name.toStdString();
+}
