@@ -75,13 +75,22 @@ void exportEach(benchmark::State& state, ClipExportOptions options, const QStrin
     state.counters["bytes"] = double(QFileInfo(output).size());
 }
 
+// How the source frames are made RGB at the GIF's size for the comparison. Faithful: at full
+// size with full chroma, then scaled, as neither GIF makes them. Packed: swscale's default
+// conversion straight to packed RGB at 960 px, which is ffmpeg's own GIF path and scores
+// agreement with it more than fidelity (its chroma is halved across).
+constexpr const char* faithfulSourceFrames =
+    "scale=flags=bicubic+accurate_rnd+full_chroma_int+full_chroma_inp,format=rgb24,"
+    "scale=960:540:flags=bicubic";
+constexpr const char* packedSourceFrames = "scale=960:540";
+
 // PSNR of a GIF against the source frames it shows, decoded and compared by ffmpeg. Ours shows
 // the frame on screen at each tenth (fps rounding up); ffmpeg's own filter, rounding to the
 // nearest, takes the last frame within half a tenth after it.
-double gifPSNR(const QString& gif, const char* rounding) {
-    const QString filter = QStringLiteral("[1:v]fps=10:round=%1,scale=960:540,format=rgb24[source];"
+double gifPSNR(const QString& gif, const char* rounding, const char* sourceFrames) {
+    const QString filter = QStringLiteral("[1:v]fps=10:round=%1,%2,format=rgb24[source];"
                                           "[0:v]format=rgb24[gif];[gif][source]psnr")
-                               .arg(QLatin1String(rounding));
+                               .arg(QLatin1String(rounding), QLatin1String(sourceFrames));
     const QString log = runTool(
         QStringLiteral("ffmpeg"),
         {"-i", gif, "-ss", "1", "-t", "10", "-i", recording(), "-lavfi", filter, "-f", "null", "-"},
@@ -89,6 +98,11 @@ double gifPSNR(const QString& gif, const char* rounding) {
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("average:([0-9.]+)")).match(log);
     return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+void countGifPSNR(benchmark::State& state, const QString& gif, const char* rounding) {
+    state.counters["psnr"] = gifPSNR(gif, rounding, faithfulSourceFrames);
+    state.counters["psnrPacked"] = gifPSNR(gif, rounding, packedSourceFrames);
 }
 
 void digestGibibyte(benchmark::State& state) {
@@ -146,7 +160,7 @@ BENCHMARK(exportTenSecondsOfMP4WithFFmpeg)
 void exportTenSecondsOfGIF(benchmark::State& state) {
     const QString output = workFolder() + QStringLiteral("/ours.gif");
     exportEach(state, {ClipFormat::gif, 960}, output);
-    state.counters["psnr"] = gifPSNR(output, "up");
+    countGifPSNR(state, output, "up");
 }
 BENCHMARK(exportTenSecondsOfGIF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -158,7 +172,7 @@ void exportTenSecondsOfGIFWithFFmpeg(benchmark::State& state) {
                 {"-loglevel", "error", "-y", "-ss", "1", "-i", recording(), "-t", "10", "-vf",
                  "fps=10,scale=960:-1,split[a][b];[a]palettegen[p];[b][p]paletteuse", output});
     state.counters["bytes"] = double(QFileInfo(output).size());
-    state.counters["psnr"] = gifPSNR(output, "near");
+    countGifPSNR(state, output, "near");
 }
 BENCHMARK(exportTenSecondsOfGIFWithFFmpeg)
     ->Unit(benchmark::kMillisecond)

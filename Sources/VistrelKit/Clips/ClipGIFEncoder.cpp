@@ -1,6 +1,7 @@
 #include "VistrelKit/Clips/ClipGIFEncoder.h"
 
 #include "VistrelKit/Clips/ClipExportGuidance.h"
+#include "VistrelKit/Clips/ClipGIFPalette.h"
 #include "VistrelKit/Clips/ClipMovieReader.h"
 #include "VistrelKit/Clips/FFmpegHandles.h"
 #include "VistrelKit/Runtime/Cancellation.h"
@@ -19,7 +20,6 @@ namespace vistrel::ClipGIFEncoder {
 namespace {
 
 constexpr int mostFrames = 300;
-constexpr int paletteSize = 256;
 
 struct GifCloser {
     void operator()(GifFileType* file) const { EGifCloseFile(file, nullptr); }
@@ -105,45 +105,21 @@ bool putLoopForever(GifFileType& gif) {
            EGifPutExtensionTrailer(&gif) == GIF_OK;
 }
 
-// The quantiser's colours are means of values cut to 5 bits a channel, which shifts every
-// flat area (pure red becomes 248, 0, 0); the exact means of the pixels each colour stands for
-// keep them.
-void refineToMeans(const Planes& planes, const std::vector<GifByteType>& indices,
-                   std::vector<GifColorType>& palette, int colours) {
-    std::vector<std::array<std::uint64_t, 4>> sums(std::size_t(colours), {0, 0, 0, 0});
-    for (std::size_t pixel = 0; pixel < indices.size(); ++pixel) {
-        auto& sum = sums[indices[pixel]];
-        sum[0] += planes.rgb[0][pixel];
-        sum[1] += planes.rgb[1][pixel];
-        sum[2] += planes.rgb[2][pixel];
-        ++sum[3];
-    }
-    for (int index = 0; index < colours; ++index) {
-        const auto& sum = sums[std::size_t(index)];
-        if (sum[3] == 0)
-            continue;
-        const auto mean = [&](int channel) {
-            return GifByteType((sum[std::size_t(channel)] + sum[3] / 2) / sum[3]);
-        };
-        palette[std::size_t(index)] = {mean(0), mean(1), mean(2)};
-    }
-}
-
 // One frame with its own palette, shown for `delay` hundredths of a second.
-bool putFrame(GifFileType& gif, Planes& planes, int delay) {
-    int colours = paletteSize;
-    std::vector<GifColorType> palette(paletteSize);
-    std::vector<GifByteType> indices(planes.rgb[0].size());
-    if (GifQuantizeBuffer(unsigned(planes.width), unsigned(planes.height), &colours,
-                          planes.rgb[0].data(), planes.rgb[1].data(), planes.rgb[2].data(),
-                          indices.data(), palette.data()) != GIF_OK)
-        return false;
-    refineToMeans(planes, indices, palette, colours);
+bool putFrame(GifFileType& gif, const Planes& planes, int delay) {
+    ClipGIFPalette palette = ClipGIFPalette::of(
+        {planes.rgb[0].data(), planes.rgb[1].data(), planes.rgb[2].data()}, planes.rgb[0].size());
+    // A colour map holds a power of two colours, at least two.
+    const int mapSize = 1 << GifBitSize(std::max(int(palette.colours.size()), 2));
+    palette.colours.resize(std::size_t(mapSize));
+    std::vector<GifColorType> colours;
+    colours.reserve(palette.colours.size());
+    for (const ClipGIFPalette::Colour& colour : palette.colours)
+        colours.push_back({colour.red, colour.green, colour.blue});
     const GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, delay, NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
-    const int mapSize = 1 << GifBitSize(std::max(colours, 2));
-    ColorMapObject* const map = GifMakeMapObject(mapSize, palette.data());
+    ColorMapObject* const map = GifMakeMapObject(mapSize, colours.data());
     if (map == nullptr)
         throw std::bad_alloc();
     bool written =
@@ -151,7 +127,7 @@ bool putFrame(GifFileType& gif, Planes& planes, int delay) {
         EGifPutImageDesc(&gif, 0, 0, planes.width, planes.height, false, map) == GIF_OK;
     GifFreeMapObject(map);
     for (int row = 0; written && row < planes.height; ++row)
-        written = EGifPutLine(&gif, indices.data() + std::size_t(row) * planes.width,
+        written = EGifPutLine(&gif, palette.indices.data() + std::size_t(row) * planes.width,
                               planes.width) == GIF_OK;
     return written;
 }

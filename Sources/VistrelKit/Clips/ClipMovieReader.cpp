@@ -31,7 +31,7 @@ ClipMovieReader::ClipMovieReader(ffmpeg::Input input, int videoIndex, ffmpeg::Co
 
 Result<const AVFrame*, ClipMediaError> ClipMovieReader::frameAt(ClipTime time) {
     const std::int64_t target = ffmpeg::streamTicks(time, videoStream().time_base);
-    const bool readsOn = m_hasShown && target >= m_lastTarget;
+    const bool readsOn = m_hasShown && target >= m_lastTarget && !keyFrameAhead(target);
     if (!readsOn)
         if (const auto sought = seek(target); !sought)
             return failure(sought.error());
@@ -96,6 +96,14 @@ Result<bool, ClipMediaError> ClipMovieReader::decodeNext(AVFrame& frame) {
         if (sent < 0 && sent != AVERROR(EAGAIN))
             return failure(ffmpeg::mediaError(sent, "decode"));
     }
+}
+
+// Decoding on to a time past the next key frame would decode a whole stretch only to drop it:
+// a seek there starts at that key frame instead.
+bool ClipMovieReader::keyFrameAhead(std::int64_t target) const {
+    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(
+        m_input->streams[m_videoIndex], target, AVSEEK_FLAG_BACKWARD);
+    return key != nullptr && key->timestamp > timestamp(m_hasNext ? *m_next : *m_shown);
 }
 
 // A stream that ends before a time inside the duration it states was cut short: its last

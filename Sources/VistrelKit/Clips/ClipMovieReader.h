@@ -12,8 +12,9 @@
 namespace vistrel {
 
 // The video frames of a movie by time: the frame shown at a time is found by seeking back to
-// a key frame and decoding forward to it. Later times go on decoding from there, so reading a
-// range in order decodes each frame once.
+// a key frame and decoding forward to it. A later time goes on decoding from there unless a
+// key frame lies between, so reading a range in order decodes each frame once and reading
+// times far apart decodes little more than the frames asked for.
 class ClipMovieReader {
 public:
     // A movie with a video stream; cover pictures do not count as video.
@@ -32,6 +33,7 @@ private:
     Result<void, ClipMediaError> seek(std::int64_t target);
     // The next decoded frame, or nothing at the end of the stream.
     Result<bool, ClipMediaError> decodeNext(AVFrame& frame);
+    bool keyFrameAhead(std::int64_t target) const;
     bool isCutShort(std::int64_t target) const;
     static std::int64_t timestamp(const AVFrame& frame);
 

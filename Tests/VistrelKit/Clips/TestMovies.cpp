@@ -57,6 +57,8 @@ QString makeMovie(const QString& path, const MovieSpec& spec) {
                   << QStringLiteral("%1x%2").arg(spec.width).arg(spec.height)
                   << QStringLiteral("-c:v") << QStringLiteral("png") << QStringLiteral("-f")
                   << QStringLiteral("mov");
+    if (spec.keyFrameInterval > 0)
+        arguments << QStringLiteral("-g") << QString::number(spec.keyFrameInterval);
     if (spec.audioStreams > 0)
         arguments << QStringLiteral("-c:a") << QStringLiteral("aac");
     if (spec.indexAtFront)

@@ -19,6 +19,8 @@ struct MovieSpec {
     bool h264 = true;
     // The movie's index before its frames, as exports write it.
     bool indexAtFront = false;
+    // Frames from one key frame to the next; 0 leaves it to the encoder.
+    int keyFrameInterval = 0;
 };
 
 // Writes the movie with the ffmpeg tool, failing the test when that fails.
