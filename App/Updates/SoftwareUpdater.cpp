@@ -58,7 +58,8 @@ SoftwareUpdater::SoftwareUpdater(UpdateUserDriver& driver, UpdaterDelegate& dele
 }
 
 SoftwareUpdater::~SoftwareUpdater() {
-    if (m_staged && !m_installOnQuit)
+    // Staged files not installed by now never will be.
+    if (m_staged)
         m_environment.installation.discard(*m_staged);
 }
 
@@ -97,10 +98,17 @@ bool SoftwareUpdater::canCheckForUpdates() const {
                                m_phase == Phase::readyToInstall);
 }
 
+// The scope's end cancels a task but lets it end later on the main thread, so after every
+// wait a task asks whether the updater still exists before it touches it.
+
 Task<void> SoftwareUpdater::scheduledChecks() {
+    const QPointer<SoftwareUpdater> self(this);
+    Clock& clock = *m_environment.clock;
     std::chrono::nanoseconds wait = firstScheduledCheck;
     while (true) {
-        co_await m_environment.clock->sleep(wait);
+        co_await clock.sleep(wait);
+        if (!self)
+            co_return;
         wait = std::chrono::seconds(scheduledIntervalSeconds);
         if (m_phase == Phase::idle)
             beginSession(false);
@@ -145,6 +153,7 @@ UpdateTransport& SoftwareUpdater::transport() {
 }
 
 Task<void> SoftwareUpdater::runSession(bool userInitiated) {
+    const QPointer<SoftwareUpdater> self(this);
     try {
         if (userInitiated) {
             m_driver.showUserInitiatedUpdateCheck([self = QPointer(this)] {
@@ -154,6 +163,8 @@ Task<void> SoftwareUpdater::runSession(bool userInitiated) {
         }
         const auto feed =
             co_await fetch(m_configuration->feedURL, UpdateFeed::maximumFeedBytes, false);
+        if (!self)
+            co_return;
         if (!feed) {
             fail(feed.error());
             co_return;
@@ -170,7 +181,8 @@ Task<void> SoftwareUpdater::runSession(bool userInitiated) {
             if (userInitiated)
                 co_await reply<bool>(
                     [this](auto done) { m_driver.showUpdateNotFound([done] { done(true); }); });
-            endSession();
+            if (self)
+                endSession();
             co_return;
         }
         // A copy the user cannot replace only hears of the update.
@@ -182,6 +194,8 @@ Task<void> SoftwareUpdater::runSession(bool userInitiated) {
             m_driver.showUpdateFound(*item, {UpdateState::Stage::notDownloaded, userInitiated},
                                      done);
         });
+        if (!self)
+            co_return;
         if (choice == UpdateChoice::skip)
             (void)m_environment.defaults->set(skippedBuildKey, item->build);
         if (choice != UpdateChoice::install || item->informationOnly) {
@@ -191,6 +205,8 @@ Task<void> SoftwareUpdater::runSession(bool userInitiated) {
 
         m_phase = Phase::downloading;
         auto staged = co_await prepare(*item);
+        if (!self)
+            co_return;
         if (!staged) {
             fail(staged.error());
             co_return;
@@ -200,6 +216,8 @@ Task<void> SoftwareUpdater::runSession(bool userInitiated) {
         m_phase = Phase::readyToInstall;
         const UpdateChoice install = co_await reply<UpdateChoice>(
             [this](auto done) { m_driver.showReadyToInstallAndRelaunch(done); });
+        if (!self)
+            co_return;
         if (install != UpdateChoice::install) {
             m_environment.installation.discard(*m_staged);
             m_staged.reset();
@@ -215,6 +233,8 @@ Task<void> SoftwareUpdater::runSession(bool userInitiated) {
         });
         m_environment.requestTermination();
     } catch (const CancellationError&) {
+        if (!self)
+            co_return;
         if (m_staged && !m_installOnQuit) {
             m_environment.installation.discard(*m_staged);
             m_staged.reset();
@@ -229,7 +249,10 @@ SoftwareUpdater::prepare(const UpdateItem& item) {
         if (self && self->m_session)
             self->m_session->cancel();
     });
+    const QPointer<SoftwareUpdater> self(this);
     const auto archive = co_await fetch(item.archiveURL, item.length, true);
+    if (!self)
+        co_return failure(UpdateFailure::installFailed);
     if (!archive)
         co_return failure(archive.error());
     if (archive->size() != item.length)
@@ -246,6 +269,11 @@ SoftwareUpdater::prepare(const UpdateItem& item) {
         return installation.stage(std::move(entries));
     }();
     co_await resumeOnMainThread();
+    if (!self) {
+        if (staged)
+            installation.discard(*staged);
+        co_return failure(UpdateFailure::installFailed);
+    }
     if (staged)
         m_driver.showExtractionReceivedProgress(1.0);
     co_return staged;
