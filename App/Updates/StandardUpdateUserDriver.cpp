@@ -215,6 +215,8 @@ void StandardUpdateUserDriver::showProgress(const QString& label,
     if (cancellation) {
         QObject::connect(progress, &QProgressDialog::canceled, progress,
                          [progress, cancellation = std::move(cancellation)] {
+                             // Closing emits canceled again: the updater hears it once.
+                             progress->blockSignals(true);
                              progress->close();
                              cancellation();
                          });

@@ -9,6 +9,7 @@
 #include <sodium.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -70,7 +71,8 @@ struct SigningKey {
     QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
 
     SigningKey() {
-        (void)sodium_init();
+        if (sodium_init() < 0)
+            std::abort();
         crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
                             reinterpret_cast<unsigned char*>(secretKey.data()));
     }

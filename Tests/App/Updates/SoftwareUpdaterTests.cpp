@@ -58,11 +58,16 @@ struct UpdaterFixture {
     std::optional<QString> relaunched;
     std::unique_ptr<SoftwareUpdater> updater;
 
+    // The installation, one level inside the temporary folder: "../x" would land beside it.
+    QString prefix(const QString& path = {}) const {
+        return root.filePath(path.isEmpty() ? QStringLiteral("prefix") : "prefix/" + path);
+    }
+
     UpdaterFixture() {
-        writeFile(root.filePath("bin/vistrel"), "old program");
-        QFile::setPermissions(root.filePath("bin/vistrel"),
+        writeFile(prefix("bin/vistrel"), "old program");
+        QFile::setPermissions(prefix("bin/vistrel"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir().mkpath(root.filePath("share/vistrel"));
+        QDir().mkpath(prefix("share/vistrel"));
         (void)defaults->set(QStringLiteral("updates.automaticChecks"), false);
     }
 
@@ -92,7 +97,7 @@ struct UpdaterFixture {
         environment.makeTransport = [this] {
             return UpdateTransportModule::make(server.authority());
         };
-        environment.installation = UpdateInstallation(root.path(), packageRecords.path());
+        environment.installation = UpdateInstallation(prefix(), packageRecords.path());
         environment.requestTermination = [this] { ++terminationRequests; };
         environment.relaunchAfterQuit = [this](const QString& program) { relaunched = program; };
         environment.clock = &MonotonicClock::shared();
@@ -101,7 +106,7 @@ struct UpdaterFixture {
     }
 
     bool hasStagingLeft() const {
-        return !QDir(root.path())
+        return !QDir(prefix())
                     .entryList({".vistrel-update-*"}, QDir::Dirs | QDir::Hidden)
                     .isEmpty();
     }
@@ -123,18 +128,18 @@ TEST(SoftwareUpdaterTests, InstallsASignedUpdateFromTheLoopbackFeedAfterTheQuit)
     EXPECT_EQ(fixture.driver.stages, (QStringList{"checking", "found", "download", "length", "data",
                                                   "extracting", "extracted", "ready"}));
     // Nothing is installed before the quit.
-    EXPECT_EQ(readFile(fixture.root.filePath("bin/vistrel")), "old program");
+    EXPECT_EQ(readFile(fixture.prefix("bin/vistrel")), "old program");
     fixture.driver.readyReply(UpdateChoice::install);
-    EXPECT_EQ(fixture.driver.stages.back(), QStringLiteral("installing"));
+    ASSERT_TRUE(waitFor([&] { return fixture.driver.stages.back() == u"installing"; }));
     EXPECT_EQ(fixture.terminationRequests, 1);
     fixture.driver.retryTermination();
     EXPECT_EQ(fixture.terminationRequests, 2);
 
     fixture.updater->applicationWillQuit();
-    EXPECT_EQ(readFile(fixture.root.filePath("bin/vistrel")), "new program");
-    EXPECT_EQ(readFile(fixture.root.filePath("share/vistrel/notes.txt")), "notes");
-    EXPECT_TRUE(QFileInfo(fixture.root.filePath("bin/vistrel")).isExecutable());
-    EXPECT_EQ(fixture.relaunched, fixture.root.filePath("bin/vistrel"));
+    EXPECT_EQ(readFile(fixture.prefix("bin/vistrel")), "new program");
+    EXPECT_EQ(readFile(fixture.prefix("share/vistrel/notes.txt")), "notes");
+    EXPECT_TRUE(QFileInfo(fixture.prefix("bin/vistrel")).isExecutable());
+    EXPECT_EQ(fixture.relaunched, fixture.prefix("bin/vistrel"));
     EXPECT_FALSE(fixture.hasStagingLeft());
 }
 
@@ -178,8 +183,8 @@ TEST(SoftwareUpdaterTests, RefusedArchivesInstallNothing) {
         EXPECT_FALSE(fixture.driver.stages.contains(u"ready"));
         EXPECT_FALSE(fixture.updater->isSessionInProgress());
         fixture.updater->applicationWillQuit();
-        EXPECT_EQ(readFile(fixture.root.filePath("bin/vistrel")), "old program");
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(fixture.root.path()).dir().filePath("x")));
+        EXPECT_EQ(readFile(fixture.prefix("bin/vistrel")), "old program");
+        EXPECT_FALSE(QFileInfo::exists(fixture.root.filePath("x")));
         EXPECT_FALSE(fixture.hasStagingLeft());
         EXPECT_FALSE(fixture.relaunched);
     }
@@ -189,15 +194,14 @@ TEST(SoftwareUpdaterTests, PackagedInstallationOnlyHearsOfTheUpdate) {
     UpdaterFixture fixture;
     fixture.offer(fixture.archive());
     writeFile(fixture.packageRecords.filePath("vistrel.list"),
-              "/.\n" +
-                  QFileInfo(fixture.root.filePath("bin/vistrel")).canonicalFilePath().toUtf8() +
+              "/.\n" + QFileInfo(fixture.prefix("bin/vistrel")).canonicalFilePath().toUtf8() +
                   "\n");
     fixture.start();
     fixture.updater->checkForUpdates();
     ASSERT_TRUE(waitFor([&] { return bool(fixture.driver.foundReply); }));
     EXPECT_TRUE(fixture.driver.found->informationOnly);
     fixture.driver.foundReply(UpdateChoice::install);
-    EXPECT_FALSE(fixture.updater->isSessionInProgress());
+    ASSERT_TRUE(waitFor([&] { return !fixture.updater->isSessionInProgress(); }));
     EXPECT_FALSE(fixture.driver.stages.contains(u"download"));
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,9 @@ TEST(StandardUpdateUserDriverTests, ProgressCancelsOnlyForTheUser) {
     driver.showUserInitiatedUpdateCheck([&] { ++cancellations; });
     progress = shown<QProgressDialog>(QStringLiteral("updates.progress"));
     ASSERT_TRUE(progress);
-    progress->cancel();
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_TRUE(cancel);
+    cancel->click();
     EXPECT_EQ(cancellations, 1);
 }
 
