@@ -73,10 +73,10 @@ Result<void, UpdateFailure> SoftwareUpdater::start() {
                 return;
             (void)m_environment.defaults->set(automaticChecksKey, allowed);
             if (allowed)
-                m_tasks.spawn(scheduledChecks());
+                m_tasks.spawn(scheduledChecks(this));
         });
     } else if (*defaults.boolValue(automaticChecksKey)) {
-        m_tasks.spawn(scheduledChecks());
+        m_tasks.spawn(scheduledChecks(this));
     }
     return {};
 }
@@ -101,8 +101,10 @@ bool SoftwareUpdater::canCheckForUpdates() const {
 // The scope's end cancels a task but lets it end later on the main thread, so after every
 // wait a task asks whether the updater still exists before it touches it.
 
-Task<void> SoftwareUpdater::scheduledChecks() {
-    const QPointer<SoftwareUpdater> self(this);
+Task<void> SoftwareUpdater::scheduledChecks(QPointer<SoftwareUpdater> self) {
+    // A spawned task starts later: the updater may be gone by then.
+    if (!self)
+        co_return;
     Clock& clock = *m_environment.clock;
     std::chrono::nanoseconds wait = firstScheduledCheck;
     while (true) {
@@ -117,7 +119,7 @@ Task<void> SoftwareUpdater::scheduledChecks() {
 
 void SoftwareUpdater::beginSession(bool userInitiated) {
     m_phase = Phase::checking;
-    m_session = m_tasks.spawn(runSession(userInitiated));
+    m_session = m_tasks.spawn(runSession(this, userInitiated));
 }
 
 template <class T>
@@ -152,8 +154,9 @@ UpdateTransport& SoftwareUpdater::transport() {
     return *m_transport;
 }
 
-Task<void> SoftwareUpdater::runSession(bool userInitiated) {
-    const QPointer<SoftwareUpdater> self(this);
+Task<void> SoftwareUpdater::runSession(QPointer<SoftwareUpdater> self, bool userInitiated) {
+    if (!self)
+        co_return;
     try {
         if (userInitiated) {
             m_driver.showUserInitiatedUpdateCheck([self = QPointer(this)] {

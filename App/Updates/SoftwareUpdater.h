@@ -10,6 +10,7 @@
 #include "VistrelKit/Updates/UpdaterConfiguration.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -68,8 +69,9 @@ private:
     enum class Phase { idle, checking, waitingForUser, downloading, readyToInstall, installing };
 
     void beginSession(bool userInitiated);
-    Task<void> runSession(bool userInitiated);
-    Task<void> scheduledChecks();
+    // `self` is taken when the task is spawned; the task checks it before touching the updater.
+    Task<void> runSession(QPointer<SoftwareUpdater> self, bool userInitiated);
+    Task<void> scheduledChecks(QPointer<SoftwareUpdater> self);
     Task<Result<QByteArray, UpdateFailure>> fetch(QUrl url, qint64 maximumBytes, bool reports);
     // Waits for the driver's reply; ends the session's task when it is cancelled.
     template <class T>

@@ -232,3 +232,18 @@ TEST(SoftwareUpdaterTests, NoNewerBuildIsUpToDate) {
     ASSERT_TRUE(waitFor([&] { return !fixture.updater->isSessionInProgress(); }));
     EXPECT_TRUE(fixture.updater->canCheckForUpdates());
 }
+
+TEST(SoftwareUpdaterTests, AsksOnceWhetherToCheckByItself) {
+    for (const bool allowed : {true, false}) {
+        UpdaterFixture fixture;
+        (void)fixture.defaults->remove(QStringLiteral("updates.automaticChecks"));
+        fixture.start();
+        ASSERT_EQ(fixture.driver.stages, QStringList{"permission"});
+        fixture.driver.permissionReply(allowed);
+        EXPECT_EQ(fixture.defaults->boolValue(QStringLiteral("updates.automaticChecks")), allowed);
+        // The answer is kept: the next start asks nothing.
+        fixture.driver.stages.clear();
+        fixture.start();
+        EXPECT_TRUE(fixture.driver.stages.isEmpty());
+    }
+}
