@@ -17,13 +17,19 @@
 #include "VistrelKit/Runtime/RuntimeShutdown.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
+
+#include <unistd.h>
 
 using namespace vistrel;
 
@@ -51,10 +57,23 @@ QString settingsFilePath(const CommandLine& commandLine) {
 }
 
 AppDelegate::Environment productEnvironment(const CommandLine& commandLine,
-                                            std::shared_ptr<UserDefaults> defaults) {
+                                            std::shared_ptr<UserDefaults> defaults,
+                                            std::optional<QString>& relaunch) {
     AppDelegate::Environment environment = AppDelegate::Environment::production(defaults);
     environment.probes = productProbes(commandLine, std::move(defaults));
+    environment.relaunchAfterQuit = [&relaunch](const QString& program) { relaunch = program; };
     return environment;
+}
+
+// An installed update starts its new program in this process's place, once everything of the
+// old one has ended; the status stays the old one's when that fails.
+int relaunchOrReturn(const std::optional<QString>& program, int status) {
+    if (!program)
+        return status;
+    const QByteArray path = QFile::encodeName(*program);
+    ::execl(path.constData(), path.constData(), static_cast<char*>(nullptr));
+    writeError("Ombrix update: relaunch failed: " + QByteArray(std::strerror(errno)) + '\n');
+    return status;
 }
 
 } // namespace
@@ -105,8 +124,9 @@ int main(int argc, char* argv[]) {
     if (qtTexts)
         QCoreApplication::installTranslator(qtTexts.get());
     // Destroyed before the runtime shuts down: the clean-up of its windows posts jobs.
-    auto delegate =
-        std::make_unique<AppDelegate>(commandLine, productEnvironment(commandLine, defaults));
+    std::optional<QString> relaunch;
+    auto delegate = std::make_unique<AppDelegate>(
+        commandLine, productEnvironment(commandLine, defaults, relaunch));
     policy.set(commandLine.activationPolicy());
     QObject::connect(
         delegate.get(), &AppDelegate::launchEnded, &application, [] { QCoreApplication::exit(0); },
@@ -135,5 +155,5 @@ int main(int argc, char* argv[]) {
         qWarning("vistrel: settings not saved: %s",
                  saved.error().file ? qPrintable(saved.error().file->message()) : "refused");
     shutDownRuntime();
-    return status;
+    return relaunchOrReturn(relaunch, status);
 }

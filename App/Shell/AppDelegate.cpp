@@ -38,6 +38,7 @@
 #include "App/Shot/ShotWorkspace.h"
 #include "App/Sound/ProductFeedback.h"
 #include "App/Text/TextControllerShotTexts.h"
+#include "App/Updates/OmbrixUpdater.h"
 #include "Platform/Displays/ConnectedDisplays.h"
 #include "Platform/Pasteboard/GeneralPasteboard.h"
 
@@ -216,6 +217,13 @@ AppDelegate::Environment::production(std::shared_ptr<UserDefaults> defaults) {
             qWarning("vistrel: the automation intents are not on the session bus");
         return service;
     };
+    environment.makeUpdater = [defaults](std::function<bool()> canRelaunch,
+                                         std::function<void()> requestTermination,
+                                         std::function<void(const QString&)> relaunchAfterQuit) {
+        return OmbrixUpdater::production(*defaults, std::move(canRelaunch),
+                                         std::move(requestTermination),
+                                         std::move(relaunchAfterQuit));
+    };
     environment.replyToTermination = [](bool quits) {
         // exit, not quit: a Quit event is the session manager ending the session, which is
         // taken into the quit sequence (TerminationRequests).
@@ -259,6 +267,8 @@ AppDelegate::AppDelegate(CommandLine commandLine, Environment environment)
     , m_recognizeText(environment.recognizeText ? std::move(environment.recognizeText)
                                                 : &AppDelegate::recognizeShotText)
     , m_makeAutomationBus(std::move(environment.makeAutomationBus))
+    , m_makeUpdater(std::move(environment.makeUpdater))
+    , m_relaunchAfterQuit(std::move(environment.relaunchAfterQuit))
     , m_shortcutRecovery(std::make_unique<ShortcutRecovery>(*m_defaults))
     , m_shortcutQuitNotice(*m_defaults, [this] { return m_shortcutRecovery->openGuide(); })
     , m_tasks(MainExecutor::shared()) {
@@ -282,7 +292,8 @@ AppDelegate::~AppDelegate() {
     if (m_automationRouter && AppAutomationBridge::router == m_automationRouter.get())
         AppAutomationBridge::router = nullptr;
     m_automationBus.reset();
-    // The hot keys and the recorder call back into the delegate; they go first.
+    // The hot keys, the recorder and the updater call back into the delegate; they go first.
+    m_updater.reset();
     m_hotKeys.reset();
     m_recordingStopShortcut.reset();
     // The library window reads the clip workspace: it goes first.
@@ -335,6 +346,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (m_statusItem)
         m_statusItem->setContextMenu(m_statusMenu.get());
     offerStatusMenuHint();
+    startUpdater();
     m_launched = true;
 
     publishAutomation();

@@ -56,6 +56,7 @@ namespace vistrel {
 class CaptureCountdownController;
 class ClipboardCaptureConfirmation;
 class HotKeys;
+class OmbrixUpdater;
 class RecordingStopRegistry;
 class RecordingStopShortcut;
 class ShortcutRecovery;
@@ -145,6 +146,14 @@ public:
         // Puts the intents on the session bus once launch has published the router; none
         // leaves them off the bus.
         std::function<std::unique_ptr<QObject>()> makeAutomationBus;
+        // The updater over the busy check, the application's quit and the relaunch after it,
+        // made on first use; none leaves "Check for Updates…" disabled.
+        std::function<std::unique_ptr<OmbrixUpdater>(
+            std::function<bool()> canRelaunch, std::function<void()> requestTermination,
+            std::function<void(const QString& program)> relaunchAfterQuit)>
+            makeUpdater;
+        // Starts the updated program once the process has ended its work (the entry does).
+        std::function<void(const QString& program)> relaunchAfterQuit;
 
         static Environment production(std::shared_ptr<UserDefaults> defaults);
     };
@@ -184,6 +193,13 @@ public:
     void recordingStateChanged();
     // The updater's reminder: the status item shows it until the update is attended to.
     void updateReminderChanged(bool pending);
+    // Updates: the one updater, made on first use (none without one in the environment);
+    // whether the user is in the middle of nothing, so that an update may quit and relaunch.
+    OmbrixUpdater* updaterController();
+    bool updateCanRelaunch() const;
+    void checkForUpdates();
+    // The feedback form of the shipped distribution settings, in the web browser.
+    void sendFeedback();
 
     // Guides and projects.
     void createGuide();
@@ -332,6 +348,8 @@ private:
     void makeSettingsWindow();
     void markFirstInstallation();
     void wireWorkspace();
+    // Wires the reminder to the status item and starts the updater, when there is one.
+    void startUpdater();
     void wireCapture();
     void createStatusItem();
     void refreshStatusIcon();
@@ -431,6 +449,8 @@ private:
     QAction* addCaptureCommand(QMenu& menu, const QString& title, void (AppDelegate::*command)(),
                                const char* name, const QKeySequence& keys = {});
     void noteMenuClosing();
+    void addUpdateItem(QMenu& menu);
+    void addFeedbackItem(QMenu& menu);
     void fillOpenShotsMenu(QMenu& menu);
     // None for the items that are not commands on the key window.
     std::optional<bool> validateActiveWindowItem(QAction& action);
@@ -496,6 +516,11 @@ private:
     std::function<bool()> m_probeRunsHidden;
     std::function<Task<QString>(RenderSnapshot)> m_recognizeText;
     std::function<std::unique_ptr<QObject>()> m_makeAutomationBus;
+    std::function<std::unique_ptr<OmbrixUpdater>(std::function<bool()>, std::function<void()>,
+                                                 std::function<void(const QString&)>)>
+        m_makeUpdater;
+    std::function<void(const QString&)> m_relaunchAfterQuit;
+    std::unique_ptr<OmbrixUpdater> m_updater;
 
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::shared_ptr<ShellShotWorkspace> m_workspace;

@@ -7,6 +7,7 @@
 #include "App/Shell/WindowShortcuts.h"
 #include "App/Shortcuts/HotKeys.h"
 #include "App/Shortcuts/RecordingStopShortcut.h"
+#include "App/Updates/OmbrixUpdater.h"
 
 #include "Platform/Desktop/ScreenRepaintWatch.h"
 
@@ -36,7 +37,7 @@ const QString openShotsID = QStringLiteral("open-shots");
 const QString dynamicPrefix = QStringLiteral("status.dynamic.");
 
 // Commands whose subsystem this build lacks: shown, never enabled.
-const QStringList absentCommands{"checkForUpdates", "copyAnnotation", "duplicateAnnotation"};
+const QStringList absentCommands{"copyAnnotation", "duplicateAnnotation"};
 
 QMenu* menuWithID(const QString& title, const QString& id) {
     auto* menu = new QMenu(title);
@@ -126,8 +127,7 @@ std::unique_ptr<QMenu> AppDelegate::makeMainMenu() {
 
     QMenu* application = root->addMenu(QCoreApplication::applicationName());
     addCommand(*application, L10n::aboutApp(), &AppDelegate::showAbout, "showAbout");
-    addCommand(*application, L10n::checkForUpdates(), nullptr, "checkForUpdates")
-        ->setObjectName(QStringLiteral("updates.check"));
+    addUpdateItem(*application);
     application->addSeparator();
     addCommand(*application, L10n::settingsMenu(), &AppDelegate::showSettings, "showSettings",
                QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -189,7 +189,7 @@ std::unique_ptr<QMenu> AppDelegate::makeMainMenu() {
     QMenu* shots = menuWithID(L10n::shotsMenu(), openShotsID);
     shots->setParent(root.get(), shots->windowFlags());
     root->addMenu(shots);
-    root->addMenu(L10n::helpMenu());
+    addFeedbackItem(*root->addMenu(L10n::helpMenu()));
 
     connect(objects, &QMenu::aboutToShow, objects, [objects] {
         objects->clear();
@@ -282,8 +282,8 @@ std::unique_ptr<QMenu> AppDelegate::makeStatusMenu() {
     menu->addSeparator();
     addCommand(*menu, L10n::settingsMenu(), &AppDelegate::showSettings, "showSettings",
                QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    addCommand(*menu, L10n::checkForUpdates(), nullptr, "checkForUpdates")
-        ->setObjectName(QStringLiteral("updates.check"));
+    addUpdateItem(*menu);
+    addFeedbackItem(*menu);
     menu->addSeparator();
     addCommand(*menu, L10n::quitApp(), &AppDelegate::terminate, "terminate",
                QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -407,8 +407,10 @@ void AppDelegate::updateCaptureMenuEquivalents(QMenu* menu) {
 
 bool AppDelegate::validateMenuItem(QAction& action) {
     const QString name = action.objectName();
-    if (absentCommands.contains(name) || name == u"updates.check")
+    if (absentCommands.contains(name))
         return false;
+    if (name == u"updates.check")
+        return updaterController() && updaterController()->canCheckForUpdates();
     if (const auto enabled = validateActiveWindowItem(action))
         return *enabled;
     const bool captureIdle =

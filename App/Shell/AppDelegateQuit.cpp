@@ -6,6 +6,7 @@
 #include "App/Shell/ShellAlert.h"
 
 #include "App/Shortcuts/HotKeys.h"
+#include "App/Updates/OmbrixUpdater.h"
 
 #include "VistrelKit/Clips/ClipMedia.h"
 #include "VistrelKit/Localisation/L10n.h"
@@ -32,13 +33,19 @@ void AppDelegate::terminateUnattended() {
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
+    // An update's relaunch waits while the user is busy; its driver asks again once idle.
+    const bool relaunchesForUpdate = m_updater && m_updater->driver().isRequestingRelaunch();
+    if (relaunchesForUpdate && !m_terminating && !updateCanRelaunch()) {
+        m_updater->driver().relaunchWasDeferred();
+        return TerminateReply::cancel;
+    }
     if (!m_workspace)
         return TerminateReply::now;
     if (m_terminating)
         return TerminateReply::later;
     const ShortcutProfile profile =
         m_hotKeys ? m_hotKeys->coordinator().profile() : ShortcutProfile{};
-    if (!m_unattendedQuit && !m_shortcutQuitNotice.confirmQuit(profile))
+    if (!m_unattendedQuit && !relaunchesForUpdate && !m_shortcutQuitNotice.confirmQuit(profile))
         return TerminateReply::cancel;
     if (m_terminating)
         return TerminateReply::later;

@@ -200,6 +200,40 @@ struct L10n {
     static const QString& menuStopRecording() { return text<Key::menuStopRecording>(); }
     static const QString& checkForUpdates() { return text<Key::checkForUpdates>(); }
     static const QString& sendFeedback() { return text<Key::sendFeedback>(); }
+    static const QString& updateNotConfigured() { return text<Key::updateNotConfigured>(); }
+    static const QString& updateUnreachable() { return text<Key::updateUnreachable>(); }
+    static const QString& updateInsecureAddress() { return text<Key::updateInsecureAddress>(); }
+    static const QString& updateFeedInvalid() { return text<Key::updateFeedInvalid>(); }
+    static const QString& updateArchiveRefused() { return text<Key::updateArchiveRefused>(); }
+    static const QString& updateNotWritable() { return text<Key::updateNotWritable>(); }
+    static const QString& updateInstallFailed() { return text<Key::updateInstallFailed>(); }
+    static const QString& updateWindowTitle() { return text<Key::updateWindowTitle>(); }
+    static QString updateFoundTitle(const auto& value) {
+        return format<Key::updateFoundTitle>(value);
+    }
+    static QString updateFoundHelp(const auto& value) {
+        return format<Key::updateFoundHelp>(value);
+    }
+    static const QString& updateInstall() { return text<Key::updateInstall>(); }
+    static const QString& updateSkip() { return text<Key::updateSkip>(); }
+    static const QString& updateLater() { return text<Key::updateLater>(); }
+    static const QString& updateUpToDate() { return text<Key::updateUpToDate>(); }
+    static QString updateUpToDateHelp(const auto& value) {
+        return format<Key::updateUpToDateHelp>(value);
+    }
+    static const QString& updateChecking() { return text<Key::updateChecking>(); }
+    static const QString& updateDownloading() { return text<Key::updateDownloading>(); }
+    static const QString& updatePreparing() { return text<Key::updatePreparing>(); }
+    static const QString& updateReadyTitle() { return text<Key::updateReadyTitle>(); }
+    static const QString& updateReadyHelp() { return text<Key::updateReadyHelp>(); }
+    static const QString& updateInstallAndRelaunch() {
+        return text<Key::updateInstallAndRelaunch>();
+    }
+    static const QString& updateFailedTitle() { return text<Key::updateFailedTitle>(); }
+    static const QString& updateAutomaticTitle() { return text<Key::updateAutomaticTitle>(); }
+    static const QString& updateAutomaticHelp() { return text<Key::updateAutomaticHelp>(); }
+    static const QString& updateAutomaticAllow() { return text<Key::updateAutomaticAllow>(); }
+    static const QString& updateAutomaticDeny() { return text<Key::updateAutomaticDeny>(); }
     static const QString& helpMenu() { return text<Key::helpMenu>(); }
     static const QString& aboutApp() { return text<Key::aboutApp>(); }
     static const QString& captureShortcut() { return text<Key::captureShortcut>(); }

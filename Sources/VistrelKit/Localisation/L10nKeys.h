@@ -183,6 +183,32 @@ namespace vistrel {
     KEY(menuStopRecording, 0)                                                                      \
     KEY(checkForUpdates, 0)                                                                        \
     KEY(sendFeedback, 0)                                                                           \
+    KEY(updateNotConfigured, 0)                                                                    \
+    KEY(updateUnreachable, 0)                                                                      \
+    KEY(updateInsecureAddress, 0)                                                                  \
+    KEY(updateFeedInvalid, 0)                                                                      \
+    KEY(updateArchiveRefused, 0)                                                                   \
+    KEY(updateNotWritable, 0)                                                                      \
+    KEY(updateInstallFailed, 0)                                                                    \
+    KEY(updateWindowTitle, 0)                                                                      \
+    KEY(updateFoundTitle, 1)                                                                       \
+    KEY(updateFoundHelp, 1)                                                                        \
+    KEY(updateInstall, 0)                                                                          \
+    KEY(updateSkip, 0)                                                                             \
+    KEY(updateLater, 0)                                                                            \
+    KEY(updateUpToDate, 0)                                                                         \
+    KEY(updateUpToDateHelp, 1)                                                                     \
+    KEY(updateChecking, 0)                                                                         \
+    KEY(updateDownloading, 0)                                                                      \
+    KEY(updatePreparing, 0)                                                                        \
+    KEY(updateReadyTitle, 0)                                                                       \
+    KEY(updateReadyHelp, 0)                                                                        \
+    KEY(updateInstallAndRelaunch, 0)                                                               \
+    KEY(updateFailedTitle, 0)                                                                      \
+    KEY(updateAutomaticTitle, 0)                                                                   \
+    KEY(updateAutomaticHelp, 0)                                                                    \
+    KEY(updateAutomaticAllow, 0)                                                                   \
+    KEY(updateAutomaticDeny, 0)                                                                    \
     KEY(helpMenu, 0)                                                                               \
     KEY(aboutApp, 0)                                                                               \
     /* Global shortcuts */                                                                         \

@@ -13,7 +13,7 @@ TEST(L10nKeys, ArgumentCountHistogramMatchesCatalogue) {
     for (const L10nKey key : allKeys())
         ++keysByCount[argumentCount(key)];
 
-    const std::map<int, int> catalogue{{0, 806}, {1, 33}, {2, 14}, {3, 2}, {4, 2}, {5, 1}, {8, 1}};
+    const std::map<int, int> catalogue{{0, 829}, {1, 36}, {2, 14}, {3, 2}, {4, 2}, {5, 1}, {8, 1}};
     EXPECT_EQ(keysByCount, catalogue);
 }
 
@@ -25,7 +25,7 @@ TEST(L10nKeys, EveryKeyMapsToItsRawValueAndBack) {
         EXPECT_TRUE(names.insert(name).second) << "name used twice";
         EXPECT_EQ(keyFromRawValue(name), key);
     }
-    EXPECT_EQ(names.size(), std::size_t(859));
+    EXPECT_EQ(names.size(), std::size_t(885));
 }
 
 TEST(L10nKeys, DeclarationOrderIsCatalogueOrder) {
