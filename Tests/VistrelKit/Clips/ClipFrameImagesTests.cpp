@@ -30,8 +30,9 @@ TEST(ClipFrameImagesTests, FramesFarApartAreTheFramesReadAlone) {
         const auto alone = ClipFrameImages::upright(movie, {times[index]}, box);
         ASSERT_TRUE(alone);
         EXPECT_EQ((*together)[index], alone->front());
-        if (index > 0)
+        if (index > 0) {
             EXPECT_NE((*together)[index], (*together)[index - 1]);
+        }
     }
 }
 
