@@ -267,7 +267,8 @@ TEST_F(ClipRecorderDesktopTests, APanelOverAWholeDisplayIsUnmappedWhileCapturing
     EXPECT_FALSE(recorder().isPaused());
     stopFromTheStatusMenu();
     ASSERT_TRUE(eventually([&] { return handoffs.size() == 1; }, 60'000));
-    EXPECT_EQ(recorder().panel(), nullptr);
+    // The recorder lets the panel go once the hand-off it awaits has returned.
+    EXPECT_TRUE(eventually([&] { return recorder().panel() == nullptr; }));
 }
 
 TEST_F(ClipRecorderDesktopTests, AWindowThatGoesAwayInterruptsAndItsRecordingIsHandedOff) {
