@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -16,52 +17,79 @@ namespace {
 // 2001-01-01 00:00:00 UTC in seconds since the Unix epoch.
 constexpr qint64 referenceDateUnixSeconds = 978307200;
 
-struct DuplicateKey {
-    std::string key;
-};
-
-struct TooDeep {};
-
-// Remembers the keys of every object being parsed: the parser itself lets the last of two equal
-// keys win, which would hide a damaged or forged file. Stops at once past the depth limit.
-template <class J>
-class DuplicateKeyCheck {
+// Reads the text once, building nothing, for what the parser itself lets through: two equal keys
+// in one object (it keeps the last, which would hide a damaged or forged file) and nesting past
+// the limit, where it stops at once. The parser's own callbacks would do the same in quadratic
+// time over a large object.
+class TextCheck final : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit DuplicateKeyCheck(int maximumDepth = std::numeric_limits<int>::max())
+    explicit TextCheck(int maximumDepth)
         : m_maximumDepth(maximumDepth) {}
 
-    bool operator()(int depth, nlohmann::json::parse_event_t event, J& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if ((event == Event::object_start || event == Event::array_start) && depth > m_maximumDepth)
-            throw TooDeep{};
-        if (event == Event::object_start)
-            m_objects.emplace_back();
-        else if (event == Event::object_end)
-            m_objects.pop_back();
-        else if (event == Event::key &&
-                 !m_objects.back().insert(parsed.template get<std::string>()).second)
-            throw DuplicateKey{parsed.template get<std::string>()};
+    // The first fault found, or none.
+    const std::optional<JsonError>& fault() const { return m_fault; }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        if (!open())
+            return false;
+        m_objects.emplace_back();
         return true;
+    }
+    bool key(string_t& key) override {
+        if (m_objects.back().insert(key).second)
+            return true;
+        m_fault = JsonError{"duplicate key \"" + key + "\""};
+        return false;
+    }
+    bool end_object() override {
+        m_objects.pop_back();
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override {
+        --m_depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        m_fault = JsonError{error.what()};
+        return false;
     }
 
 private:
+    bool open() {
+        if (m_depth++ <= m_maximumDepth)
+            return true;
+        m_fault = JsonError{"nested too deeply"};
+        return false;
+    }
+
     int m_maximumDepth;
+    int m_depth = 0;
     std::vector<std::unordered_set<std::string>> m_objects;
+    std::optional<JsonError> m_fault;
 };
 
 template <class J>
 Result<J, JsonError> parseAs(QByteArrayView bytes,
                              int maximumDepth = std::numeric_limits<int>::max()) {
+    TextCheck check(maximumDepth);
+    nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &check);
+    if (check.fault())
+        return failure(*check.fault());
     try {
-        J value =
-            J::parse(bytes.begin(), bytes.end(), DuplicateKeyCheck<J>(maximumDepth), true, false);
+        J value = J::parse(bytes.begin(), bytes.end());
         if (!JsonText::isFinite(value))
             return failure(JsonError{"number out of range"});
         return value;
-    } catch (const TooDeep&) {
-        return failure(JsonError{"nested too deeply"});
-    } catch (const DuplicateKey& duplicate) {
-        return failure(JsonError{"duplicate key \"" + duplicate.key + "\""});
     } catch (const nlohmann::json::exception& error) {
         return failure(JsonError{error.what()});
     }
