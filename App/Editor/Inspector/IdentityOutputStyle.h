@@ -4,6 +4,7 @@
 
 namespace vistrel {
 
+// Upright, unmirrored and unframed: a shot whose style equals this one stores none.
 inline OutputStyle identityOutputStyle() {
     return {.transform = {.rotation = OutputTransform::Rotation::zero,
                           .flipHorizontal = false,

@@ -14,8 +14,7 @@ namespace vistrel {
 
 namespace {
 
-// Qt has no colour well, so the picker opens in a popup under the swatch and deletes itself on
-// close.
+// The ink picker in a popup under the swatch; the popup deletes itself when it closes.
 void showPicker(CurrentInkButton& swatchButton, UserDefaults& defaults,
                 std::function<void(const InkColor&)> chosen) {
     auto* popup = new QWidget(&swatchButton, Qt::Popup);
@@ -64,7 +63,7 @@ QWidget* inspectorColorControl(MarkupInspector& inspector, const QString& title,
     field->setAccessibleName(title + QStringLiteral(" HEX"));
     layout->addWidget(field, 1);
 
-    // Shared by the field's action and the picker: both move the accepted text.
+    // The field and the picker both change the colour, so they share the last accepted text.
     struct State {
         QString accepted;
         std::function<void(const InkColor&)> apply;

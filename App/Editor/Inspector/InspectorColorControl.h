@@ -13,13 +13,13 @@ namespace vistrel {
 
 class MarkupInspector;
 
-// A swatch button beside a hex field: the button opens the picker, standing in for a colour well.
+// The colour row: a swatch that opens the ink picker, and a field for the colour in hex.
 QWidget* inspectorColorControl(MarkupInspector& inspector, const QString& title,
                                const InkColor& value, std::function<void(const InkColor&)> apply);
 
 namespace InspectorColorControl {
 
-// Apart from the row so that tests can give it text directly.
+// Separate from the row, so that tests can read text without building a window.
 std::optional<InkColor> parse(const QString& text);
 
 } // namespace InspectorColorControl

@@ -23,6 +23,7 @@ void decorate(KeyboardPopUpButton& popUp, const QString& title) {
             return;
         }
     }
+    // Alignment shows symbols rather than drawn previews.
     if (title != L10n::markupAlignment())
         return;
     const char* symbols[] = {"text.alignleft", "text.aligncenter", "text.alignright"};

@@ -15,7 +15,8 @@ namespace vistrel {
 
 namespace InspectorMenu {
 
-// Keyed by title, since a row knows nothing else of what it offers.
+// Pictures for the items of a row that chooses a look, found by the row's title: the row is
+// built from names and values only.
 void decorate(KeyboardPopUpButton& popUp, const QString& title);
 
 } // namespace InspectorMenu
